@@ -132,6 +132,19 @@ void mm_DisplayMemoryList(const char* target) {
     else fflush(out);
 }
 
+int mm_endScope() {
+    mm_scope* s = BotMemScopeRecP;
+    if (!s) {
+        fprintf(stderr, "End of memory scope called before any Start\n");
+        return 1;
+    }
+    BotMemScopeRecP = s->prev;
+    if (BotMemScopeRecP) BotMemScopeRecP->next = nullptr;
+    else TopMemScopeRecP = nullptr;
+    releaseScope(s);
+    return 0;
+}
+
 int mm_openScopeCount() {
     int n = 0;
     for (mm_scope* s = TopMemScopeRecP; s; s = s->next) n++;

@@ -10,6 +10,10 @@ int mm_assocScope(void* address, const char* unit, int line);
 int rc_free(void* address);
 void mm_DisplayMemoryList(const char* target);
 
+// Releases the newest scope whatever its key; for callers whose scope ended up holding nothing
+// to hand out.
+int mm_endScope();
+
 // Number of open scopes (diagnostics and tests).
 int mm_openScopeCount();
 
