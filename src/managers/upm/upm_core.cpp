@@ -1,0 +1,285 @@
+// Sockets: creation and options, readiness waits, partial-transfer loops and whole messages.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "upm_transport.h"
+
+static const char* const zem_unit = "upm_core";
+
+static const char* const upm_texts[] = {
+    "Unable to Accept Incoming User Connections.",
+    "Unable to Bind the socket the supplied port.",
+    "Unable to Connect to the supplied proxy.",
+    "Unable to Create a socket for communication.",
+    "Unable to convert proxy name into proxy address.",
+    "Error occured while reading the authentication information.",
+    "Error occured while waiting for input or output to complete.",
+    "Error occured while sending RPC status results.",
+    "Error occured while attempting to place the socket in non-blocking mode.",
+    "Error occured while attempting to place the socket in blocking mode.",
+    "Error occured while telling the socket to listen for connections.",
+    "Error the user is already to the proxy",
+    "Error the connection between the user and proxy has been disconnected.",
+    "Error no proxy to connect to was specified",
+    "Error there are no proxies listed that can be connected to.",
+    "Error the UPM_port must be set non-zero before connections can occur.",
+    "Error occured while receiving incoming data",
+    "Error occured while waiting for input or output to complete.",
+    "Error occured while sending data",
+    "The connection between the user and the proxy has been closed.",
+    "The component specified in the RPC is unknown, so it can be handled.",
+    "The request specified in the RPC is unknown, so it can be handled.",
+    "Unable to Authenticate User due to inability to list users.",
+    "Allocation of required memory failed.",
+    "The allotted time has expired for the current operation",
+    "There is no current connection between the user and a proxy.",
+    "Error occured when setting Socket Send Buffer Size",
+    "Error occured when setting Socket Receive Buffer Size",
+    "Error occured when setting a Socket to No Linger Mode",
+    "Unable to connect due to domain name mismatch.",
+    "Unable to set the socket options to SO_REUSEADDR.",
+    "Version Mismatch between the Client and the Agent",
+};
+static_assert(sizeof upm_texts / sizeof upm_texts[0] == 32);
+
+const zem_msgTable UPM_message_table = {13000, upm_texts, sizeof upm_texts / sizeof upm_texts[0]};
+
+#define PUSH(code) ZEM_PUSH_TABLE(err, UPM_message_table, (code))
+
+int UPM_createSocket(int* sock, zemError* err) {
+    zem_clearError(err);
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_CREATE_SOCKET);
+        return 1;
+    }
+    *sock = s;
+    return 0;
+}
+
+int UPM_setSocketNonBlocking(int sock, zemError* err) {
+    zem_clearError(err);
+    int on = 1;
+    if (ioctl(sock, FIONBIO, &on) < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_NONBLOCKING);
+        return 1;
+    }
+    return 0;
+}
+
+int UPM_setSocketBufferSizes(int sock, int sendSize, int recvSize, zemError* err) {
+    zem_clearError(err);
+    if (setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &sendSize, sizeof sendSize) < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_SNDBUF);
+        return 1;
+    }
+    if (setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &recvSize, sizeof recvSize) < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_RCVBUF);
+        return 1;
+    }
+    return 0;
+}
+
+int UPM_setSocketNoLinger(int sock, zemError* err) {
+    zem_clearError(err);
+    struct linger l{};
+    l.l_onoff = 0;
+    l.l_linger = 0;
+    if (setsockopt(sock, SOL_SOCKET, SO_LINGER, &l, sizeof l) < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_LINGER);
+        return 1;
+    }
+    return 0;
+}
+
+int UPM_setSocketNoDelay(int sock, zemError* err) {
+    zem_clearError(err);
+    int on = 1;
+    return setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0 ? 1 : 0;
+}
+
+int UPM_setSocketReuseAddr(int sock, zemError* err) {
+    zem_clearError(err);
+    int on = 1;
+    if (setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_REUSEADDR);
+        return 1;
+    }
+    return 0;
+}
+
+int UPM_closeSocket(int sock) {
+    if (sock >= 0) close(sock);
+    return 0;
+}
+
+// A readiness wait on one descriptor. poll has no limit on descriptor numbers, unlike a 1024-entry
+// descriptor set. An interrupted wait is restarted with the full time-out.
+static int waitFor(int sock, short events, const struct timeval* timeout, zemError* err, unsigned line) {
+    int ms = -1;
+    if (timeout) {
+        long long total = (long long)timeout->tv_sec * 1000 + (timeout->tv_usec + 999) / 1000;
+        if (total < 0) total = 0;
+        ms = total > 0x7fffffff ? 0x7fffffff : int(total);
+    }
+    for (;;) {
+        struct pollfd p{};
+        p.fd = sock;
+        p.events = events;
+        int n = poll(&p, 1, ms);
+        if (n > 0) return 0; // readable/writable, or an error condition that the transfer reports
+        if (n == 0) {
+            zem_pushTableError(err, UPM_message_table, UPM_ERR_TIMEOUT, zem_unit, line);
+            return 1;
+        }
+        if (errno == EINTR) continue;
+        zem_pushOSError(err, errno, zem_unit, line);
+        zem_pushTableError(err, UPM_message_table, UPM_ERR_WAIT, zem_unit, line);
+        return 1;
+    }
+}
+
+int UPM_waitForSingleInput(int sock, const struct timeval* timeout, zemError* err) {
+    zem_clearError(err);
+    return waitFor(sock, POLLIN, timeout, err, __LINE__);
+}
+
+int UPM_waitForSingleOutput(int sock, const struct timeval* timeout, zemError* err) {
+    zem_clearError(err);
+    return waitFor(sock, POLLOUT, timeout, err, __LINE__);
+}
+
+int UPM_sendData(int sock, const char* bytes, size_t count, const struct timeval* timeout, zemError* err) {
+    zem_clearError(err);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = send(sock, bytes + done, count - done, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                ZEM_PUSH_OS(err, errno);
+                PUSH(UPM_ERR_SEND);
+                return 1;
+            }
+        } else if (n == 0) {
+            PUSH(UPM_ERR_DISCONNECTED);
+            return 1;
+        } else {
+            done += size_t(n);
+            continue;
+        }
+        if (waitFor(sock, POLLOUT, timeout, err, __LINE__) != 0) return 1;
+    }
+    return 0;
+}
+
+int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* timeout, zemError* err) {
+    zem_clearError(err);
+    if (count == 0) return 0;
+    bool allocated = false;
+    size_t done = 0;
+    const struct timeval* wait = timeout;
+    auto release = [&] {
+        if (allocated) {
+            free(*buffer);
+            *buffer = nullptr;
+        }
+    };
+    for (;;) {
+        if (waitFor(sock, POLLIN, wait, err, __LINE__) != 0) {
+            release();
+            return 1;
+        }
+        wait = nullptr; // the rest of the same data is awaited without limit
+        if (!*buffer) {
+            *buffer = static_cast<char*>(calloc(1, count));
+            if (!*buffer) {
+                zem_pushOSError(err, errno ? errno : ENOMEM, zem_unit, __LINE__, 70);
+                return 1;
+            }
+            allocated = true;
+        }
+        ssize_t n = recv(sock, *buffer + done, count - done, 0);
+        if (n == 0) {
+            release();
+            ZEM_PUSH(err, ZEM_ERRKIND_TABLE, "The connection between the user and the proxy has been closed.",
+                     UPM_ERR_DISCONNECTED);
+            return 1;
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            int e = errno;
+            release();
+            ZEM_PUSH_OS(err, e);
+            PUSH(UPM_ERR_RECEIVE);
+            return 1;
+        }
+        done += size_t(n);
+        if (done == count) return 0;
+    }
+}
+
+int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, const struct timeval* timeout,
+                         zemError* err) {
+    zem_clearError(err);
+    char wire[sz_UPM_msgHdr_bytes];
+    hton_UPM_msgHdr(hdr, wire);
+    if (UPM_sendData(sock, wire, sizeof wire, timeout, err) != 0) return 1;
+    if (hdr->length > 0 && body) return UPM_sendData(sock, body, size_t(hdr->length), timeout, err);
+    return 0;
+}
+
+int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct timeval* timeout,
+                         zemError* err) {
+    zem_clearError(err);
+    char wire[sz_UPM_msgHdr_bytes];
+    char* wp = wire;
+    if (UPM_recvData(sock, &wp, sizeof wire, timeout, err) != 0) return 1;
+
+    bool allocated = false;
+    if (!*hdr) {
+        *hdr = static_cast<UPM_msgHdr*>(calloc(1, sizeof(UPM_msgHdr)));
+        if (!*hdr) {
+            PUSH(UPM_ERR_NO_MEMORY);
+            return 1;
+        }
+        allocated = true;
+    }
+    auto releaseHdr = [&] {
+        if (allocated) {
+            free(*hdr);
+            *hdr = nullptr;
+        }
+    };
+    ntoh_UPM_msgHdr(wire, *hdr, sizeof wire);
+    int32_t length = (*hdr)->length;
+    if (length == 0) return 0;
+    if (length < 0 || length > UPM_MAX_BODY_LENGTH) {
+        // The stream cannot be followed past a header like this one; the caller drops the connection.
+        releaseHdr();
+        PUSH(UPM_ERR_RECEIVE);
+        return 1;
+    }
+    char* b = nullptr;
+    if (UPM_recvData(sock, &b, size_t(length), nullptr, err) != 0) {
+        releaseHdr();
+        return 1;
+    }
+    *body = b;
+    return 0;
+}

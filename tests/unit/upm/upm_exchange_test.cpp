@@ -1,0 +1,199 @@
+// Requests, the asynchronous queue and the pump against the in-process agent peer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "adm_records.h"
+#include "mm.h"
+#include "upm_async.h"
+#include "upm_call.h"
+#include "upm_transport.h"
+#include "zr_test_peer.h"
+
+using namespace zr::test;
+
+namespace {
+
+// What the test dispatchers saw, in delivery order: "component/message:first body byte".
+std::vector<std::string> g_delivered;
+
+int recordDispatch(UPM_msgHdr* hdr, char** bodyP) {
+    std::string s = std::to_string(hdr->component) + "/" + std::to_string(hdr->request);
+    if (hdr->length > 0 && *bodyP) s += ":" + std::to_string(int((*bodyP)[0]));
+    g_delivered.push_back(s);
+    return 0;
+}
+
+struct timeval g_now{1000000, 0};
+void fakeClock(struct timeval* now) { *now = g_now; }
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_delivered.clear();
+        g_now = {1000000, 0};
+        UPM_setTimeSource(fakeClock);
+        for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85}) UPM_registerDispatcher(c, recordDispatch);
+        ASSERT_EQ(connectClient(peer, &err), 0) << err.entries[0].text;
+    }
+    void TearDown() override {
+        disconnectClient();
+        UPM_setTimeSource(nullptr);
+        for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85}) UPM_registerDispatcher(c, nullptr);
+        EXPECT_EQ(mm_openScopeCount(), 0);
+    }
+
+    AgentPeer peer;
+    zemError err{};
+};
+
+TEST_F(ExchangeTest, AuthorisationSendsOneRequestAndKeepsTheCookie) {
+    auto rq = peer.requests();
+    ASSERT_EQ(rq.size(), 1u);
+    EXPECT_EQ(rq[0].hdr.component, 9000);
+    EXPECT_EQ(rq[0].hdr.request, 1);
+    EXPECT_EQ(rq[0].hdr.majorVersion, 4);
+    EXPECT_EQ(rq[0].hdr.minorVersion, 7);
+    ASSERT_EQ(rq[0].body.size(), 115u + 96u + 8u);
+    // Process name at offset 4 + 32 + 32 + 15; security: disabled 1, state 1, peerState 1, step 1.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rq[0].body.data()) + 83), "zrconsole");
+    Bytes sec(rq[0].body.begin() + 115, rq[0].body.end());
+    EXPECT_EQ(sec, cat({be32(1), be32(1), be32(1), Bytes(80, 0), be32(1), be32(0), be32(0)}));
+    EXPECT_EQ(UPM_userCookie, 4242);
+    EXPECT_TRUE(UPM_isProxyConnected());
+    EXPECT_STREQ(UPM_getProxyName(), "127.0.0.1");
+}
+
+TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
+    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) {
+        c.push(30, 3010, {1});
+        c.push(9000, 2, {2});          // same component, other request: not the reply
+        c.push(85, 12, {3});
+        c.reply(rq, {0, 0, 0, 5, 'o', 'k', 0});
+        c.push(99, 17, {4});           // after the reply: left on the socket for the pump
+    });
+    int32_t state = 0;
+    char* text = nullptr;
+    ASSERT_EQ(UPM_getAgentState(&state, &text, &err), 0);
+    EXPECT_EQ(state, 5);
+    EXPECT_STREQ(text, "ok");
+    EXPECT_EQ(rc_free(text), 0);
+    EXPECT_EQ(UPM_asyncQueueLength(), 3u);
+    EXPECT_TRUE(g_delivered.empty()); // nothing runs inside a request
+
+    ASSERT_EQ(UPM_execute(&err), 0);
+    EXPECT_EQ(err.count, 0);
+    // 9000 has no dispatcher: dropped. 99 goes to the rule manager's dispatcher.
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"30/3010:1", "85/12:3", "99/17:4"}));
+    EXPECT_EQ(UPM_asyncQueueLength(), 0u);
+}
+
+TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {
+    peer.on(9000, 5, [](const Request& rq, PeerConnection& c) { c.replyError(rq, {}); });
+    EXPECT_EQ(UPM_clearAgentTraceRing(&err), 1);
+    EXPECT_EQ(err.count, 0); // an error reply with an empty body: an empty record
+
+    peer.on(9000, 2, [](const Request& rq, PeerConnection& c) {
+        c.replyError(rq, errorBody({{13029, "Unable to connect due to domain name mismatch."}}));
+    });
+    UPM_asyncInfo info{};
+    EXPECT_EQ(UPM_submitAsyncInfo(&info, &err), 1);
+    ASSERT_EQ(err.count, 1);
+    EXPECT_EQ(err.entries[0].code, 13029);
+    EXPECT_STREQ(err.entries[0].text, "Unable to connect due to domain name mismatch.");
+
+    // A count of three users with the body of none: 13016, nothing handed out.
+    peer.on(9000, 3, [](const Request& rq, PeerConnection& c) { c.reply(rq, be32(3)); });
+    int count = -1;
+    UPM_connectedUserInfo* users = reinterpret_cast<UPM_connectedUserInfo*>(&count);
+    EXPECT_EQ(UPM_getLocalConnectedUserInfo(&count, &users, &err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13016));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(users, nullptr);
+    EXPECT_TRUE(UPM_isProxyConnected()); // an agent-side or decoding failure keeps the connection
+}
+
+TEST_F(ExchangeTest, TransportRequestsCarryTheirRecords) {
+    peer.on(9000, 2, [](const Request& rq, PeerConnection& c) { c.reply(rq, {}); });
+    ASSERT_EQ(UPM_setAsyncInfo(463, 1000000, &err), 0);
+    auto rq = peer.requests();
+    ASSERT_EQ(rq.size(), 2u);
+    EXPECT_EQ(rq[1].hdr.request, 2);
+    EXPECT_EQ(rq[1].body, cat({Bytes{0, 0, 0, 0}, be32(463), be32(1000000), be32(4242)}));
+
+    // Trace ring: count, then strings.
+    peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
+        c.reply(rq, cat({be32(2), cstr("first"), cstr("second line")}));
+    });
+    int n = 0;
+    adm_traceElement** ring = nullptr;
+    ASSERT_EQ(UPM_getAgentTraceRing(&n, &ring, &err), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_STREQ(ring[0]->text, "first");
+    EXPECT_STREQ(ring[1]->text, "second line");
+    EXPECT_EQ(rc_free(ring), 0);
+
+    // Connected users: a count of zero gives a null array and allocates nothing.
+    peer.on(9000, 3, [](const Request& rq, PeerConnection& c) { c.reply(rq, be32(0)); });
+    int count = -1;
+    UPM_connectedUserInfo* users = nullptr;
+    ASSERT_EQ(UPM_getLocalConnectedUserInfo(&count, &users, &err), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(users, nullptr);
+
+    // Agent state passes the reply's result through.
+    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) { c.reply(rq, cat({be32(4), cstr("quorum")}), 7); });
+    int32_t state = 0;
+    char* text = nullptr;
+    EXPECT_EQ(UPM_getAgentState(&state, &text, &err), 7);
+    EXPECT_EQ(state, 4);
+    EXPECT_STREQ(text, "quorum");
+    rc_free(text);
+}
+
+TEST_F(ExchangeTest, PumpSendsKeepAliveAfterThirtySeconds) {
+    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) { c.reply(rq, cat({be32(5), cstr("")})); });
+    const size_t before = peer.requests().size();
+    g_now.tv_sec += 29;
+    ASSERT_EQ(UPM_execute(&err), 0);
+    EXPECT_EQ(peer.requests().size(), before); // 29 s: no keep-alive
+    g_now.tv_sec += 1;
+    ASSERT_EQ(UPM_execute(&err), 0);
+    ASSERT_TRUE(peer.waitForRequests(before + 1));
+    EXPECT_EQ(peer.requests().back().hdr.request, 6);
+    EXPECT_EQ(UPM_lastProxyContact.tv_sec, g_now.tv_sec);
+    ASSERT_EQ(UPM_execute(&err), 0);
+    EXPECT_EQ(peer.requests().size(), before + 1); // contact renewed: no second one
+}
+
+TEST_F(ExchangeTest, SendOrReceiveFailureDisconnectsWithNotification) {
+    static std::string lost;
+    lost.clear();
+    UPM_setProxyDisconnectHandler([](const char* name) { lost = name; });
+    peer.on(9000, 5, [](const Request&, PeerConnection& c) { c.close(); });
+    EXPECT_EQ(UPM_clearAgentTraceRing(&err), 1);
+    EXPECT_EQ(err.entries[0].code, 13012);
+    EXPECT_STREQ(err.entries[0].text, "The connection between the user and the proxy has been closed.");
+    EXPECT_FALSE(UPM_isProxyConnected());
+    EXPECT_EQ(lost, "127.0.0.1");
+
+    EXPECT_EQ(UPM_clearAgentTraceRing(&err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13025));
+    EXPECT_EQ(UPM_execute(&err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13025));
+    UPM_setProxyDisconnectHandler(nullptr);
+}
+
+TEST_F(ExchangeTest, PumpDropsConnectionOnAbsurdHeaderAndOnCloseMidMessage) {
+    peer.sendRaw(frameWithLength(0, 30, 3010, -5, {}));
+    ASSERT_TRUE(peer.waitForConnection());
+    // The pump may run before the bytes arrive; wait until they are readable.
+    struct timeval tv = {5, 0};
+    ASSERT_EQ(UPM_waitForSingleInput(UPM_getProxySock(), &tv, &err), 0);
+    EXPECT_EQ(UPM_execute(&err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13016));
+    EXPECT_FALSE(UPM_isProxyConnected());
+}
+
+} // namespace
