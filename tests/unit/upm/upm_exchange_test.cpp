@@ -82,6 +82,8 @@ TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
     EXPECT_EQ(UPM_asyncQueueLength(), 3u);
     EXPECT_TRUE(g_delivered.empty()); // nothing runs inside a request
 
+    struct timeval tv = {5, 0}; // the message pushed after the reply may still be on its way
+    ASSERT_EQ(UPM_waitForSingleInput(UPM_getProxySock(), &tv, &err), 0);
     ASSERT_EQ(UPM_execute(&err), 0);
     EXPECT_EQ(err.count, 0);
     // 9000 has no dispatcher: dropped. 99 goes to the rule manager's dispatcher.
