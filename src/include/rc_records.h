@@ -181,11 +181,42 @@ ZR_LAYOUT(rc_socketAddr, Rec<&S::un>, Rec<&S::in>, I16<&S::type>)
 
 struct rc_appRTInfo {
     rc_procID proc;
-    rc_socketAddr sockAddr; // travels as the raw 132-byte host block
+    rc_socketAddr sockAddr; // travels as the 132-byte host block, numbers in network order
     int32_t value1;
     int32_t value2;
 };
-ZR_LAYOUT(rc_appRTInfo, Rec<&S::proc>, Raw<132, &S::sockAddr>, I32<&S::value1>, I32<&S::value2>)
+namespace zr::wire {
+// The host layout of rc_socketAddr (padding included) with every number in network byte order.
+struct SockAddrBlock {
+    static constexpr size_t minSize = 132;
+    static size_t size(const rc_appRTInfo&) { return 132; }
+    static void enc(Out& o, const rc_appRTInfo& r) {
+        const rc_socketAddr& a = r.sockAddr;
+        o.u16(uint16_t(a.un.family));
+        o.bytes(a.un.path, sizeof a.un.path);
+        o.zeros(2);
+        o.u16(uint16_t(a.in.family));
+        o.u16(a.in.port);
+        o.u32(a.in.addr.s_addr);
+        o.bytes(a.in.zero, sizeof a.in.zero);
+        o.u16(uint16_t(a.type));
+        o.zeros(2);
+    }
+    static void dec(In& in, rc_appRTInfo& r) {
+        rc_socketAddr& a = r.sockAddr;
+        a.un.family = int16_t(in.u16());
+        in.bytes(a.un.path, sizeof a.un.path);
+        in.skip(2);
+        a.in.family = int16_t(in.u16());
+        a.in.port = in.u16();
+        a.in.addr.s_addr = in.u32();
+        in.bytes(a.in.zero, sizeof a.in.zero);
+        a.type = int16_t(in.u16());
+        in.skip(2);
+    }
+};
+} // namespace zr::wire
+ZR_LAYOUT(rc_appRTInfo, Rec<&S::proc>, Custom<SockAddrBlock>, I32<&S::value1>, I32<&S::value2>)
 
 struct rc_ipAddrInfo {
     rc_inetAddr addr;

@@ -1,0 +1,194 @@
+// The socket layer over real loopback connections.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "upm_transport.h"
+#include "zr_test_peer.h"
+
+using namespace zr::test;
+
+namespace {
+
+// A connected loopback TCP pair; the client side non-blocking as the library uses it.
+struct Pair {
+    int client = -1;
+    int server = -1;
+    Pair() {
+        int l = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        EXPECT_EQ(bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(l, 1), 0);
+        getsockname(l, reinterpret_cast<sockaddr*>(&a), &len);
+        client = socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        server = accept(l, nullptr, nullptr);
+        close(l);
+        zemError e;
+        EXPECT_EQ(UPM_setSocketNonBlocking(client, &e), 0);
+    }
+    ~Pair() {
+        if (client >= 0) close(client);
+        if (server >= 0) close(server);
+    }
+    void serverSend(const Bytes& b) const { ASSERT_EQ(send(server, b.data(), b.size(), 0), ssize_t(b.size())); }
+};
+
+const struct timeval kNoWait = {0, 0};
+
+TEST(UpmSocketTest, ZeroTimeOutOnIdleSocketGivesExactlyOneTimeOutEntry) {
+    Pair p;
+    zemError err{};
+    char* buf = nullptr;
+    EXPECT_EQ(UPM_recvData(p.client, &buf, 4, &kNoWait, &err), 1);
+    EXPECT_EQ(buf, nullptr); // nothing allocated on a time-out
+    ASSERT_EQ(err.count, 1);
+    EXPECT_EQ(err.entries[0].kind, 0);
+    EXPECT_EQ(err.entries[0].code, 13024);
+    EXPECT_STREQ(err.entries[0].text, "The allotted time has expired for the current operation");
+    EXPECT_EQ(std::string(err.entries[0].location).rfind("upm_core, line ", 0), 0u);
+
+    UPM_msgHdr* h = nullptr;
+    char* b = nullptr;
+    EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 1);
+    EXPECT_EQ(err.count, 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13024));
+    EXPECT_EQ(h, nullptr);
+}
+
+TEST(UpmSocketTest, WholeMessagesInBothDirections) {
+    Pair p;
+    zemError err{};
+    // A header with length 0 leaves the body pointer alone.
+    p.serverSend(frame(0, 30, 3010, {}));
+    UPM_msgHdr* h = nullptr;
+    char marker = 'x';
+    char* b = &marker;
+    ASSERT_EQ(UPM_recvWholeMessage(p.client, &h, &b, nullptr, &err), 0);
+    EXPECT_EQ(b, &marker);
+    EXPECT_EQ(h->component, 30);
+    EXPECT_EQ(h->request, 3010);
+    EXPECT_EQ(h->majorVersion, 4);
+
+    // A body, received into the caller's existing header.
+    p.serverSend(frame(1, 9000, 6, {1, 2, 3}));
+    b = nullptr;
+    ASSERT_EQ(UPM_recvWholeMessage(p.client, &h, &b, nullptr, &err), 0);
+    EXPECT_EQ(h->result, 1);
+    ASSERT_EQ(h->length, 3);
+    EXPECT_EQ(Bytes(b, b + 3), (Bytes{1, 2, 3}));
+    free(b);
+    free(h);
+
+    // Sending: the header's lead bytes travel as zeros.
+    UPM_msgHdr out{};
+    UPM_setMessageHeader(&out, 2, 50, 39);
+    ASSERT_EQ(UPM_sendWholeMessage(p.client, &out, "\x07\x08", nullptr, &err), 0);
+    uint8_t got[26];
+    ASSERT_EQ(recv(p.server, got, sizeof got, MSG_WAITALL), 26);
+    EXPECT_EQ(Bytes(got, got + 26), frame(0, 50, 39, {7, 8}));
+}
+
+TEST(UpmSocketTest, RefusesNegativeAndAbsurdLengths) {
+    for (int32_t length : {-1, INT32_MIN, UPM_MAX_BODY_LENGTH + 1}) {
+        SCOPED_TRACE(length);
+        Pair p;
+        zemError err{};
+        p.serverSend(frameWithLength(0, 30, 3010, length, {}));
+        UPM_msgHdr* h = nullptr;
+        char* b = nullptr;
+        EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, nullptr, &err), 1);
+        EXPECT_TRUE(zem_newestIs(&err, 13016));
+        EXPECT_EQ(h, nullptr);
+        EXPECT_EQ(b, nullptr);
+    }
+}
+
+TEST(UpmSocketTest, PeerClosingMidReceive) {
+    const Bytes whole = frame(0, 30, 3010, {1, 2, 3, 4});
+    const Bytes cases[] = {
+        Bytes{0, 0, 0},                                // inside the header
+        Bytes(whole.begin(), whole.end() - 2),         // inside the body
+    };
+    for (const Bytes& sent : cases) {
+        Pair p;
+        p.serverSend(sent);
+        shutdown(p.server, SHUT_WR);
+        zemError err{};
+        UPM_msgHdr* h = nullptr;
+        char* b = nullptr;
+        EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 1);
+        EXPECT_EQ(h, nullptr);
+        EXPECT_EQ(b, nullptr);
+        const zemErrorCode* e = zem_newestError(&err);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->code, 13012);
+        EXPECT_STREQ(e->text, "The connection between the user and the proxy has been closed.");
+    }
+}
+
+TEST(UpmSocketTest, SendIntoFullBufferWaitsAndContinues) {
+    Pair p;
+    zemError err{};
+    int small = 4096;
+    setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(p.server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    std::vector<char> data(4 * 1024 * 1024);
+    for (size_t i = 0; i < data.size(); i++) data[i] = char(i * 7 + i / 4096);
+
+    // Nobody reads yet: a bounded send times out having sent part of it.
+    struct timeval shortWait = {0, 50000};
+    EXPECT_EQ(UPM_sendData(p.client, data.data(), data.size(), &shortWait, &err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13024));
+
+    // A fresh pair: the reader starts late, the sender waits for room and delivers every byte in order.
+    Pair q;
+    setsockopt(q.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::vector<char> received(data.size());
+    std::thread reader([&] {
+        usleep(100000);
+        size_t done = 0;
+        while (done < received.size()) {
+            ssize_t n = recv(q.server, received.data() + done, received.size() - done, 0);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+    });
+    EXPECT_EQ(UPM_sendData(q.client, data.data(), data.size(), nullptr, &err), 0);
+    reader.join();
+    EXPECT_TRUE(received == data);
+
+    // Sending to a closed peer fails with the system's reason, then 13018.
+    close(q.server);
+    q.server = -1;
+    usleep(10000);
+    int rc = 0;
+    for (int i = 0; i < 10 && rc == 0; i++) rc = UPM_sendData(q.client, data.data(), 65536, nullptr, &err);
+    EXPECT_EQ(rc, 1);
+    ASSERT_GE(err.count, 2);
+    EXPECT_EQ(err.entries[0].kind, 2);
+    EXPECT_EQ(err.entries[1].code, 13018);
+}
+
+TEST(UpmSocketTest, WaitsReportReadiness) {
+    Pair p;
+    zemError err{};
+    EXPECT_EQ(UPM_waitForSingleOutput(p.client, &kNoWait, &err), 0);
+    EXPECT_EQ(UPM_waitForSingleInput(p.client, &kNoWait, &err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13024));
+    p.serverSend({1});
+    EXPECT_EQ(UPM_waitForSingleInput(p.client, nullptr, &err), 0);
+    EXPECT_EQ(err.count, 0);
+}
+
+} // namespace
