@@ -210,7 +210,8 @@ TEST_F(Foundation, DListClearLeavesItemsAndRefusesForeignMembers) {
     m2 = m1;
     EXPECT_EQ(m2.item, &l);
     EXPECT_EQ(m2.next, &m2);
-    m2 = m2; // self-assignment leaves the member unchanged
+    HC_DListMember& alias = m2;
+    m2 = alias; // self-assignment leaves the member unchanged
     EXPECT_EQ(m2.next, &m2);
 }
 
