@@ -523,6 +523,8 @@ int rc_AddSite(const rc_siteInfo* site, char* msg, size_t msgSize) {
     char fileName[PATH_MAX];
     if (rc_GetSitesFileName(fileName, sizeof fileName, &err))
         return writerFailure(msg, msgSize, "Could not open sites file: %s", "(ZR_DIR or ZR_DOMAIN unset)", 0);
+    if (access(fileName, F_OK) != 0)
+        return writerFailure(msg, msgSize, "Could not open sites file: %s", fileName, errno);
     SitesLock lock(fileName);
     if (!lock.held()) return writerFailure(msg, msgSize, "Could not lock sites file: %s", fileName, 0);
 
@@ -536,9 +538,10 @@ int rc_AddSite(const rc_siteInfo* site, char* msg, size_t msgSize) {
     fseek(f, 0, SEEK_SET);
     std::string line;
     bool found = false;
-    bool lastNewline = true;
-    readLine(f, line, &lastNewline);
-    while (readLine(f, line, &lastNewline)) {
+    bool lastNewline = true, nl = true;
+    if (readLine(f, line, &nl)) lastNewline = nl;
+    while (readLine(f, line, &nl)) {
+        lastNewline = nl;
         std::vector<char> buf(line.begin(), line.end());
         buf.push_back('\0');
         rc_CompressWhiteSpace(buf.data());
@@ -573,6 +576,8 @@ int rc_DemoteSite(const char* nodeName, char* msg, size_t msgSize) {
     char fileName[PATH_MAX];
     if (rc_GetSitesFileName(fileName, sizeof fileName, &err))
         return writerFailure(msg, msgSize, "Could not open sites file: %s", "(ZR_DIR or ZR_DOMAIN unset)", 0);
+    if (access(fileName, F_OK) != 0)
+        return writerFailure(msg, msgSize, "Could not open sites file: %s", fileName, errno);
     SitesLock lock(fileName);
     if (!lock.held()) return writerFailure(msg, msgSize, "Could not lock sites file: %s", fileName, 0);
 

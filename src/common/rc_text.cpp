@@ -127,6 +127,10 @@ char* rc_expandCmdLine(const char* command) {
         return std::string(d ? d : "");
     }();
     std::string program = zrDir + "/bin/zrExpand";
+    if (zrDir.empty()) { // never a program of the same name at the root
+        fprintf(stderr, "rc_expandCmdLine: Error %d from popen(%s)\n", ENOENT, program.c_str());
+        return nullptr;
+    }
     std::vector<std::string> words = rc_commandWords(command);
     std::vector<char*> argv;
     argv.push_back(program.data());
