@@ -45,8 +45,7 @@ int finishReply(const UPM_msgHdr& hdr, char* body, zemError* err, const char* un
     void* first = nullptr;
     decode(ctx, in, first);
     if (in.bad) {
-        if (first) rc_free(first);
-        else mm_endScope();
+        mm_endScope(); // the scope has no key yet: rc_free(first) would not find it
         clear(ctx);
         free(body);
         zem_pushTableError(err, UPM_message_table, 13016, unit, line);
