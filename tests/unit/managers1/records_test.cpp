@@ -366,6 +366,17 @@ TEST_F(Managers1Records, SummariesInFieldOrder) {
     EXPECT_STREQ(ai.node.name, "node1");
     EXPECT_EQ(enc(ai), alias);
 
+    // Domain description: 144 bytes; the platform mask is the third field.
+    Bytes domain = cat({be32(1), text("dom", 32), be32(NM_DOMAIN_HAS_NT | NM_DOMAIN_HAS_UNIX), text("a", 32),
+                        text("b", 32), text("c", 32), be32(7), be32(8)});
+    ASSERT_EQ(domain.size(), 144u);
+    nm_domainInfo di{};
+    ASSERT_EQ(dec(domain, di), 144);
+    EXPECT_EQ(di.platformMask, 3);
+    EXPECT_STREQ(di.text4, "c");
+    EXPECT_EQ(di.value3, 8);
+    EXPECT_EQ(enc(di), domain);
+
     // A text filling its whole field arrives cut to the width minus one.
     Bytes full = cat({Bytes(32, 'A'), be32(4), text("", 32)});
     ASSERT_EQ(dec(full, ai), 68);
