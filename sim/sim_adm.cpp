@@ -1,0 +1,4 @@
+#include "sim.h"
+namespace sim {
+void registerAdmHandlers(Sim&) {}
+} // namespace sim

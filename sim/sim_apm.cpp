@@ -1,0 +1,4 @@
+#include "sim.h"
+namespace sim {
+void registerApmHandlers(Sim&) {}
+} // namespace sim

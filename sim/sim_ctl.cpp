@@ -1,0 +1,243 @@
+#include "sim_ctl.h"
+
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QTcpSocket>
+
+#include <cstdio>
+
+#include "sim.h"
+
+namespace sim {
+
+Control::Control(Sim& sim, QObject* parent) : QObject(parent), sim_(sim) {}
+
+QString Control::usage() {
+    return QStringLiteral(
+        "fail NODE              fail a node: its agent stops, its groups fail over\n"
+        "recover NODE           bring a failed node back (its agent restarts)\n"
+        "kill NODE              kill one node's agent: listener and connections close\n"
+        "restart NODE           restart a killed agent\n"
+        "drop                   drop every client connection\n"
+        "stall [MS]             send the next reply's header, hold its body MS ms (0: forever)\n"
+        "malformed [KIND]       send every client one malformed frame: truncated (default),\n"
+        "                       garbage or hugelen\n"
+        "wait NODE TEXT...      the node's agent reports state 4, waiting for TEXT\n"
+        "ready NODE             the node's agent reports state 5 again\n"
+        "event [SEVERITY] TEXT  post an event (severity 0-4, default 3)\n"
+        "storm N T              N group state changes per second for T seconds\n"
+        "status                 counts of nodes, groups, connections; storm progress\n"
+        "dump                   the model as JSON\n");
+}
+
+bool Control::listen(const QString& where, QString* why) {
+    bool numeric = false;
+    int port = where.toInt(&numeric);
+    if (numeric) {
+        tcp_ = new QTcpServer(this);
+        if (!tcp_->listen(QHostAddress::LocalHost, quint16(port))) {
+            if (why) *why = QStringLiteral("control port %1: %2").arg(port).arg(tcp_->errorString());
+            return false;
+        }
+        connect(tcp_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = tcp_->nextPendingConnection()) serve(s);
+        });
+        return true;
+    }
+    QLocalServer::removeServer(where);
+    local_ = new QLocalServer(this);
+    local_->setSocketOptions(QLocalServer::UserAccessOption); // only this user may drive the faults
+    if (!local_->listen(where)) {
+        if (why) *why = QStringLiteral("control socket %1: %2").arg(where, local_->errorString());
+        return false;
+    }
+    connect(local_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* s = local_->nextPendingConnection()) serve(s);
+    });
+    return true;
+}
+
+void Control::serve(QIODevice* dev) {
+    connect(dev, &QIODevice::readyRead, this, [this, dev] {
+        if (!dev->canReadLine()) {
+            if (dev->bytesAvailable() > 65536) dev->deleteLater();
+            return;
+        }
+        QString line = QString::fromUtf8(dev->readLine()).trimmed();
+        QStringList args = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QByteArray answer = execute(args).toUtf8();
+        if (!answer.endsWith('\n')) answer += '\n';
+        dev->write(answer);
+        if (auto* t = qobject_cast<QTcpSocket*>(dev)) {
+            t->disconnectFromHost();
+            connect(t, &QTcpSocket::disconnected, t, &QObject::deleteLater);
+        } else if (auto* l = qobject_cast<QLocalSocket*>(dev)) {
+            l->disconnectFromServer();
+            connect(l, &QLocalSocket::disconnected, l, &QObject::deleteLater);
+        }
+    });
+}
+
+QString Control::execute(const QStringList& args) {
+    if (args.isEmpty()) return QStringLiteral("ERROR no command\n") + usage();
+    const QString cmd = args[0].toLower();
+    auto needNode = [&](QString* node) -> QString {
+        if (args.size() < 2) return QStringLiteral("ERROR %1 needs a node name").arg(cmd);
+        *node = args[1];
+        if (!sim_.model.has(QStringLiteral("nodes"), *node)) return QStringLiteral("ERROR no node \"%1\"").arg(*node);
+        return {};
+    };
+    QString node, err;
+    if (cmd == QLatin1String("fail")) {
+        if (!(err = needNode(&node)).isEmpty()) return err;
+        sim_.failNode(node, 3);
+        return QStringLiteral("OK node %1 failed").arg(node);
+    }
+    if (cmd == QLatin1String("recover")) {
+        if (!(err = needNode(&node)).isEmpty()) return err;
+        sim_.recoverNode(node);
+        return QStringLiteral("OK node %1 recovered").arg(node);
+    }
+    if (cmd == QLatin1String("kill")) {
+        if (!(err = needNode(&node)).isEmpty()) return err;
+        sim_.failNode(node, 4);
+        return QStringLiteral("OK agent on %1 killed").arg(node);
+    }
+    if (cmd == QLatin1String("restart")) {
+        if (!(err = needNode(&node)).isEmpty()) return err;
+        sim_.recoverNode(node);
+        return QStringLiteral("OK agent on %1 restarted").arg(node);
+    }
+    if (cmd == QLatin1String("drop")) {
+        int n = sim_.connectionCount();
+        sim_.dropAllConnections();
+        return QStringLiteral("OK dropped %1 connections").arg(n);
+    }
+    if (cmd == QLatin1String("stall")) {
+        bool ok = true;
+        int ms = args.size() > 1 ? args[1].toInt(&ok) : 0;
+        if (!ok || ms < 0) return QStringLiteral("ERROR stall needs milliseconds >= 0");
+        sim_.faults.stallNext = 1;
+        sim_.faults.stallMs = ms;
+        return QStringLiteral("OK next reply stalls after its header");
+    }
+    if (cmd == QLatin1String("malformed")) {
+        QString kind = args.size() > 1 ? args[1] : QStringLiteral("truncated");
+        std::vector<uint8_t> body;
+        int32_t comp = ZR_COMP_NM, msg = 3010;
+        if (kind == QLatin1String("truncated")) {
+            body.assign(10, 0x41); // a node summary needs 208 bytes
+        } else if (kind == QLatin1String("garbage")) {
+            comp = 4242;
+            msg = 4242;
+            body.assign(16, 0xFF);
+        } else if (kind != QLatin1String("hugelen")) {
+            return QStringLiteral("ERROR unknown kind \"%1\" (truncated, garbage, hugelen)").arg(kind);
+        }
+        int n = 0;
+        for (Agent* a : sim_.agents())
+            for (Conn* c : a->connections()) {
+                if (!c->sock) continue;
+                n++;
+                if (kind == QLatin1String("hugelen")) {
+                    // A header announcing far more than will ever come, then the end of the connection.
+                    uint8_t h[24] = {0, 0, 0, 0, 0, 4, 0, 7, 0, 0, 0, 0, 0, 0, 0, 30, 0, 0, 0x0B, 0xC2, 0x7F, 0xFF, 0xFF, 0xF0};
+                    c->sock->write(reinterpret_cast<const char*>(h), 24);
+                    c->sock->disconnectFromHost();
+                } else {
+                    sim_.sendFrame(c->sock, 0, comp, msg, body.data(), body.size());
+                }
+            }
+        return QStringLiteral("OK malformed frame (%1) sent to %2 connections").arg(kind).arg(n);
+    }
+    if (cmd == QLatin1String("wait") || cmd == QLatin1String("ready")) {
+        if (!(err = needNode(&node)).isEmpty()) return err;
+        Agent* a = sim_.agent(node);
+        if (!a) return QStringLiteral("ERROR no agent on %1").arg(node);
+        if (cmd == QLatin1String("wait")) {
+            if (args.size() < 3) return QStringLiteral("ERROR wait needs what the agent waits for");
+            a->state = 4;
+            a->waitingFor = args.mid(2).join(QLatin1Char(' '));
+            return QStringLiteral("OK agent on %1 waits for \"%2\"").arg(node, a->waitingFor);
+        }
+        a->state = 5;
+        a->waitingFor.clear();
+        return QStringLiteral("OK agent on %1 ready").arg(node);
+    }
+    if (cmd == QLatin1String("event")) {
+        int sev = 3;
+        int first = 1;
+        bool isNum = false;
+        if (args.size() > 2) {
+            int v = args[1].toInt(&isNum);
+            if (isNum) {
+                if (v < 0 || v > 4) return QStringLiteral("ERROR severity must be 0 to 4");
+                sev = v;
+                first = 2;
+            }
+        }
+        if (args.size() <= first) return QStringLiteral("ERROR event needs a text");
+        sim_.postEvent(sev, args.mid(first).join(QLatin1Char(' ')), QStringLiteral("zrsimd:ctl"));
+        return QStringLiteral("OK event posted");
+    }
+    if (cmd == QLatin1String("storm")) {
+        bool ok1 = false, ok2 = false;
+        int n = args.size() > 1 ? args[1].toInt(&ok1) : 0;
+        int t = args.size() > 2 ? args[2].toInt(&ok2) : 0;
+        if (!ok1 || !ok2 || n <= 0 || t <= 0 || n > 1000000 || t > 3600)
+            return QStringLiteral("ERROR storm needs N (1-1000000) and T (1-3600 seconds)");
+        sim_.startStorm(n, t);
+        return QStringLiteral("OK storm of %1 changes per second for %2 s").arg(n).arg(t);
+    }
+    if (cmd == QLatin1String("status")) {
+        int groups = 0, online = 0;
+        for (const auto& [k, o] : sim_.model.kind(QStringLiteral("rules")))
+            if (o.i("type", 1) == 2) {
+                groups++;
+                if (o.i("state", 4) == 2) online++;
+            }
+        return QStringLiteral("OK nodes=%1 groups=%2 online=%3 connections=%4 storm=%5 sent=%6")
+            .arg(sim_.model.kind(QStringLiteral("nodes")).size())
+            .arg(groups)
+            .arg(online)
+            .arg(sim_.connectionCount())
+            .arg(sim_.stormRunning() ? 1 : 0)
+            .arg(sim_.stormSent());
+    }
+    if (cmd == QLatin1String("dump"))
+        return QString::fromUtf8(QJsonDocument(sim_.model.toJson()).toJson(QJsonDocument::Indented));
+    if (cmd == QLatin1String("help")) return QStringLiteral("OK\n") + usage();
+    return QStringLiteral("ERROR unknown command \"%1\"\n").arg(cmd) + usage();
+}
+
+int runCtlClient(const QString& where, const QStringList& args, int timeoutMs) {
+    QByteArray line = args.join(QLatin1Char(' ')).toUtf8() + '\n';
+    QByteArray answer;
+    bool numeric = false;
+    int port = where.toInt(&numeric);
+    if (numeric) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (!s.waitForConnected(timeoutMs)) {
+            fprintf(stderr, "zrsimd ctl: cannot reach port %d: %s\n", port, qPrintable(s.errorString()));
+            return 2;
+        }
+        s.write(line);
+        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(timeoutMs)) answer += s.readAll();
+        answer += s.readAll();
+    } else {
+        QLocalSocket s;
+        s.connectToServer(where);
+        if (!s.waitForConnected(timeoutMs)) {
+            fprintf(stderr, "zrsimd ctl: cannot reach %s: %s\n", qPrintable(where), qPrintable(s.errorString()));
+            return 2;
+        }
+        s.write(line);
+        while (s.state() == QLocalSocket::ConnectedState && s.waitForReadyRead(timeoutMs)) answer += s.readAll();
+        answer += s.readAll();
+    }
+    fwrite(answer.constData(), 1, size_t(answer.size()), stdout);
+    return answer.startsWith("ERROR") || answer.isEmpty() ? 1 : 0;
+}
+
+} // namespace sim

@@ -1,0 +1,4 @@
+#include "sim.h"
+namespace sim {
+void registerDmHandlers(Sim&) {}
+} // namespace sim

@@ -1,0 +1,4 @@
+#include "sim.h"
+namespace sim {
+void registerIpmHandlers(Sim&) {}
+} // namespace sim

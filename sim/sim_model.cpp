@@ -1,0 +1,219 @@
+#include "sim_model.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sim {
+
+const std::vector<KindInfo>& modelKinds() {
+    static const std::vector<KindInfo> kinds = {
+        {"nodes", {"name"}},
+        {"aliases", {"name"}},
+        {"rulefolders", {"name"}},
+        {"rules", {"name"}},
+        {"applfolders", {"name"}},
+        {"classes", {"name"}},
+        {"procs", {"class", "name"}},
+        {"configs", {"class", "proc", "name"}},
+        {"utilprocs", {"name"}},
+        {"services", {"name", "node"}},
+        {"monitors", {"name"}},
+        {"statemons", {"name"}},
+        {"sensors", {"class", "name"}},
+        {"actuators", {"class", "name"}},
+        {"ips", {"name"}},
+        {"nics", {"node", "iface"}},
+        {"nicgroups", {"name"}},
+        {"voltypes", {"name"}},
+        {"datasources", {"name"}},
+        {"users", {"name", "node"}},
+        {"attrs", {"okind", "id"}},
+        {"userdata", {"name"}},
+        {"downtime", {"group"}},
+        {"fdmaddrs", {"node"}},
+        {"settings", {"name"}},
+        {"events", {"seq"}},
+    };
+    return kinds;
+}
+
+static const KindInfo* kindInfo(const QString& k) {
+    for (const auto& ki : modelKinds())
+        if (k == QLatin1String(ki.kind)) return &ki;
+    return nullptr;
+}
+
+ObjMap& Model::kind(const QString& k) {
+    if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    return kinds_[k];
+}
+
+const ObjMap& Model::kind(const QString& k) const {
+    static const ObjMap empty;
+    if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    auto it = kinds_.find(k);
+    return it == kinds_.end() ? empty : it->second;
+}
+
+QString Model::keyOf(const QString& k, const QJsonObject& f) {
+    const KindInfo* ki = kindInfo(k);
+    if (!ki) return {};
+    QString key;
+    for (size_t i = 0; i < ki->keyFields.size(); i++) {
+        if (i) key += QLatin1Char('/');
+        QJsonValue v = f.value(QLatin1String(ki->keyFields[i]));
+        key += v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+    }
+    return key;
+}
+
+Obj* Model::find(const QString& k, const QString& key) {
+    ObjMap& m = kind(k);
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+const Obj* Model::find(const QString& k, const QString& key) const {
+    const ObjMap& m = kind(k);
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+Obj& Model::put(const QString& k, const Obj& o) {
+    ObjMap& m = kind(k);
+    Obj& slot = m[keyOf(k, o.f)];
+    slot = o;
+    return slot;
+}
+
+bool Model::erase(const QString& k, const QString& key) { return kind(k).erase(key) > 0; }
+
+QStringList Model::nodeNames() const {
+    std::vector<const Obj*> nodes;
+    for (const auto& [key, o] : kind(QStringLiteral("nodes"))) nodes.push_back(&o);
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Obj* a, const Obj* b) {
+        int ia = a->i("index", 1 << 20), ib = b->i("index", 1 << 20);
+        return ia != ib ? ia < ib : a->str("name") < b->str("name");
+    });
+    QStringList out;
+    for (const Obj* o : nodes) out << o->str("name");
+    return out;
+}
+
+QJsonObject Model::toJson() const {
+    QJsonObject root;
+    root.insert(QStringLiteral("domain"), domain);
+    root.insert(QStringLiteral("port"), port);
+    root.insert(QStringLiteral("created"), qint64(createdAt));
+    for (const auto& ki : modelKinds()) {
+        auto it = kinds_.find(QLatin1String(ki.kind));
+        if (it == kinds_.end() || it->second.empty()) continue;
+        QJsonArray arr;
+        for (const auto& [key, o] : it->second) {
+            QJsonObject j = o.f;
+            if (!o.wire.isEmpty()) j.insert(QStringLiteral("wire"), QString::fromLatin1(o.wire.toBase64()));
+            arr.append(j);
+        }
+        root.insert(QLatin1String(ki.kind), arr);
+    }
+    return root;
+}
+
+bool Model::fromJson(const QJsonObject& root, QString* why) {
+    std::map<QString, ObjMap> kinds;
+    QString dom = root.value(QStringLiteral("domain")).toString();
+    if (dom.isEmpty()) {
+        if (why) *why = QStringLiteral("the scenario names no domain");
+        return false;
+    }
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const QString& k = it.key();
+        if (k == QLatin1String("domain") || k == QLatin1String("port") || k == QLatin1String("created") ||
+            k.startsWith(QLatin1Char('_')))
+            continue;
+        if (!kindInfo(k)) {
+            if (why) *why = QStringLiteral("unknown section \"%1\"").arg(k);
+            return false;
+        }
+        if (!it.value().isArray()) {
+            if (why) *why = QStringLiteral("section \"%1\" is not a list").arg(k);
+            return false;
+        }
+        ObjMap& m = kinds[k];
+        int idx = 0;
+        for (const QJsonValue& v : it.value().toArray()) {
+            if (!v.isObject()) {
+                if (why) *why = QStringLiteral("entry %1 of \"%2\" is not an object").arg(idx).arg(k);
+                return false;
+            }
+            Obj o;
+            o.f = v.toObject();
+            if (o.f.contains(QStringLiteral("wire"))) {
+                o.wire = QByteArray::fromBase64(o.f.value(QStringLiteral("wire")).toString().toLatin1());
+                o.f.remove(QStringLiteral("wire"));
+            }
+            QString key = keyOf(k, o.f);
+            const KindInfo* ki = kindInfo(k);
+            for (const char* kf : ki->keyFields) {
+                QJsonValue kv = o.f.value(QLatin1String(kf));
+                if (kv.isUndefined() || (kv.isString() && kv.toString().isEmpty())) {
+                    if (why) *why = QStringLiteral("entry %1 of \"%2\" has no \"%3\"").arg(idx).arg(k, QLatin1String(kf));
+                    return false;
+                }
+            }
+            if (m.count(key)) {
+                if (why) *why = QStringLiteral("\"%1\" is listed twice in \"%2\"").arg(key, k);
+                return false;
+            }
+            m.emplace(key, std::move(o));
+            idx++;
+        }
+    }
+    domain = dom;
+    port = root.value(QStringLiteral("port")).toInt(0);
+    createdAt = root.value(QStringLiteral("created")).toInteger(QDateTime::currentSecsSinceEpoch());
+    kinds_ = std::move(kinds);
+    return true;
+}
+
+bool Model::load(const QString& path, QString* why) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (why) *why = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    QJsonParseError pe;
+    QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (doc.isNull() || !doc.isObject()) {
+        if (why) *why = QStringLiteral("%1: %2 at offset %3").arg(path, pe.errorString()).arg(pe.offset);
+        return false;
+    }
+    QString reason;
+    if (!fromJson(doc.object(), &reason)) {
+        if (why) *why = QStringLiteral("%1: %2").arg(path, reason);
+        return false;
+    }
+    return true;
+}
+
+bool Model::save(const QString& path, QString* why) const {
+    QSaveFile f(path); // writes a temporary file and renames it over the target on commit
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (why) *why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    QByteArray data = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
+    if (f.write(data) != data.size() || !f.commit()) {
+        if (why) *why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace sim

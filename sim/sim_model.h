@@ -1,0 +1,76 @@
+// The simulated domain: every object the agents keep, in one model shared by all node agents.
+//
+// Objects are grouped by kind ("nodes", "rules", "procs", ...). Each object carries its readable
+// fields (a small JSON object: names, descriptions, states) and, once the console has sent a
+// definition, the definition record itself in wire form, so that fields the simulator does not
+// interpret come back exactly as they were sent. The model loads from and saves to one JSON file.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace sim {
+
+struct Obj {
+    QJsonObject f;  // readable fields
+    QByteArray wire; // definition record as last received (empty when none)
+
+    QString str(const char* k) const { return f.value(QLatin1String(k)).toString(); }
+    int i(const char* k, int dflt = 0) const { return f.value(QLatin1String(k)).toInt(dflt); }
+    void set(const char* k, const QJsonValue& v) { f.insert(QLatin1String(k), v); }
+};
+
+using ObjMap = std::map<QString, Obj>;
+
+// Every kind the model holds, with the fields that make up an object's key (joined with '/').
+struct KindInfo {
+    const char* kind;
+    std::vector<const char*> keyFields;
+};
+const std::vector<KindInfo>& modelKinds();
+
+class Model {
+public:
+    QString domain = QStringLiteral("demo");
+    int port = 0;
+    int64_t createdAt = 0; // seconds since the epoch
+
+    // The objects of one kind (created empty on first use). Unknown kinds are a programming error.
+    ObjMap& kind(const QString& k);
+    const ObjMap& kind(const QString& k) const;
+
+    Obj* find(const QString& k, const QString& key);
+    const Obj* find(const QString& k, const QString& key) const;
+    bool has(const QString& k, const QString& key) const { return find(k, key) != nullptr; }
+    // Inserts or replaces an object; the key is computed from its fields.
+    Obj& put(const QString& k, const Obj& o);
+    bool erase(const QString& k, const QString& key);
+    static QString keyOf(const QString& k, const QJsonObject& f);
+    static QString key2(const QString& a, const QString& b) { return a + QLatin1Char('/') + b; }
+
+    // Node names in model order (sorted by "index", then by name).
+    QStringList nodeNames() const;
+
+    QJsonObject toJson() const;
+    // Replaces the model by the document; returns false with a reason on a malformed document.
+    bool fromJson(const QJsonObject& root, QString* why);
+
+    bool load(const QString& path, QString* why);
+    // Writes a temporary file beside the target and renames it over the target.
+    bool save(const QString& path, QString* why) const;
+
+private:
+    std::map<QString, ObjMap> kinds_;
+};
+
+// Generation of large domains: "nodes=128,groups=10000,procs=2,ips=1" (every key optional).
+bool generateModel(const QString& spec, Model& m, QString* why);
+
+} // namespace sim

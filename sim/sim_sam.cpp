@@ -1,0 +1,4 @@
+#include "sim.h"
+namespace sim {
+void registerSamHandlers(Sim&) {}
+} // namespace sim

@@ -1,0 +1,177 @@
+// The agents of the simulated domain: one listener per node on 127.0.0.N, the framing of messages,
+// the authorisation exchange, request dispatch, asynchronous delivery and the faults on demand.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "sim_model.h"
+#include "upm_records.h"
+#include "zr_wire.h"
+
+namespace sim {
+
+class Sim;
+
+// Classes of asynchronous messages, as bits of the mask a client submits.
+enum AsyncClass : int32_t {
+    ASYNC_NODES = 1,      // node states, node aliases
+    ASYNC_PROCS = 2,      // process states and monitoring
+    ASYNC_RULES = 4,      // rule states, user-defined messages
+    ASYNC_EVENTS = 8,     // posted events
+    ASYNC_TRACE = 16,     // rule trace lines
+    ASYNC_IPS = 64,       // managed IP addresses and NICs
+    ASYNC_DATASRC = 128,  // data source attach states
+    ASYNC_MONITORS = 256, // object monitoring
+};
+
+// Access rights of a console user (sec_userDef mask).
+enum : int32_t { RIGHTS_READ = 1, RIGHTS_FULL = 15 };
+
+// Codes the agents answer with.
+enum : int32_t {
+    ERR_ALREADY_DEFINED = 10000,
+    ERR_ACCESS_DENIED = 8006,
+    ERR_UNKNOWN_USER = 7007,
+    ERR_BAD_REQUEST = 13016,
+    ERR_UNKNOWN_COMPONENT = 13020,
+    ERR_UNKNOWN_REQUEST = 13021,
+    ERR_DOMAIN_MISMATCH = 13029,
+    ERR_VERSION_MISMATCH = 13031,
+};
+
+struct Conn {
+    QPointer<QTcpSocket> sock;
+    QString node; // the agent that accepted it
+    QByteArray in;
+    bool authed = false;
+    QString user;
+    QString clientNode;
+    QString process;
+    int32_t rights = 0;
+    int32_t asyncMask = 0;
+    int32_t asyncValue = 0;
+    int32_t cookie = 0;
+    int64_t connectedAt = 0;
+    bool busy = false; // a deferred reply is outstanding; later requests wait in `in`
+};
+
+// A request being answered. Handlers read the body through the typed readers, then either put
+// reply records or fail with an error entry; the reply is sent when the handler returns unless it
+// deferred it.
+class Req {
+public:
+    Req(Sim& s, Conn& c, const UPM_msgHdr& h, const char* body, size_t len)
+        : sim(s), conn(c), hdr(h), in_(body, len) {}
+
+    Sim& sim;
+    Conn& conn;
+    UPM_msgHdr hdr;
+
+    // Readers (records are decoded into the request's memory scope).
+    template <class T>
+    T get() {
+        T v{};
+        zr::wire::Codec<T>::dec(in_, v);
+        return v;
+    }
+    int32_t i32() { return int32_t(in_.u32()); }
+    const char* str() {
+        const char* s = in_.string();
+        return s ? s : "";
+    }
+    QString fixedText(size_t n) {
+        std::vector<char> b(n + 1, 0);
+        in_.text(b.data(), n + 1, n);
+        return QString::fromUtf8(b.data());
+    }
+    bool bad() const { return in_.bad; }
+
+    // Reply writers.
+    template <class T>
+    void put(const T& v) {
+        size_t at = out.size();
+        out.resize(at + zr::wire::Codec<T>::size(v));
+        zr::wire::Out o(out.data() + at);
+        zr::wire::Codec<T>::enc(o, v);
+    }
+    void putI32(int32_t v) {
+        uint8_t b[4] = {uint8_t(uint32_t(v) >> 24), uint8_t(uint32_t(v) >> 16), uint8_t(uint32_t(v) >> 8),
+                        uint8_t(v)};
+        out.insert(out.end(), b, b + 4);
+    }
+    void putStr(const QByteArray& s) {
+        out.insert(out.end(), s.begin(), s.end());
+        out.push_back(0);
+    }
+    void putRaw(const QByteArray& b) { out.insert(out.end(), b.begin(), b.end()); }
+
+    // Error reply: one table entry (kind 0) with the agent's location.
+    void fail(int32_t code, const QString& text, int32_t kind = 0);
+    // Refuses a change to a read-only user (8006); true when the user may change the domain.
+    bool mayChange();
+
+    // The handler answers later through the returned function (the connection may be gone by then).
+    std::function<void(const Req&)> defer();
+
+    std::vector<uint8_t> out;
+    int32_t result = 0;
+    zemError err{};
+    bool deferred = false;
+
+private:
+    zr::wire::In in_;
+};
+
+using Handler = std::function<void(Req&)>;
+
+// Faults armed through the control channel.
+struct Faults {
+    int stallNext = 0;         // replies to hold after their header
+    int stallMs = 0;           // how long a stalled body is held (0: until released)
+    QString malformedKind;     // non-empty: send one malformed frame on the next reply
+};
+
+class Agent : public QObject {
+    Q_OBJECT
+public:
+    Agent(Sim& sim, const QString& node, const QHostAddress& addr);
+    ~Agent() override;
+
+    bool start(QString* why); // listen
+    void stop();              // close listener and every connection
+    bool listening() const { return server_ && server_->isListening(); }
+    QString node() const { return node_; }
+    QHostAddress address() const { return addr_; }
+    std::vector<Conn*> connections();
+    void dropConnections();
+
+    int32_t state = 5; // agent state reported by UPM_getAgentState
+    QString waitingFor;
+
+private:
+    void onNew();
+    void onRead(QTcpSocket* s);
+    Sim& sim_;
+    QString node_;
+    QHostAddress addr_;
+    QTcpServer* server_ = nullptr;
+    std::map<QTcpSocket*, std::unique_ptr<Conn>> conns_;
+
+    friend class Sim;
+};
+
+} // namespace sim
