@@ -1,0 +1,64 @@
+// Shows one window of a resource bundle as the console would build it, for looking at layouts:
+//   zrtoolkit_preview BUNDLE BID_NAME [--list-bitmaps] [--rows N]
+// Lists found in the window get N sample rows with state bitmaps so their look can be judged.
+#include "tk_list.h"
+#include "tk_resources.h"
+#include "tk_window.h"
+#include "tk_wm.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--quit-after MS]\n");
+        return 2;
+    }
+    QString error;
+    if (!tk_OpenResourceFile(args[1], &error)) {
+        std::fprintf(stderr, "zrtoolkit_preview: %s\n", qPrintable(error));
+        return 1;
+    }
+    int rows = 12;
+    int quitAfter = 0;
+    for (int i = 3; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rows") rows = args[i + 1].toInt();
+        if (args[i] == "--quit-after") quitAfter = args[i + 1].toInt();
+    }
+    tk_WindowManager wm;
+    auto* w = new tk_Window(args[2]);
+    if (!w->IsLoaded()) return 1;
+
+    static const char* const lights[] = {
+        "ROUND_DULL_GREEN_LIGHT", "ROUND_OFF_LIGHT",       "ROUND_DULL_RED_LIGHT",       "ROUND_YELLOW_LIGHT",
+        "ROUND_STARTING_LIGHT",   "ROUND_YELLOW_QUESTION", "ROUND_RED_QUESTION",         "STAT_LIST_BUTTON_AGENT_FAILED",
+        "ROUND_DULL_GREEN_QUESTION", "ROUND_NULL",         "STAT_LIST_BUTTON_RULE_CUST", "STAT_LIST_BUTTON_RULE_WIZ"};
+    static const char* const states[] = {"Online", "Offline", "Failed", "Online Pending", "Online Pending",
+                                         "Unknown", "Unknown", "Error", "Online", "Offline", "Custom", "Availability"};
+    std::vector<std::unique_ptr<tk_VtList>> lists;
+    for (QListView* v : w->Root()->findChildren<QListView*>()) {
+        auto list = std::make_unique<tk_VtList>(v, w);
+        for (int i = 0; i < rows; ++i) {
+            const int k = i % 12;
+            QString text = QString("%1").arg(QString("group_%1").arg(i, 3, 10, QChar('0')), -16);
+            text += QString("%1").arg(states[k], -16) + QString("%1").arg(i % 3 ? "  Y  " : "  N  ", -6) +
+                    QString("%1").arg(QString("node%1").arg(i % 4 + 1), -15) + "Dec 12 14:3" + QString::number(i % 10);
+            auto r = std::make_unique<tk_ListRow>(text, QString("group_%1").arg(i));
+            r->SetBitmap(lights[k]);
+            r->SetFontSlot(3);
+            list->Add(std::move(r));
+        }
+        if (list->Count() > 1) list->Select(list->At(1));
+        lists.push_back(std::move(list));
+    }
+    w->Show();
+    if (quitAfter > 0) QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,226 @@
+#include "tk_widgets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+// ---- combo boxes ----
+
+tk_Combo::tk_Combo(QComboBox* box) : box_(box) {
+    if (box_) box_->clear();
+}
+
+tk_Combo::~tk_Combo() = default;
+
+tk_ComboRow* tk_Combo::Add(std::unique_ptr<tk_ComboRow> row, const tk_ComboRow* before) {
+    if (!row) return nullptr;
+    int pos = before ? IndexOf(before) : -1;
+    if (pos < 0) pos = int(rows_.size());
+    tk_ComboRow* r = row.get();
+    rows_.insert(rows_.begin() + pos, std::move(row));
+    if (box_) {
+        const int cur = box_->currentIndex();
+        box_->insertItem(pos, r->Text());
+        // Inserting into an empty box selects the item; the selection is the caller's choice.
+        if (cur < 0) box_->setCurrentIndex(-1);
+    } else if (selected_ >= pos) {
+        ++selected_;
+    }
+    return r;
+}
+
+bool tk_Combo::Remove(tk_ComboRow* row) {
+    const int pos = IndexOf(row);
+    if (pos < 0) return false;
+    if (box_) box_->removeItem(pos);
+    else if (selected_ == pos) selected_ = -1;
+    else if (selected_ > pos) --selected_;
+    rows_.erase(rows_.begin() + pos);
+    return true;
+}
+
+void tk_Combo::Clear() {
+    if (box_) box_->clear();
+    rows_.clear();
+    selected_ = -1;
+}
+
+tk_ComboRow* tk_Combo::At(int pos) const { return pos >= 0 && pos < int(rows_.size()) ? rows_[pos].get() : nullptr; }
+
+int tk_Combo::IndexOf(const tk_ComboRow* row) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].get() == row) return int(i);
+    return -1;
+}
+
+tk_ComboRow* tk_Combo::Selected() const { return At(box_ ? box_->currentIndex() : selected_); }
+
+bool tk_Combo::Select(const tk_ComboRow* row) {
+    const int pos = IndexOf(row);
+    if (pos < 0) return false;
+    if (box_) box_->setCurrentIndex(pos);
+    else selected_ = pos;
+    return true;
+}
+
+bool tk_Combo::SelectText(const QString& text) {
+    for (const auto& r : rows_)
+        if (r->Text() == text) return Select(r.get());
+    return false;
+}
+
+bool tk_Combo::SelectValue(qint64 value) {
+    for (const auto& r : rows_)
+        if (r->Value() == value) return Select(r.get());
+    return false;
+}
+
+void tk_Combo::ClearSelection() {
+    if (box_) box_->setCurrentIndex(-1);
+    selected_ = -1;
+}
+
+// ---- radio groups ----
+
+namespace {
+std::optional<int> ButtonValue(const QObject* b) {
+    for (const char* p : {"value", "eventCode"}) {
+        const QVariant v = b->property(p);
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (v.isValid() && ok) return n;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+tk_RadioGroup::tk_RadioGroup(QWidget* container) {
+    if (!container) return;
+    for (QRadioButton* b : container->findChildren<QRadioButton*>())
+        if (ButtonValue(b)) buttons_.emplace_back(b);
+}
+
+bool tk_RadioGroup::Select(int value) {
+    QRadioButton* match = nullptr;
+    for (const auto& p : buttons_)
+        if (p && ButtonValue(p) == value) match = static_cast<QRadioButton*>(p.data());
+    if (!match) return false;
+    for (const auto& p : buttons_) {
+        if (!p) continue;
+        auto* b = static_cast<QRadioButton*>(p.data());
+        // Buttons of one group may sit in different parents: set each one explicitly.
+        const bool excl = b->autoExclusive();
+        b->setAutoExclusive(false);
+        b->setChecked(b == match);
+        b->setAutoExclusive(excl);
+    }
+    return true;
+}
+
+std::optional<int> tk_RadioGroup::Selected() const {
+    for (const auto& p : buttons_)
+        if (p && static_cast<QRadioButton*>(p.data())->isChecked()) return ButtonValue(p);
+    return std::nullopt;
+}
+
+void tk_RadioGroup::ClearSelection() {
+    for (const auto& p : buttons_) {
+        if (!p) continue;
+        auto* b = static_cast<QRadioButton*>(p.data());
+        const bool excl = b->autoExclusive();
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(excl);
+    }
+}
+
+std::vector<int> tk_RadioGroup::Values() const {
+    std::vector<int> out;
+    for (const auto& p : buttons_)
+        if (p) out.push_back(*ButtonValue(p));
+    return out;
+}
+
+// ---- text ----
+
+bool tk_SetText(QObject* f, const QString& text) {
+    if (!f) return false;
+    if (auto* w = qobject_cast<QLabel*>(f)) w->setText(text);
+    else if (auto* w = qobject_cast<QLineEdit*>(f)) w->setText(text);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(f)) w->setPlainText(text);
+    else if (auto* w = qobject_cast<QTextEdit*>(f)) w->setPlainText(text);
+    else if (auto* w = qobject_cast<QAbstractButton*>(f)) w->setText(text);
+    else if (auto* w = qobject_cast<QAction*>(f)) w->setText(text);
+    else if (auto* w = qobject_cast<QGroupBox*>(f)) w->setTitle(text);
+    else if (auto* w = qobject_cast<QMenu*>(f)) w->setTitle(text);
+    else if (auto* w = qobject_cast<QComboBox*>(f); w && w->isEditable()) w->setEditText(text);
+    else return false;
+    return true;
+}
+
+QString tk_Text(QObject* f) {
+    if (!f) return {};
+    if (auto* w = qobject_cast<QLabel*>(f)) return w->text();
+    if (auto* w = qobject_cast<QLineEdit*>(f)) return w->text();
+    if (auto* w = qobject_cast<QPlainTextEdit*>(f)) return w->toPlainText();
+    if (auto* w = qobject_cast<QTextEdit*>(f)) return w->toPlainText();
+    if (auto* w = qobject_cast<QAbstractButton*>(f)) return w->text();
+    if (auto* w = qobject_cast<QAction*>(f)) return w->text();
+    if (auto* w = qobject_cast<QGroupBox*>(f)) return w->title();
+    if (auto* w = qobject_cast<QMenu*>(f)) return w->title();
+    if (auto* w = qobject_cast<QComboBox*>(f)) return w->currentText();
+    return {};
+}
+
+bool tk_SetReadOnly(QObject* f, bool readOnly) {
+    if (auto* w = qobject_cast<QLineEdit*>(f)) w->setReadOnly(readOnly);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(f)) w->setReadOnly(readOnly);
+    else if (auto* w = qobject_cast<QTextEdit*>(f)) w->setReadOnly(readOnly);
+    else return false;
+    return true;
+}
+
+void tk_WatchCursorLine(QPlainTextEdit* edit, std::function<void(int)> callback) {
+    if (!edit || !callback) return;
+    auto last = std::make_shared<int>(edit->textCursor().blockNumber() + 1);
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [edit, last, cb = std::move(callback)] {
+        const int line = edit->textCursor().blockNumber() + 1;
+        if (line == *last) return;
+        *last = line;
+        cb(line);
+    });
+}
+
+// ---- notebooks ----
+
+tk_Notebook::tk_Notebook(QTabWidget* tabs) : tabs_(tabs) {}
+
+int tk_Notebook::Count() const { return tabs_ ? tabs_->count() : 0; }
+
+int tk_Notebook::Current() const { return tabs_ ? tabs_->currentIndex() : -1; }
+
+bool tk_Notebook::SetCurrent(int page) {
+    if (!tabs_ || page < 0 || page >= tabs_->count()) return false;
+    tabs_->setCurrentIndex(page);
+    return true;
+}
+
+QWidget* tk_Notebook::Page(int page) const { return tabs_ ? tabs_->widget(page) : nullptr; }
+
+void tk_Notebook::OnPageChanged(std::function<void(int, int)> callback) {
+    if (!tabs_ || !callback) return;
+    auto last = std::make_shared<int>(tabs_->currentIndex());
+    QObject::connect(tabs_.data(), &QTabWidget::currentChanged, tabs_.data(), [last, cb = std::move(callback)](int now) {
+        const int lost = *last;
+        *last = now;
+        cb(lost, now);
+    });
+}

@@ -1,0 +1,93 @@
+// Thin wrappers for the other field kinds the console uses: combo boxes with rows that carry a
+// value, radio groups with numeric values, text fields and tabbed notebooks.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QPlainTextEdit;
+class QTabWidget;
+class QWidget;
+
+class tk_ComboRow {
+public:
+    explicit tk_ComboRow(QString text = {}, qint64 value = 0) : text_(std::move(text)), value_(value) {}
+    virtual ~tk_ComboRow() = default;
+    const QString& Text() const { return text_; }
+    qint64 Value() const { return value_; }
+
+private:
+    QString text_;
+    qint64 value_;
+};
+
+// The rows of a drop-down list, kept in the same order as the combo box's items. A null combo
+// box (missing field) keeps the rows without showing them.
+class tk_Combo {
+public:
+    explicit tk_Combo(QComboBox* box);
+    ~tk_Combo();
+    QComboBox* Box() const { return box_; }
+
+    tk_ComboRow* Add(std::unique_ptr<tk_ComboRow> row, const tk_ComboRow* before = nullptr);
+    bool Remove(tk_ComboRow* row);
+    void Clear();
+    int Count() const { return int(rows_.size()); }
+    tk_ComboRow* At(int pos) const;
+    int IndexOf(const tk_ComboRow* row) const;
+
+    tk_ComboRow* Selected() const;
+    bool Select(const tk_ComboRow* row);
+    bool SelectText(const QString& text);   // first row with that text
+    bool SelectValue(qint64 value);         // first row with that value
+    void ClearSelection();
+
+private:
+    QPointer<QComboBox> box_;
+    std::vector<std::unique_ptr<tk_ComboRow>> rows_;
+    int selected_ = -1; // used when there is no combo box
+};
+
+// The radio buttons inside a container widget. A button's value is its "value" property, else
+// its "eventCode" property.
+class tk_RadioGroup {
+public:
+    explicit tk_RadioGroup(QWidget* container);
+    int Count() const { return int(buttons_.size()); }
+    bool Select(int value); // false when no button has that value (selection unchanged)
+    std::optional<int> Selected() const;
+    void ClearSelection();
+    std::vector<int> Values() const;
+
+private:
+    std::vector<QPointer<QWidget>> buttons_;
+};
+
+// Text of any text-bearing field: labels, line edits, text edits, buttons, actions, group boxes,
+// menus (their title), combo boxes (current text). False/empty for other objects or null.
+bool tk_SetText(QObject* field, const QString& text);
+QString tk_Text(QObject* field);
+bool tk_SetReadOnly(QObject* field, bool readOnly);
+// Calls back with the 1-based line number whenever the cursor moves to another line.
+void tk_WatchCursorLine(QPlainTextEdit* edit, std::function<void(int line)> callback);
+
+// A tabbed notebook.
+class tk_Notebook {
+public:
+    explicit tk_Notebook(QTabWidget* tabs);
+    int Count() const;
+    int Current() const; // -1 when none
+    bool SetCurrent(int page);
+    QWidget* Page(int page) const;
+    // Called with the page that lost and the page that got the selection.
+    void OnPageChanged(std::function<void(int lost, int got)> callback);
+
+private:
+    QPointer<QTabWidget> tabs_;
+};

@@ -1,0 +1,249 @@
+// The message service with scripted answers, busy pointer nesting, socket input callbacks, the
+// timer, help pages and the text, radio, combo and notebook helpers.
+#include "toolkit_fixture.h"
+
+#include "tk_services.h"
+#include "tk_widgets.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+struct ScriptScope {
+    tk_ScriptedResponder script;
+    tk_Responder* old;
+    ScriptScope() { old = tk_SetResponder(&script); }
+    ~ScriptScope() { tk_SetResponder(old); }
+};
+
+TEST_F(ToolkitTest, MessageServiceAnswersFromScriptAndRecordsQuestions) {
+    ScriptScope s;
+    auto owner = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    s.script.answers = {tk_Answer::No, tk_Answer::Yes, tk_Answer::Cancel, tk_Answer::OK};
+
+    struct Case {
+        int buttons;
+        tk_Answer expected;
+    } cases[] = {
+        {tk_BTN_YES | tk_BTN_NO, tk_Answer::No},
+        {tk_BTN_YES | tk_BTN_NO, tk_Answer::Yes},
+        {tk_BTN_YES | tk_BTN_NO, tk_Answer::None}, // Cancel is not offered: no choice made
+        {tk_BTN_OK, tk_Answer::OK},
+        {tk_BTN_OK | tk_BTN_CANCEL, tk_Answer::None}, // script exhausted
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tk_Ask(owner.get(), "Confirmation of exit", "Are you sure?", c.buttons), c.expected);
+    ASSERT_EQ(s.script.asked.size(), 5u);
+    EXPECT_EQ(s.script.asked[0].owner, owner.get());
+    EXPECT_EQ(s.script.asked[0].title, "Confirmation of exit");
+    EXPECT_EQ(s.script.asked[0].text, "Are you sure?");
+    EXPECT_EQ(s.script.unscripted, 1);
+
+    s.script.files = {QString("/tmp/rule.txt"), std::nullopt};
+    EXPECT_EQ(tk_ChooseFile({owner.get(), "Export", "/tmp", "", true}), QString("/tmp/rule.txt"));
+    EXPECT_EQ(tk_ChooseFile({owner.get(), "Import", "/tmp", "", false}), std::nullopt);
+    ASSERT_EQ(s.script.fileRequests.size(), 2u);
+    EXPECT_TRUE(s.script.fileRequests[0].forWriting);
+}
+
+TEST_F(ToolkitTest, BusyPointerNests) {
+    EXPECT_FALSE(tk_BusyPop());
+    {
+        tk_BusyGuard outer;
+        tk_BusyPush();
+        EXPECT_EQ(tk_BusyDepth(), 2);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(tk_BusyPop());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(tk_BusyDepth(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+bool WaitFor(const std::function<bool()>& cond) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return cond();
+}
+
+TEST_F(ToolkitTest, SocketInputCallbackRunsWhenReadableAndCanRemoveItself) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    std::string received;
+    int id = 0;
+    id = wm.AddInput(fds[0], [&](int fd) {
+        char buf[16];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) received.append(buf, size_t(n));
+        if (received == "bye") {
+            EXPECT_TRUE(wm.RemoveInput(id));
+        }
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(wm.AddInput(-1, [](int) {}), 0);
+
+    ASSERT_EQ(::write(fds[1], "bye", 3), 3);
+    EXPECT_TRUE(WaitFor([&] { return received == "bye"; }));
+    EXPECT_FALSE(wm.RemoveInput(id)); // already removed by the callback
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    Pump();
+    EXPECT_EQ(received, "bye");
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+class TickingWM : public tk_WindowManager {
+public:
+    int ticks = 0;
+
+protected:
+    void Timer() override { ++ticks; }
+};
+
+TEST(ToolkitTimer, TimerCallsTheWindowManager) {
+    TestApp();
+    TickingWM wm;
+    wm.StartTimer(1);
+    EXPECT_TRUE(wm.TimerRunning());
+    EXPECT_TRUE(WaitFor([&] { return wm.ticks >= 3; }));
+    wm.StartTimer(0);
+    EXPECT_FALSE(wm.TimerRunning());
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(ToolkitTest, HelpOpensTopicPageOrIndex) {
+    QTemporaryDir dir;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    tk_HelpSetRoot(QString());
+    EXPECT_FALSE(tk_HelpShow("index"));
+    tk_HelpSetRoot(dir.path());
+    EXPECT_FALSE(tk_HelpShow("rg_console")) << "no pages installed";
+    for (const char* page : {"index.html", "rg_console.html"}) {
+        QFile f(dir.filePath(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(tk_HelpShow("rg_console"));
+    EXPECT_TRUE(tk_HelpShow("no_such_topic"));
+    EXPECT_TRUE(tk_HelpShow("../etc/passwd"));
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 3);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(dir.filePath("rg_console.html")));
+    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(dir.filePath("index.html")));
+    EXPECT_EQ(catcher.urls[2], QUrl::fromLocalFile(dir.filePath("index.html")));
+}
+
+TEST_F(ToolkitTest, RadioGroupWithNumericValues) {
+    auto main = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    tk_RadioGroup radio(main->Field<QWidget>("FID_FILTER_RADIO_RG_CONSOLE"));
+    EXPECT_EQ(radio.Values(), (std::vector<int>{20012, 20013, 20014}));
+    EXPECT_EQ(radio.Selected(), 20012);
+    EXPECT_TRUE(radio.Select(20014));
+    EXPECT_EQ(radio.Selected(), 20014);
+    EXPECT_FALSE(radio.Select(99));
+    EXPECT_EQ(radio.Selected(), 20014);
+    radio.ClearSelection();
+    EXPECT_EQ(radio.Selected(), std::nullopt);
+    tk_RadioGroup none(nullptr);
+    EXPECT_EQ(none.Selected(), std::nullopt);
+    Pump();
+    EXPECT_TRUE(main->got.empty()) << "selection by code posts no event";
+}
+
+TEST_F(ToolkitTest, ComboRowsAndSelection) {
+    QComboBox box;
+    for (QComboBox* b : {&box, static_cast<QComboBox*>(nullptr)}) {
+        tk_Combo combo(b);
+        combo.Add(std::make_unique<tk_ComboRow>("All Nodes", 0));
+        tk_ComboRow* n2 = combo.Add(std::make_unique<tk_ComboRow>("node2", 2));
+        combo.Add(std::make_unique<tk_ComboRow>("node1", 1), n2);
+        EXPECT_EQ(combo.Selected(), nullptr);
+        ASSERT_EQ(combo.Count(), 3);
+        EXPECT_EQ(combo.At(1)->Text(), "node1");
+        if (b) {
+            EXPECT_EQ(b->itemText(1), "node1");
+        }
+        EXPECT_TRUE(combo.SelectValue(2));
+        EXPECT_EQ(combo.Selected(), n2);
+        EXPECT_TRUE(combo.SelectText("node1"));
+        EXPECT_EQ(combo.Selected()->Value(), 1);
+        EXPECT_FALSE(combo.SelectText("node9"));
+        EXPECT_EQ(combo.Selected()->Value(), 1);
+        EXPECT_TRUE(combo.Remove(combo.Selected()));
+        EXPECT_EQ(combo.Count(), 2);
+        EXPECT_FALSE(combo.Remove(nullptr));
+    }
+}
+
+TEST_F(ToolkitTest, TextHelpersAndCursorLine) {
+    auto w = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    struct Case {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"FID_ERRLINE_RGCONSOLE", "ERROR: x"}, // line edit
+        {"CURRENT_DOMAIN", "prod"},            // menu item
+        {"MENUHDR_CHANGE_MCONSOLE", "&Domains"}, // menu header
+        {"FID_NODE_GROUP_RG_CONSOLE", "Filter"}, // group box
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(w->SetFieldText(c.field, c.text)) << c.field;
+        EXPECT_EQ(w->FieldText(c.field), c.text) << c.field;
+    }
+    EXPECT_FALSE(tk_SetText(w->FindField("FID_RG_DYNVTLIST_CONSOLE"), "x")) << "a list has no text";
+
+    QPlainTextEdit edit;
+    std::vector<int> lines;
+    tk_WatchCursorLine(&edit, [&](int line) { lines.push_back(line); });
+    edit.setPlainText("one\ntwo\nthree");
+    QTextCursor c = edit.textCursor();
+    c.movePosition(QTextCursor::Start);
+    edit.setTextCursor(c);
+    c.movePosition(QTextCursor::Right); // same line: no call
+    edit.setTextCursor(c);
+    c.movePosition(QTextCursor::Down);
+    edit.setTextCursor(c);
+    c.movePosition(QTextCursor::End);
+    edit.setTextCursor(c);
+    EXPECT_EQ(lines, (std::vector<int>{2, 3}));
+}
+
+TEST_F(ToolkitTest, NotebookReportsLostAndGotPage) {
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, "A");
+    tabs.addTab(new QWidget, "B");
+    tabs.addTab(new QWidget, "C");
+    tk_Notebook nb(&tabs);
+    std::vector<std::pair<int, int>> changes;
+    nb.OnPageChanged([&](int lost, int got) { changes.emplace_back(lost, got); });
+    EXPECT_TRUE(nb.SetCurrent(2));
+    EXPECT_TRUE(nb.SetCurrent(1));
+    EXPECT_FALSE(nb.SetCurrent(3));
+    EXPECT_EQ(nb.Current(), 1);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 2}, {2, 1}}));
+}
+
+} // namespace
+
+#include "toolkit_services_test.moc"

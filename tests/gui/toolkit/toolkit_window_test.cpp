@@ -1,0 +1,192 @@
+// Windows from the bundle: field lookup and its error report, event codes from buttons, check
+// boxes, radio buttons, combo boxes and menu items, close requests and the exit event.
+#include "toolkit_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct HookCapture {
+    std::vector<tk_FieldError> errors;
+    tk_FieldErrorHook old;
+    HookCapture() {
+        old = tk_SetFieldErrorHook([this](const tk_FieldError& e) { errors.push_back(e); });
+    }
+    ~HookCapture() { tk_SetFieldErrorHook(old); }
+};
+
+TEST_F(ToolkitTest, FieldsFoundByNameAndMissingFieldReported) {
+    HookCapture hook;
+    RecordingWindow w("BID_SETUP");
+    ASSERT_TRUE(w.IsLoaded());
+    EXPECT_TRUE(hook.errors.empty());
+
+    auto* domain = w.Field<QLabel>("FID_SETUP_DYNLABEL_DOMAIN");
+    ASSERT_NE(domain, nullptr);
+    const unsigned line = __LINE__ + 1;
+    QObject* missing = w.GetField("FID_NO_SUCH_FIELD");
+    EXPECT_EQ(missing, nullptr);
+    ASSERT_EQ(hook.errors.size(), 1u);
+    EXPECT_EQ(hook.errors[0].kind, tk_FieldError::Missing);
+    EXPECT_EQ(hook.errors[0].message, "Bad GetField for FID_NO_SUCH_FIELD");
+    EXPECT_EQ(hook.errors[0].line, line);
+    EXPECT_NE(std::string(hook.errors[0].file).find("toolkit_window_test.cpp"), std::string::npos);
+
+    // The window goes on: other fields still work.
+    EXPECT_TRUE(w.SetFieldText("FID_SETUP_DYNLABEL_DOMAIN", "prod"));
+    EXPECT_EQ(domain->text(), "prod");
+    EXPECT_FALSE(w.SetFieldText("FID_NO_SUCH_FIELD", "x"));
+
+    // A field of another class than asked for is reported as such.
+    EXPECT_EQ(w.Field<QLineEdit>("FID_SETUP_DYNLABEL_PORT"), nullptr);
+    ASSERT_EQ(hook.errors.size(), 2u);
+    EXPECT_EQ(hook.errors[1].kind, tk_FieldError::WrongClass);
+    EXPECT_EQ(hook.errors[1].actualClass, "QLabel");
+    EXPECT_EQ(hook.errors[1].expectedClass, "QLineEdit");
+}
+
+TEST_F(ToolkitTest, MissingLayoutGivesAnEmptyWindowAndAReport) {
+    HookCapture hook;
+    RecordingWindow w("BID_NOT_IN_BUNDLE");
+    EXPECT_FALSE(w.IsLoaded());
+    ASSERT_NE(w.Root(), nullptr);
+    ASSERT_EQ(hook.errors.size(), 1u);
+    EXPECT_NE(hook.errors[0].message.find("BID_NOT_IN_BUNDLE"), std::string::npos);
+}
+
+TEST_F(ToolkitTest, ButtonsCheckBoxesAndMenuItemsPostTheirCodes) {
+    auto* w = new RecordingWindow("BID_EVTLOG_TEXT");
+    w->Show();
+    w->Field<QPushButton>("BUTTON_CLEAR_EVTLOG")->click();
+    auto* errorsOnly = w->Field<QCheckBox>("FID_ERROR_CHECK_EVTLOG");
+    errorsOnly->click();
+    // Posted, not called: nothing arrives before the queue runs.
+    EXPECT_EQ(w->Codes(), (std::vector<int>{tk_EV_CREATE}));
+    Pump();
+    ASSERT_EQ(w->Codes(), (std::vector<int>{tk_EV_CREATE, 20704, 20705}));
+    EXPECT_EQ(w->got[1].source, "BUTTON_CLEAR_EVTLOG");
+    EXPECT_EQ(w->got[1].text, "Clear"); // mnemonic removed
+    EXPECT_EQ(w->got[2].value, 1);      // checked
+    EXPECT_EQ(w->got[2].target.data(), w);
+
+    auto main = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    main->Field<QAction>("ACT_ONLINE_RG")->trigger();
+    main->Field<QAction>("FID_SHOW_RULES")->trigger();
+    main->Field<QRadioButton>("RADIO_ONLINE_RG")->click();
+    auto* combo = main->Field<QComboBox>("FID_NODE_COMBO_RG_CONSOLE");
+    combo->addItem("node1");
+    emit combo->activated(0);
+    Pump();
+    ASSERT_EQ(main->Codes(), (std::vector<int>{26003, 20006, 20013, 20020}));
+    EXPECT_EQ(main->got[0].text, "Bring On-line");
+    EXPECT_EQ(main->got[3].text, "node1");
+    w->Close();
+}
+
+TEST_F(ToolkitTest, MenuItemAddedAtRunTimeCarriesItsText) {
+    auto main = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    auto* menu = main->Field<QMenu>("MENUHDR_CHANGE_MCONSOLE");
+    QAction* item = menu->addAction("othercluster");
+    tk_ConnectEventSource(main.get(), item, 20035);
+    item->trigger();
+    Pump();
+    ASSERT_EQ(main->Codes(), (std::vector<int>{20035}));
+    EXPECT_EQ(main->got[0].text, "othercluster");
+}
+
+TEST_F(ToolkitTest, RemovedActionLeavesMenuAndToolBar) {
+    auto main = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    auto* bar = main->Field<QToolBar>("FID_RG_TOOLBAR");
+    auto* menu = main->Field<QMenu>("MENUHDR_RESOURCES_RG_MCONSOLE");
+    QAction* alias = main->Field<QAction>("FID_SHOW_ALIAS");
+    ASSERT_TRUE(bar->actions().contains(alias));
+    EXPECT_TRUE(main->RemoveField("FID_SHOW_ALIAS"));
+    EXPECT_TRUE(main->RemoveField("FID_ALIAS_CONSOLE_PD"));
+    EXPECT_EQ(main->FindField("FID_SHOW_ALIAS"), nullptr);
+    for (QAction* a : bar->actions() + menu->actions()) {
+        EXPECT_NE(a->objectName(), "FID_SHOW_ALIAS");
+        EXPECT_NE(a->objectName(), "FID_ALIAS_CONSOLE_PD");
+    }
+    EXPECT_FALSE(main->RemoveField("FID_SHOW_ALIAS"));
+}
+
+// Records close requests the way the console's own window manager intercepts them.
+class InterceptingWM : public tk_WindowManager {
+public:
+    std::vector<int> seen;
+    int Dispatch(const tk_Event& ev) override {
+        seen.push_back(ev.code);
+        return tk_WindowManager::Dispatch(ev);
+    }
+};
+
+TEST(ToolkitWindowManager, CloseRequestReachesWindowAsClosedAndDeletesIt) {
+    TestApp();
+    InterceptingWM wm;
+    QPointer<RecordingWindow> w = new RecordingWindow("BID_TIPS_BOX");
+    auto* other = new RecordingWindow("BID_SETUP");
+    w->Show();
+    other->Show();
+    EXPECT_EQ(wm.Front(), other);
+    w->Show(); // brought forward, created only once
+    EXPECT_EQ(wm.Front(), w.data());
+    EXPECT_EQ(wm.FindByName("BID_SETUP"), other);
+    EXPECT_EQ(wm.FindByType<RecordingWindow>(), w.data());
+
+    w->Root()->close(); // the user's close button
+    EXPECT_TRUE(w->Root()->isVisible()) << "the toolkit decides, not the widget";
+    Pump();
+    EXPECT_EQ(wm.seen, (std::vector<int>{tk_EV_WINDOW_CLOSE}));
+    EXPECT_TRUE(w.isNull()) << "closed windows are deleted from the event loop";
+    EXPECT_EQ(wm.Windows().size(), 1u);
+    EXPECT_EQ(wm.Front(), other);
+
+    // An event posted to a window that is gone is dropped.
+    QPointer<RecordingWindow> gone = new RecordingWindow("BID_TIPS_BOX");
+    gone->Post(12345);
+    delete gone.data();
+    Pump();
+    EXPECT_EQ(other->Codes(), (std::vector<int>{tk_EV_CREATE}));
+    delete other;
+    EXPECT_TRUE(wm.Windows().empty());
+}
+
+TEST_F(ToolkitTest, ExitEventRunsExitFunction) {
+    int exits = 0;
+    wm.SetExitFunction([&] { ++exits; });
+    EXPECT_TRUE(tk_PostEvent(nullptr, tk_EV_EXIT));
+    Pump();
+    EXPECT_EQ(exits, 1);
+}
+
+TEST(ToolkitWindowManager, PostingWithoutWindowManagerFails) {
+    TestApp();
+    ASSERT_EQ(tk_WindowManager::Instance(), nullptr);
+    EXPECT_FALSE(tk_PostEvent(nullptr, 20020));
+}
+
+TEST_F(ToolkitTest, GeometryInCells) {
+    auto w = std::make_unique<RecordingWindow>("BID_SETUP");
+    wm.SetCellSize(10, 33);
+    wm.SetPositionCells(w.get(), 3, 2);
+    wm.SetSizeCells(w.get(), 50, 8);
+    EXPECT_EQ(w->Root()->pos(), QPoint(30, 66));
+    EXPECT_EQ(w->Root()->size(), QSize(500, 264));
+    wm.SetCellSize(0, -1); // ignored
+    EXPECT_EQ(wm.CellWidth(), 10);
+    EXPECT_EQ(wm.CellHeight(), 33);
+}
+
+} // namespace
