@@ -1,6 +1,7 @@
 // Shows one window of a resource bundle as the console would build it, for looking at layouts:
-//   zrtoolkit_preview BUNDLE BID_NAME [--list-bitmaps] [--rows N]
-// Lists found in the window get N sample rows with state bitmaps so their look can be judged.
+//   zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--set FIELD=TEXT]... [--quit-after MS]
+// Lists found in the window get N sample rows with state bitmaps so their look can be judged;
+// --set fills a field with a sample text.
 #include "tk_list.h"
 #include "tk_resources.h"
 #include "tk_window.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--quit-after MS]\n");
+        std::fprintf(stderr, "usage: zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--set FIELD=TEXT]... [--quit-after MS]\n");
         return 2;
     }
     QString error;
@@ -26,15 +27,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zrtoolkit_preview: %s\n", qPrintable(error));
         return 1;
     }
+    tk_WindowManager wm;
+    auto* w = new tk_Window(args[2]);
+    if (!w->IsLoaded()) return 1;
     int rows = 12;
     int quitAfter = 0;
     for (int i = 3; i + 1 < args.size(); ++i) {
         if (args[i] == "--rows") rows = args[i + 1].toInt();
         if (args[i] == "--quit-after") quitAfter = args[i + 1].toInt();
+        if (args[i] == "--set") {
+            const QString field = args[i + 1].section('=', 0, 0);
+            QString text = args[i + 1].section('=', 1);
+            text.replace("\\n", "\n");
+            if (!w->SetFieldText(field, text)) std::fprintf(stderr, "no text field %s\n", qPrintable(field));
+        }
     }
-    tk_WindowManager wm;
-    auto* w = new tk_Window(args[2]);
-    if (!w->IsLoaded()) return 1;
 
     static const char* const lights[] = {
         "ROUND_DULL_GREEN_LIGHT", "ROUND_OFF_LIGHT",       "ROUND_DULL_RED_LIGHT",       "ROUND_YELLOW_LIGHT",
@@ -47,9 +54,12 @@ int main(int argc, char** argv) {
         auto list = std::make_unique<tk_VtList>(v, w);
         for (int i = 0; i < rows; ++i) {
             const int k = i % 12;
+            // The main window's row layout: name, state, centred monitor flag and node, start time.
+            const QString node = QString("node%1").arg(i % 4 + 1);
             QString text = QString("%1").arg(QString("group_%1").arg(i, 3, 10, QChar('0')), -16);
-            text += QString("%1").arg(states[k], -16) + QString("%1").arg(i % 3 ? "  Y  " : "  N  ", -6) +
-                    QString("%1").arg(QString("node%1").arg(i % 4 + 1), -15) + "Dec 12 14:3" + QString::number(i % 10);
+            text += QString("%1").arg(states[k], -16) + QString("%1").arg(i % 3 ? "  Y  " : "  N  ", -6);
+            text += QString(" ").repeated((14 - node.size()) / 2) + node;
+            text = QString("%1").arg(text, -55) + "Dec 12 14:3" + QString::number(i % 10);
             auto r = std::make_unique<tk_ListRow>(text, QString("group_%1").arg(i));
             r->SetBitmap(lights[k]);
             r->SetFontSlot(3);
