@@ -10,7 +10,8 @@
 char ZEM_PRODUCT_FULLNAME[32] = "Veltra Cluster Enterprise";
 char ZEM_COMPANY_NAME[32] = "Veltra Systems, Inc";
 char ZEM_BACKBONE_NAME[28] = "Veltra Cluster Backbone";
-char ZEM_NOTICE_STRING[100] = "Veltra Cluster Enterprise. Copyright Veltra Systems, Inc. All rights reserved.";
+char ZEM_NOTICE_STRING[100] =
+    "Veltra Cluster Enterprise. Copyright Veltra Systems, Inc. All rights reserved.";
 char ZR_INSTALL_DIR_ENV[10] = "ZR_DIR";
 char ZR_CONSOLE_DIR_ENV[16] = "ZR_CONSOLE_DIR";
 char ZR_DOMAIN_ENV[16] = "ZR_DOMAIN";
@@ -34,14 +35,13 @@ const Brand kBrands[2] = {
      "Veltra Cluster Enterprise. Copyright Veltra Systems, Inc. All rights reserved.", "ZR_DIR",
      "ZR_CONSOLE_DIR", "ZR_DOMAIN", 1},
     {"Tessaly Cluster Management", "Ostrand", "ZLM Backbone",
-     "Tessaly Cluster Management. Copyright Ostrand. All rights reserved.", "ZLM_DIR",
-     "ZLM_CONSOLE_DIR", "ZLM_DOMAIN", 0},
+     "Tessaly Cluster Management. Copyright Ostrand. All rights reserved.", "ZLM_DIR", "ZLM_CONSOLE_DIR",
+     "ZLM_DOMAIN", 0},
 };
 
 int g_brand = 0;
 
-template <size_t N>
-void put(char (&dst)[N], const char* src) {
+template <size_t N> void put(char (&dst)[N], const char* src) {
     snprintf(dst, N, "%s", src);
 }
 
@@ -63,8 +63,8 @@ void fill(int brand) {
     g_brand = brand;
     if (brand == 1) {
         // The library reads the brand-0 names; the brand's own variables feed them.
-        const char* pairs[][2] = {{"ZLM_DIR", "ZR_DIR"}, {"ZLM_DOMAIN", "ZR_DOMAIN"},
-                                  {"ZLM_CONSOLE_DIR", "ZR_CONSOLE_DIR"}};
+        const char* pairs[][2] = {
+            {"ZLM_DIR", "ZR_DIR"}, {"ZLM_DOMAIN", "ZR_DOMAIN"}, {"ZLM_CONSOLE_DIR", "ZR_CONSOLE_DIR"}};
         for (const auto& p : pairs) {
             if (const char* v = getenv(p[0])) setenv(p[1], v, 1);
         }
@@ -94,7 +94,9 @@ int rc_SetProduct(const char* programPath, int brand) {
     return 1;
 }
 
-int rc_GetProduct() { return g_brand; }
+int rc_GetProduct() {
+    return g_brand;
+}
 
 int rc_ValidDomainName(const char* domain) {
     return domain && *domain && strnlen(domain, RC_DOMAIN_MAXLEN + 1) <= RC_DOMAIN_MAXLEN ? 1 : 0;

@@ -17,7 +17,8 @@ constexpr size_t kNodeIdChars = 31;
 
 std::string lowerCopy(const std::string& s, size_t limit) {
     std::string out = s.substr(0, limit);
-    for (char& c : out) c = char(tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = char(tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -65,7 +66,8 @@ void rc_nodeNameFromHost(const char* host, char* out, size_t outSize) {
     const char* dot = static_cast<const char*>(memchr(host, '.', n));
     if (dot) n = size_t(dot - host);
     if (n >= outSize) n = outSize - 1;
-    for (size_t i = 0; i < n; ++i) out[i] = char(tolower(static_cast<unsigned char>(host[i])));
+    for (size_t i = 0; i < n; ++i)
+        out[i] = char(tolower(static_cast<unsigned char>(host[i])));
     out[n] = '\0';
 }
 
@@ -75,7 +77,9 @@ const char* rc_GetMyNode() {
 }
 
 // ZR_NODE, when set, is already the local node name, so both names come from the one kept value.
-const char* rc_GetMyNTDomainOrNode() { return rc_GetMyNode(); }
+const char* rc_GetMyNTDomainOrNode() {
+    return rc_GetMyNode();
+}
 
 const char* rc_GetUserName() {
     static const std::string user = computeUserName();

@@ -35,7 +35,9 @@ bool listInterfaces(std::vector<IfAddr>& out) {
     return true;
 }
 
-bool parse(const char* text, in_addr* out) { return text && inet_pton(AF_INET, text, out) == 1; }
+bool parse(const char* text, in_addr* out) {
+    return text && inet_pton(AF_INET, text, out) == 1;
+}
 
 void put(char* dst, in_addr a) {
     char buf[INET_ADDRSTRLEN];
@@ -48,7 +50,8 @@ void put(char* dst, in_addr a) {
 int rc_GetIpList(rc_inetAddr* list, int capacity) {
     std::vector<IfAddr> ifs;
     if (!listInterfaces(ifs)) return -1;
-    for (size_t i = 0; i < ifs.size() && list && int(i) < capacity; ++i) put(list[i].addr, ifs[i].addr);
+    for (size_t i = 0; i < ifs.size() && list && int(i) < capacity; ++i)
+        put(list[i].addr, ifs[i].addr);
     return int(ifs.size());
 }
 

@@ -10,14 +10,18 @@ constexpr int kLengthBase = 35;
 constexpr int kLayoutBase = 77; // "M"
 constexpr size_t kMinNewForm = 31;
 
-bool forbidden(int c) { return c == '"' || c == '\\'; }
+bool forbidden(int c) {
+    return c == '"' || c == '\\';
+}
 
 std::mt19937& rng() {
     thread_local std::mt19937 engine{std::random_device{}()};
     return engine;
 }
 
-int randomInt() { return int(rng()() & 0x7fffffff); }
+int randomInt() {
+    return int(rng()() & 0x7fffffff);
+}
 
 char filler() {
     int c = 33 + randomInt() % 90;
@@ -45,7 +49,8 @@ int rc_NewDecryptChar(int c, int shift) {
 int rc_NewEncryptPW(const char* password, char* output) {
     if (!password || !output) return 1;
     size_t n = strnlen(password, RC_PW_MAXLEN);
-    for (size_t i = 0; i < RC_PW_ENCODED_LEN; ++i) output[i] = filler();
+    for (size_t i = 0; i < RC_PW_ENCODED_LEN; ++i)
+        output[i] = filler();
     output[RC_PW_ENCODED_LEN] = '\0';
 
     int r = randomInt() % 8;

@@ -87,18 +87,17 @@ int ping(const char* target, const char* source, int count, int seconds) {
         h->code = 0;
         h->un.echo.id = htons(ident);
         h->un.echo.sequence = htons(uint16_t(seq));
-        for (int i = int(sizeof(icmphdr)); i < kPacketSize; ++i) packet[i] = (unsigned char)i;
+        for (int i = int(sizeof(icmphdr)); i < kPacketSize; ++i)
+            packet[i] = (unsigned char)i;
         h->checksum = rc_inetChecksum(packet, kPacketSize);
-        if (sendto(fd, packet, kPacketSize, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) !=
-            kPacketSize)
+        if (sendto(fd, packet, kPacketSize, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) != kPacketSize)
             return 1;
     }
     if (!raw) {
         // The kernel puts the socket's own identifier into datagram echo requests.
         sockaddr_in bound{};
         socklen_t len = sizeof bound;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0)
-            ident = ntohs(bound.sin_port);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0) ident = ntohs(bound.sin_port);
     }
 
     std::bitset<1024> seen;
@@ -156,9 +155,11 @@ int ping(const char* target, const char* source, int count, int seconds) {
 unsigned short rc_inetChecksum(const void* data, int len) {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     uint32_t sum = 0;
-    for (; len > 1; len -= 2, p += 2) sum += uint32_t(p[0] << 8 | p[1]);
+    for (; len > 1; len -= 2, p += 2)
+        sum += uint32_t(p[0] << 8 | p[1]);
     if (len == 1) sum += uint32_t(p[0] << 8);
-    while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
     return htons(uint16_t(~sum & 0xffff));
 }
 
@@ -171,7 +172,9 @@ int rc_apinger(const char* target, const char* source, int count, int seconds, i
     return ping(target, source, count, seconds);
 }
 
-int rc_Ping(const char* address, int count, int seconds) { return rc_pinger(address, count, seconds, 1); }
+int rc_Ping(const char* address, int count, int seconds) {
+    return rc_pinger(address, count, seconds, 1);
+}
 int rc_PingNoRere(const char* address, int count, int seconds) {
     return rc_pinger(address, count, seconds, 0);
 }

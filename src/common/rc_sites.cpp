@@ -76,7 +76,8 @@ bool readLine(FILE* f, std::string& line, bool* sawNewline = nullptr) {
 // Reads a decimal int as %d does (leading whitespace, optional sign); false on no digits or overflow.
 bool scanInt(const char*& p, int32_t* out) {
     const char* s = p;
-    while (*s && isspace(static_cast<unsigned char>(*s))) ++s;
+    while (*s && isspace(static_cast<unsigned char>(*s)))
+        ++s;
     bool neg = false;
     if (*s == '+' || *s == '-') neg = *s++ == '-';
     if (!isdigit(static_cast<unsigned char>(*s))) return false;
@@ -94,9 +95,11 @@ bool scanInt(const char*& p, int32_t* out) {
 
 bool scanWord(const char*& p, std::string* out) {
     const char* s = p;
-    while (*s && isspace(static_cast<unsigned char>(*s))) ++s;
+    while (*s && isspace(static_cast<unsigned char>(*s)))
+        ++s;
     const char* start = s;
-    while (*s && !isspace(static_cast<unsigned char>(*s))) ++s;
+    while (*s && !isspace(static_cast<unsigned char>(*s)))
+        ++s;
     if (s == start) return false;
     out->assign(start, size_t(s - start));
     p = s;
@@ -143,8 +146,7 @@ bool endsWith(const std::string& s, const char* tail) {
 bool resolveNode(const std::string& name, std::vector<std::string>& addrs, std::string& canon) {
     addrs.clear();
     canon.clear();
-    if (name.empty() || endsWith(name, ".invalid") || strcasecmp(name.c_str(), "invalid") == 0)
-        return false;
+    if (name.empty() || endsWith(name, ".invalid") || strcasecmp(name.c_str(), "invalid") == 0) return false;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -157,7 +159,8 @@ bool resolveNode(const std::string& name, std::vector<std::string>& addrs, std::
         auto* sin = reinterpret_cast<sockaddr_in*>(a->ai_addr);
         if (!inet_ntop(AF_INET, &sin->sin_addr, buf, sizeof buf)) continue;
         bool dup = false;
-        for (const auto& x : addrs) dup = dup || x == buf;
+        for (const auto& x : addrs)
+            dup = dup || x == buf;
         if (!dup) addrs.emplace_back(buf);
     }
     freeaddrinfo(res);
@@ -384,9 +387,11 @@ int rc_GetSitesInfo(int* count, int* localIndex, int* port, char** addressList, 
     } else {
         // Spread the consoles of a domain over its agents.
         std::vector<const Node*> order;
-        for (const auto& n : nodes) order.push_back(&n);
+        for (const auto& n : nodes)
+            order.push_back(&n);
         std::minstd_rand rng(unsigned(time(nullptr)));
-        for (size_t i = 0; i < order.size(); ++i) std::swap(order[i], order[rng() % (order.size() - 1)]);
+        for (size_t i = 0; i < order.size(); ++i)
+            std::swap(order[i], order[rng() % (order.size() - 1)]);
         for (const Node* n : order) {
             if (n->local) {
                 appendItem(addrs, me);
@@ -501,7 +506,8 @@ int rc_SetSitesTid(FILE* file, int number, zemError* err) {
     std::string rest;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, file)) > 0) rest.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, file)) > 0)
+        rest.append(buf, n);
     std::string all = std::string(tid) + "\n" + rest;
     if (fseek(file, 0, SEEK_SET) != 0 || fwrite(all.data(), 1, all.size(), file) != all.size() ||
         fflush(file) != 0 || ftruncate(fileno(file), off_t(all.size())) != 0) {
@@ -552,8 +558,8 @@ int rc_AddSite(const rc_siteInfo* site, char* msg, size_t msgSize) {
     int rc = 0;
     if (!found) {
         char text[160];
-        snprintf(text, sizeof text, "+ %d:%d,%d,%d %s %s\n", site->siteNumber, site->value1,
-                 site->value2, site->value2, site->nodeName, site->nodeAddr);
+        snprintf(text, sizeof text, "+ %d:%d,%d,%d %s %s\n", site->siteNumber, site->value1, site->value2,
+                 site->value2, site->nodeName, site->nodeAddr);
         // A last line without its newline would otherwise run into the new one.
         std::string out = lastNewline ? text : std::string("\n") + text;
         if (fseek(f, 0, SEEK_END) != 0 || fwrite(out.data(), 1, out.size(), f) != out.size() ||
@@ -599,7 +605,8 @@ int rc_DemoteSite(const char* nodeName, char* msg, size_t msgSize) {
         // Blank and short lines are skipped: a node listed after them is still found.
         if (line.size() < 3) continue;
         size_t lead = 0;
-        while (lead < line.size() && isspace(static_cast<unsigned char>(line[lead]))) ++lead;
+        while (lead < line.size() && isspace(static_cast<unsigned char>(line[lead])))
+            ++lead;
         if (lead >= line.size() || line[lead] != '+') continue;
         std::vector<char> buf(line.begin(), line.end());
         buf.push_back('\0');
@@ -757,6 +764,10 @@ void rc_setLockRetry(int attempts, unsigned intervalMs) {
     }
 }
 
-void rc_SetProcessType(int type) { g_processType = type; }
+void rc_SetProcessType(int type) {
+    g_processType = type;
+}
 
-int rc_IsPrimaryManager() { return g_primaryManager; }
+int rc_IsPrimaryManager() {
+    return g_primaryManager;
+}

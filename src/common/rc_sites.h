@@ -10,7 +10,7 @@
 #include "rc_records.h"
 #include "zem_error.h"
 
-inline constexpr int RC_SITES_MAXLINES = 128; // lines examined after the first, and nodes kept
+inline constexpr int RC_SITES_MAXLINES = 128;  // lines examined after the first, and nodes kept
 inline constexpr size_t RC_SITES_NODELEN = 30; // characters of a node name that are kept
 inline constexpr int RC_PROCTYPE_CONSOLE = 4;
 

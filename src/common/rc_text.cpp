@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace {
 
-bool isSpace(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) {
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 constexpr size_t kExpandLine = 255; // characters kept of each output line
 
@@ -27,7 +29,8 @@ void rc_CompressWhiteSpace(char* text) {
     if (!text) return;
     char* out = text;
     const char* in = text;
-    while (*in && isSpace(*in)) ++in;
+    while (*in && isSpace(*in))
+        ++in;
     bool pendingBlank = false;
     for (; *in; ++in) {
         if (isSpace(*in)) {
@@ -44,9 +47,11 @@ void rc_CompressWhiteSpace(char* text) {
 void rc_StripWhiteSpace(char* text) {
     if (!text) return;
     size_t start = 0;
-    while (text[start] && isSpace(text[start])) ++start;
+    while (text[start] && isSpace(text[start]))
+        ++start;
     size_t len = strlen(text + start);
-    while (len > 0 && isSpace(text[start + len - 1])) --len;
+    while (len > 0 && isSpace(text[start + len - 1]))
+        --len;
     memmove(text, text + start, len);
     text[len] = '\0';
 }
@@ -58,7 +63,8 @@ int rc_GetNextToken(const char* text, char* token, int* position) {
     }
     size_t len = strlen(text);
     size_t pos = size_t(*position) > len ? len : size_t(*position);
-    while (pos < len && text[pos] != '\n' && isSpace(text[pos])) ++pos;
+    while (pos < len && text[pos] != '\n' && isSpace(text[pos]))
+        ++pos;
     *position = int(pos);
     size_t t = 0;
     token[0] = '\0';
@@ -95,7 +101,8 @@ int rc_GetNextToken(const char* text, char* token, int* position) {
         }
         if (pos < len && text[pos] == '"') ++pos; // the closing quote; a newline stays
     } else {
-        while (pos < len && !isSpace(text[pos])) token[t++] = text[pos++];
+        while (pos < len && !isSpace(text[pos]))
+            token[t++] = text[pos++];
     }
     token[t] = '\0';
     *position = int(pos);
@@ -134,7 +141,8 @@ char* rc_expandCmdLine(const char* command) {
     std::vector<std::string> words = rc_commandWords(command);
     std::vector<char*> argv;
     argv.push_back(program.data());
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
 
     // The command goes to the program as argument words, never through a shell, so that nothing in

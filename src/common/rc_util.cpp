@@ -22,9 +22,13 @@ int g_priority[3] = {0, 0, 0};
 
 } // namespace
 
-int rc_GetMyPid() { return int(getpid()); }
+int rc_GetMyPid() {
+    return int(getpid());
+}
 
-long rc_GetTimeOfDay() { return long(time(nullptr)); }
+long rc_GetTimeOfDay() {
+    return long(time(nullptr));
+}
 
 char* rc_MakeTempFile(const char* directory, const char* prefix) {
     std::string dir = directory && *directory ? directory : "";
@@ -64,11 +68,14 @@ void rc_SetPriority(int which, int value) {
     if (which >= 1 && which <= 3) {
         g_priority[which - 1] = value;
     } else {
-        for (int& p : g_priority) p = value;
+        for (int& p : g_priority)
+            p = value;
     }
 }
 
-int rc_GetPriority(int which) { return which >= 1 && which <= 3 ? g_priority[which - 1] : g_priority[0]; }
+int rc_GetPriority(int which) {
+    return which >= 1 && which <= 3 ? g_priority[which - 1] : g_priority[0];
+}
 
 int rc_LowerPriority() {
     int policy = sched_getscheduler(0);
@@ -94,7 +101,9 @@ int rc_PostUXEvent(const char* text) {
     return done == len ? 0 : 1;
 }
 
-const char* rc_GetNTSystemAccount() { return "SYSTEM"; }
+const char* rc_GetNTSystemAccount() {
+    return "SYSTEM";
+}
 
 int rc_CheckOSVer(zemError* err) {
     zem_clearError(err);

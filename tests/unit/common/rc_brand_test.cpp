@@ -17,10 +17,15 @@ struct BrandRow {
     const char *full, *company, *backbone, *installEnv, *consoleEnv, *domainEnv;
     int korvel;
 };
-const BrandRow kBrand0 = {"Veltra Cluster Enterprise", "Veltra Systems, Inc", "Veltra Cluster Backbone",
-                          "ZR_DIR", "ZR_CONSOLE_DIR", "ZR_DOMAIN", 1};
-const BrandRow kBrand1 = {"Tessaly Cluster Management", "Ostrand", "ZLM Backbone",
-                          "ZLM_DIR", "ZLM_CONSOLE_DIR", "ZLM_DOMAIN", 0};
+const BrandRow kBrand0 = {"Veltra Cluster Enterprise",
+                          "Veltra Systems, Inc",
+                          "Veltra Cluster Backbone",
+                          "ZR_DIR",
+                          "ZR_CONSOLE_DIR",
+                          "ZR_DOMAIN",
+                          1};
+const BrandRow kBrand1 = {
+    "Tessaly Cluster Management", "Ostrand", "ZLM Backbone", "ZLM_DIR", "ZLM_CONSOLE_DIR", "ZLM_DOMAIN", 0};
 
 void expectBrand(const BrandRow& b, int brand) {
     EXPECT_STREQ(ZEM_PRODUCT_FULLNAME, b.full);
@@ -37,7 +42,8 @@ void expectBrand(const BrandRow& b, int brand) {
 class Brand : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR", "ZLM_DIR", "ZLM_DOMAIN", "ZLM_CONSOLE_DIR"}) {
+        for (const char* v :
+             {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR", "ZLM_DIR", "ZLM_DOMAIN", "ZLM_CONSOLE_DIR"}) {
             const char* old = getenv(v);
             saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
             unsetenv(v);

@@ -12,9 +12,9 @@ TEST(RcPassword, CharRotation) {
     struct {
         int c, shift, encoded;
     } cases[] = {
-        {'A', 10, '7'},  {'b', 20, 'N'}, {' ', 10, 't'},  {'~', 10, 't'}, // blank and "~" collide
-        {'*', 10, '~'},  {'+', 10, '!'}, {31, 10, 31},    {127, 10, 127},  // outside: unchanged
-        {'~', 29, 'a'},  {'!', 29, 'b'},
+        {'A', 10, '7'}, {'b', 20, 'N'}, {' ', 10, 't'}, {'~', 10, 't'}, // blank and "~" collide
+        {'*', 10, '~'}, {'+', 10, '!'}, {31, 10, 31},   {127, 10, 127}, // outside: unchanged
+        {'~', 29, 'a'}, {'!', 29, 'b'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rc_NewEncryptChar(c.c, c.shift), c.encoded) << c.c << "/" << c.shift;
@@ -73,7 +73,8 @@ TEST(RcPassword, RoundTripAndNoQuoteOrBackslash) {
     std::mt19937 rng(12345);
     const std::string printable = [] {
         std::string s;
-        for (int c = 32; c < 126; ++c) s += char(c); // every printable except "~"
+        for (int c = 32; c < 126; ++c)
+            s += char(c); // every printable except "~"
         return s;
     }();
     char enc[RC_PW_ENCODED_LEN + 1];
@@ -81,7 +82,8 @@ TEST(RcPassword, RoundTripAndNoQuoteOrBackslash) {
     for (int iter = 0; iter < 3000; ++iter) {
         size_t n = rng() % 91;
         std::string pw;
-        for (size_t i = 0; i < n; ++i) pw += printable[rng() % printable.size()];
+        for (size_t i = 0; i < n; ++i)
+            pw += printable[rng() % printable.size()];
         ASSERT_EQ(rc_NewEncryptPW(pw.c_str(), enc), 0);
         ASSERT_EQ(strlen(enc), RC_PW_ENCODED_LEN);
         ASSERT_EQ(enc[0], 'A');

@@ -54,7 +54,8 @@ TEST(RcRuntime, IsIPAddress) {
         {"10.1.2.3", 1}, {"255.255.255.255", 1}, {"10.1.2", 0}, {"10.1.2.3.4", 0},
         {"10.1.2.x", 0}, {"node.a.b.c", 0},      {"", 0},       {nullptr, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(rc_IsIPAddress(c.text), c.want) << (c.text ? c.text : "(null)");
+    for (const auto& c : cases)
+        EXPECT_EQ(rc_IsIPAddress(c.text), c.want) << (c.text ? c.text : "(null)");
 }
 
 TEST(RcRuntime, LocalInterfaces) {
@@ -62,7 +63,8 @@ TEST(RcRuntime, LocalInterfaces) {
     int n = rc_GetIpList(list, 64);
     ASSERT_GE(n, 0);
     bool loopback = false;
-    for (int i = 0; i < n && i < 64; ++i) loopback = loopback || strcmp(list[i].addr, "127.0.0.1") == 0;
+    for (int i = 0; i < n && i < 64; ++i)
+        loopback = loopback || strcmp(list[i].addr, "127.0.0.1") == 0;
     if (!loopback) GTEST_SKIP() << "no loopback interface up";
     EXPECT_EQ(rc_GetIpList(nullptr, 0), n);
 

@@ -33,7 +33,8 @@ std::vector<std::string> split(const std::string& s) {
     std::vector<std::string> out;
     std::stringstream ss(s);
     std::string item;
-    while (std::getline(ss, item, ',')) out.push_back(item);
+    while (std::getline(ss, item, ','))
+        out.push_back(item);
     return out;
 }
 
@@ -69,7 +70,8 @@ const char* kTid = "KORVEL_SITES_TID 00000041\n";
 TEST_F(Sites, ReaderRejectsMalformedFiles) {
     const std::string longComment = "#" + std::string(300, 'c') + "\n";
     std::string manyComments;
-    for (int i = 0; i < 128; ++i) manyComments += "# comment\n";
+    for (int i = 0; i < 128; ++i)
+        manyComments += "# comment\n";
     struct {
         const char* name;
         std::string text;
@@ -128,8 +130,9 @@ TEST_F(Sites, ReaderAcceptsUntidyFiles) {
     } cases[] = {
         {"no final newline", std::string(kTid) + "+ 1:0,0,0 127.0.0.1 127.0.0.1", -1, "127.0.0.1"},
         {"no blank after marker, tabs", std::string(kTid) + "\t+1:0,0,0\t127.0.0.1\r\n", -1, "127.0.0.1"},
-        {"long comment, junk, port", std::string(kTid) + "#" + std::string(300, 'x') + "\n\x01\xfe junk\n" +
-                                        "#ZR_Agent_Port=7777\n#ZR_Agent_Port=8888\n+ 1:0,0,0 127.0.0.1 a\n",
+        {"long comment, junk, port",
+         std::string(kTid) + "#" + std::string(300, 'x') + "\n\x01\xfe junk\n" +
+             "#ZR_Agent_Port=7777\n#ZR_Agent_Port=8888\n+ 1:0,0,0 127.0.0.1 a\n",
          7777, "127.0.0.1"},
         {"demoted then active", std::string(kTid) + "- 1:0,0,0 127.0.0.2 a\n\n+ 2:0,0,0 127.0.0.1 b\n", -1,
          "127.0.0.1"},
@@ -275,7 +278,8 @@ TEST_F(Sites, AddSite) {
         rc_siteInfo add;
         std::string after;
     } cases[] = {
-        {"appended", "KORVEL_SITES_TID 00000041\n+ 1:0,0,0 nodea 10.0.0.1\n", site(3, 1, 2, "nodec", "10.0.0.3"),
+        {"appended", "KORVEL_SITES_TID 00000041\n+ 1:0,0,0 nodea 10.0.0.1\n",
+         site(3, 1, 2, "nodec", "10.0.0.3"),
          "KORVEL_SITES_TID 00000042\n+ 1:0,0,0 nodea 10.0.0.1\n+ 3:1,2,2 nodec 10.0.0.3\n"},
         {"already listed (any case)", "KORVEL_SITES_TID 00000041\n+ 1:0,0,0 NodeA 10.0.0.1\n",
          site(9, 9, 9, "nodea", "10.9.9.9"), "KORVEL_SITES_TID 00000042\n+ 1:0,0,0 NodeA 10.0.0.1\n"},
@@ -365,8 +369,8 @@ TEST_F(Sites, DemoteSite) {
          "KORVEL_SITES_TID 00000042\n- 1:0,0,0 nodea a\n"},
         {"after a blank line", "KORVEL_SITES_TID 00000041\n\n+ 1:0,0,0 nodea a\n", "NODEA",
          "KORVEL_SITES_TID 00000042\n\n- 1:0,0,0 nodea a\n"},
-        {"indented, twice listed", "KORVEL_SITES_TID 00000041\n  + 1:0,0,0 nodea a\n+ 2:0,0,0 nodea b", "nodea",
-         "KORVEL_SITES_TID 00000042\n  - 1:0,0,0 nodea a\n- 2:0,0,0 nodea b"},
+        {"indented, twice listed", "KORVEL_SITES_TID 00000041\n  + 1:0,0,0 nodea a\n+ 2:0,0,0 nodea b",
+         "nodea", "KORVEL_SITES_TID 00000042\n  - 1:0,0,0 nodea a\n- 2:0,0,0 nodea b"},
         {"not listed", "KORVEL_SITES_TID 00000041\n+ 1:0,0,0 nodea a\n", "nodez",
          "KORVEL_SITES_TID 00000042\n+ 1:0,0,0 nodea a\n"},
     };
@@ -409,13 +413,14 @@ TEST_F(Sites, ConcurrentWritersLoseNothing) {
     std::getline(ss, line);
     EXPECT_EQ(line, "#ZR_Agent_Port=1234");
     std::set<std::string> seen;
-    while (std::getline(ss, line)) seen.insert(line);
+    while (std::getline(ss, line))
+        seen.insert(line);
     std::set<std::string> want;
     for (int w = 0; w < 2; ++w)
         for (int i = 0; i < kPerWriter; ++i)
-            want.insert("+ " + std::to_string(w * 100 + i) + ":" + std::to_string(w) + "," + std::to_string(i) +
-                        "," + std::to_string(i) + " w" + std::to_string(w) + "node" + std::to_string(i) +
-                        " 10.0.0.1");
+            want.insert("+ " + std::to_string(w * 100 + i) + ":" + std::to_string(w) + "," +
+                        std::to_string(i) + "," + std::to_string(i) + " w" + std::to_string(w) + "node" +
+                        std::to_string(i) + " 10.0.0.1");
     EXPECT_EQ(seen, want);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_FALSE(lockLeft());

@@ -80,7 +80,8 @@ TEST(RcText, CommandWordsTakeQuotesAndBackslashesLiterally) {
         {"a \"b c\" d\\ e", {"a", "\"b", "c\"", "d\\", "e"}},
         {"x;rm -rf y|z\n`w`", {"x;rm", "-rf", "y|z", "`w`"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(rc_commandWords(c.text), c.words) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(rc_commandWords(c.text), c.words) << c.text;
 }
 
 // The expander runs from ZR_DIR, read once per process, so each check runs in a child.
@@ -183,8 +184,7 @@ TEST(RcText, DomainLinesChanged) {
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        EXPECT_EQ(rc_DomainLinesChanged(int(c.oldL.size()), c.oldL.data(), int(c.newL.size()),
-                                        c.newL.data()),
+        EXPECT_EQ(rc_DomainLinesChanged(int(c.oldL.size()), c.oldL.data(), int(c.newL.size()), c.newL.data()),
                   c.changed)
             << "case " << i;
     }
