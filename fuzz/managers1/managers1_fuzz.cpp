@@ -18,8 +18,7 @@
 
 namespace {
 
-template <class T>
-void roundTrip(const uint8_t* data, size_t size) {
+template <class T> void roundTrip(const uint8_t* data, size_t size) {
     mm_startScope("managers1_fuzz", __LINE__);
     T first{};
     int n = zr::wire::decode(data, size, first);
@@ -38,16 +37,36 @@ void roundTrip(const uint8_t* data, size_t size) {
 
 using RoundTrip = void (*)(const uint8_t*, size_t);
 const RoundTrip records[] = {
-    roundTrip<nm_nodeDef>,          roundTrip<nm_nodeSummary>,          roundTrip<nm_nodeRT>,
-    roundTrip<nm_nodeHist>,         roundTrip<nm_domainInfo>,           roundTrip<fdm_addrInfo>,
-    roundTrip<fdm_domainInfo>,      roundTrip<fdm_pmNodeInfo>,          roundTrip<fdm_defineNodeAddrsArgs>,
-    roundTrip<cam_aliasInfo>,       roundTrip<rum_ruleDef>,             roundTrip<rum_ruleSummary>,
-    roundTrip<rum_ruleRT>,          roundTrip<rum_userDefAsyncMsg>,     roundTrip<rum_ruleFolderSummary>,
-    roundTrip<rum_verifyRuleArgs>,  roundTrip<apm_procScope>,           roundTrip<apm_procClassDef>,
-    roundTrip<apm_procDef>,         roundTrip<apm_procSummary>,         roundTrip<apm_configDef>,
-    roundTrip<apm_utilProcDef>,     roundTrip<apm_procRT>,              roundTrip<apm_procHist>,
-    roundTrip<apm_zemdRestartInfo>, roundTrip<apm_stateMonRestartInfo>, roundTrip<apm_pmRestartInfo>,
-    roundTrip<apm_ntServiceSummary>, roundTrip<apm_beginMonitoringMsg>, roundTrip<apm_configSummary>,
+    roundTrip<nm_nodeDef>,
+    roundTrip<nm_nodeSummary>,
+    roundTrip<nm_nodeRT>,
+    roundTrip<nm_nodeHist>,
+    roundTrip<nm_domainInfo>,
+    roundTrip<fdm_addrInfo>,
+    roundTrip<fdm_domainInfo>,
+    roundTrip<fdm_pmNodeInfo>,
+    roundTrip<fdm_defineNodeAddrsArgs>,
+    roundTrip<cam_aliasInfo>,
+    roundTrip<rum_ruleDef>,
+    roundTrip<rum_ruleSummary>,
+    roundTrip<rum_ruleRT>,
+    roundTrip<rum_userDefAsyncMsg>,
+    roundTrip<rum_ruleFolderSummary>,
+    roundTrip<rum_verifyRuleArgs>,
+    roundTrip<apm_procScope>,
+    roundTrip<apm_procClassDef>,
+    roundTrip<apm_procDef>,
+    roundTrip<apm_procSummary>,
+    roundTrip<apm_configDef>,
+    roundTrip<apm_utilProcDef>,
+    roundTrip<apm_procRT>,
+    roundTrip<apm_procHist>,
+    roundTrip<apm_zemdRestartInfo>,
+    roundTrip<apm_stateMonRestartInfo>,
+    roundTrip<apm_pmRestartInfo>,
+    roundTrip<apm_ntServiceSummary>,
+    roundTrip<apm_beginMonitoringMsg>,
+    roundTrip<apm_configSummary>,
 };
 constexpr size_t kRecords = sizeof records / sizeof records[0];
 
@@ -57,10 +76,11 @@ struct Message {
     int32_t message;
 };
 const Message messages[] = {
-    {nm_usrdispatchMessage, 30, 3010},  {cam_usrdispatchMessage, 83, 10},   {rum_usrdispatchMessage, 3, 17},
-    {rum_usrdispatchMessage, 99, 18},   {rum_usrdispatchMessage, 3, 29},    {apm_usrdispatchMessage, 20, 2200},
-    {apm_usrdispatchMessage, 20, 2201}, {apm_usrdispatchMessage, 20, 2202}, {apm_usrdispatchMessage, 20, 2203},
-    {apm_usrdispatchMessage, 20, 2210},
+    {nm_usrdispatchMessage, 30, 3010},  {cam_usrdispatchMessage, 83, 10},
+    {rum_usrdispatchMessage, 3, 17},    {rum_usrdispatchMessage, 99, 18},
+    {rum_usrdispatchMessage, 3, 29},    {apm_usrdispatchMessage, 20, 2200},
+    {apm_usrdispatchMessage, 20, 2201}, {apm_usrdispatchMessage, 20, 2202},
+    {apm_usrdispatchMessage, 20, 2203}, {apm_usrdispatchMessage, 20, 2210},
 };
 constexpr size_t kMessages = sizeof messages / sizeof messages[0];
 
@@ -71,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Callbacks that only look at what they are given, so the decoded values are touched.
         nm_SetNodeStateCB([](nm_nodeSummary* s) { return int(strlen(s->node.name) > 99); }, nullptr);
         rum_SetTraceMsgCB([](char* t) { return int(strlen(t) > size_t(1) << 30); }, nullptr);
-        rum_SetUserDefAsyncCB([](rum_userDefAsyncMsg* m) { return int(strlen(m->message) > size_t(1) << 30); },
-                              nullptr);
+        rum_SetUserDefAsyncCB(
+            [](rum_userDefAsyncMsg* m) { return int(strlen(m->message) > size_t(1) << 30); }, nullptr);
         return true;
     }();
     (void)once;

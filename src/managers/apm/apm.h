@@ -16,7 +16,8 @@ int apm_ListApplFolders(int32_t* count, apm_applFolderSummary** folders, zemErro
 int apm_CreateProcClass(rc_procClassID* procClass, apm_procClassDef* def, zemError* err);
 int apm_ModifyProcClass(rc_procClassID* procClass, apm_procClassDef* def, zemError* err);
 int apm_DeleteProcClass(rc_procClassID* procClass, zemError* err);
-int apm_ListProcClasses(apm_applFolderID* folder, int32_t* count, apm_procClassSummary** classes, zemError* err);
+int apm_ListProcClasses(apm_applFolderID* folder, int32_t* count, apm_procClassSummary** classes,
+                        zemError* err);
 int apm_GetProcClassDef(rc_procClassID* procClass, apm_procClassDef** def, zemError* err);
 int apm_CreateProc(rc_procID* proc, apm_procDef* def, zemError* err);
 int apm_ModifyProc(rc_procID* proc, apm_procDef* def, zemError* err);
@@ -33,7 +34,8 @@ int apm_GetConfigDef(apm_configID* config, apm_configDef** def, zemError* err);
 int apm_CreateUtilProc(apm_utilProcID* utilProc, apm_utilProcDef* def, zemError* err);
 int apm_ModifyUtilProc(apm_utilProcID* utilProc, apm_utilProcDef* def, zemError* err);
 int apm_DeleteUtilProc(apm_utilProcID* utilProc, zemError* err);
-int apm_ListUtilProcs(apm_applFolderID* folder, int32_t* count, apm_utilProcSummary** utilProcs, zemError* err);
+int apm_ListUtilProcs(apm_applFolderID* folder, int32_t* count, apm_utilProcSummary** utilProcs,
+                      zemError* err);
 int apm_GetUtilProcDef(apm_utilProcID* utilProc, apm_utilProcDef** def, zemError* err);
 // text511 and text255 travel in fields of 511 and 255 bytes, cut to 510 and 254 characters.
 int apm_StartProc(rc_procID* proc, rc_nodeID* node, int32_t value1, int32_t startMode, const char* text511,
@@ -44,7 +46,8 @@ int apm_StartUtilProc(apm_utilProcID* utilProc, rc_nodeID* node, int32_t value1,
 int apm_UIProcHasFailed(rc_procID* proc, int32_t value, zemError* err);
 int apm_DumpTable(rc_nodeID* node, zemError* err);
 int apm_updateProcState(rc_procID* proc, int32_t value1, int32_t value2, zemError* err);
-int apm_ListProcRTs(rc_procClassID* procClass, int32_t* count, rc_procID** procs, apm_procRT** rts, zemError* err);
+int apm_ListProcRTs(rc_procClassID* procClass, int32_t* count, rc_procID** procs, apm_procRT** rts,
+                    zemError* err);
 int apm_ListProcsByNode(rc_nodeID* node, int32_t* count, apm_procSummary** procs, zemError* err);
 int apm_ForceProcState(rc_procID* proc, int32_t state, zemError* err);
 int apm_ListServicesByNode(rc_nodeID* node, int32_t* count, apm_ntServiceSummary** services, zemError* err);

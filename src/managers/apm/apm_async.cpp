@@ -81,18 +81,16 @@ int apm_usrdumpStateMonitorCB(zemError* err) {
 }
 
 int apm_pxysignalProcStateCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<apm_procSummary>(hdr, bodyP, zem_unit, __LINE__,
-                                                  [](apm_procSummary* s, zemError* e) {
-                                                      return apm_usrsignalProcStateCB(s, e);
-                                                  });
+    return zr::call::asyncRecord<apm_procSummary>(
+        hdr, bodyP, zem_unit, __LINE__,
+        [](apm_procSummary* s, zemError* e) { return apm_usrsignalProcStateCB(s, e); });
 }
 
 int apm_pxybeginMonitoringProcCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<apm_beginMonitoringMsg>(hdr, bodyP, zem_unit, __LINE__,
-                                                         [](apm_beginMonitoringMsg* m, zemError* e) {
-                                                             return apm_usrbeginMonitoringProcCB(
-                                                                 &m->proc, m->rate, &m->stateMon, e);
-                                                         });
+    return zr::call::asyncRecord<apm_beginMonitoringMsg>(
+        hdr, bodyP, zem_unit, __LINE__, [](apm_beginMonitoringMsg* m, zemError* e) {
+            return apm_usrbeginMonitoringProcCB(&m->proc, m->rate, &m->stateMon, e);
+        });
 }
 
 int apm_pxystopMonitoringProcCB(UPM_msgHdr* hdr, char** bodyP) {
@@ -102,11 +100,10 @@ int apm_pxystopMonitoringProcCB(UPM_msgHdr* hdr, char** bodyP) {
 }
 
 int apm_pxychangeMonitoringProcCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<apm_changeMonitoringMsg>(hdr, bodyP, zem_unit, __LINE__,
-                                                          [](apm_changeMonitoringMsg* m, zemError* e) {
-                                                              return apm_usrchangeMonitoringProcCB(&m->proc,
-                                                                                                   m->rate, e);
-                                                          });
+    return zr::call::asyncRecord<apm_changeMonitoringMsg>(
+        hdr, bodyP, zem_unit, __LINE__, [](apm_changeMonitoringMsg* m, zemError* e) {
+            return apm_usrchangeMonitoringProcCB(&m->proc, m->rate, e);
+        });
 }
 
 int apm_pxydumpStateMonitorCB(UPM_msgHdr* hdr, char** bodyP) {

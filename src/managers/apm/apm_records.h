@@ -100,7 +100,8 @@ struct ApmScopeByKind {
         if (s.kind == APM_SCOPE_NODE_LIST) {
             size_t n = listed(s);
             o.u16(uint16_t(n));
-            for (size_t i = 0; i < n; i++) Codec<rc_nodeID>::enc(o, s.nodes[i]);
+            for (size_t i = 0; i < n; i++)
+                Codec<rc_nodeID>::enc(o, s.nodes[i]);
             return;
         }
         o.u16(s.count);
@@ -179,7 +180,7 @@ ZR_LAYOUT(apm_procDef, Text<64, &S::description>, Text<32, &S::text2>, Custom<Ap
 struct apm_procSummary {
     rc_procID proc;
     char description[64];
-    int32_t state; // apm_procState_t
+    int32_t state;  // apm_procState_t
     rc_nodeID node; // where the process runs
     int32_t value1;
     apm_configID config; // the configuration in use
@@ -254,10 +255,11 @@ struct apm_utilProcDef {
     char text512[512];
     int32_t values[2];
 };
-ZR_LAYOUT(apm_utilProcDef, Text<64, &S::description>, I32<&S::value1>, Rec<&S::folder>, Text<32, &S::userName>,
-          Text<32, &S::groupName>, Text<225, &S::password>, Text<256, &S::workDir>, Rec<&S::command>,
-          Rec<&S::scope>, Rec<&S::envVars>, Text<256, &S::stdinPath>, Text<256, &S::stdoutPath>,
-          Text<256, &S::stderrPath>, I32<&S::value2>, Text<512, &S::text512>, Fixed<&S::values>)
+ZR_LAYOUT(apm_utilProcDef, Text<64, &S::description>, I32<&S::value1>, Rec<&S::folder>,
+          Text<32, &S::userName>, Text<32, &S::groupName>, Text<225, &S::password>, Text<256, &S::workDir>,
+          Rec<&S::command>, Rec<&S::scope>, Rec<&S::envVars>, Text<256, &S::stdinPath>,
+          Text<256, &S::stdoutPath>, Text<256, &S::stderrPath>, I32<&S::value2>, Text<512, &S::text512>,
+          Fixed<&S::values>)
 
 struct apm_utilProcSummary {
     apm_utilProcID utilProc;
@@ -310,13 +312,13 @@ ZR_LAYOUT(apm_procRT, Rec<&S::node>, Rec<&S::config>, Fixed<&S::values1>, Rec<&S
 // ---------------------------------------------------------------------------------------------
 // History records: 72 bytes each, apm_procHist 176.
 
-#define APM_HIST_RECORD(X)                                                                               \
-    struct X {                                                                                           \
-        int32_t value1;                                                                                  \
-        char text1[32];                                                                                  \
-        int32_t value2;                                                                                  \
-        char text2[32];                                                                                  \
-    };                                                                                                   \
+#define APM_HIST_RECORD(X)                                                                                   \
+    struct X {                                                                                               \
+        int32_t value1;                                                                                      \
+        char text1[32];                                                                                      \
+        int32_t value2;                                                                                      \
+        char text2[32];                                                                                      \
+    };                                                                                                       \
     ZR_LAYOUT(X, I32<&S::value1>, Text<32, &S::text1>, I32<&S::value2>, Text<32, &S::text2>)
 APM_HIST_RECORD(apm_applFolderHist)
 APM_HIST_RECORD(apm_procClassHist)

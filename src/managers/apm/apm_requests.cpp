@@ -25,7 +25,8 @@ int apm_DeleteProcClass(rc_procClassID* procClass, zemError* err) {
     return APM_CALL(APM_REQ_DELETE_PROC_CLASS, in(*procClass), none());
 }
 
-int apm_ListProcClasses(apm_applFolderID* folder, int32_t* count, apm_procClassSummary** classes, zemError* err) {
+int apm_ListProcClasses(apm_applFolderID* folder, int32_t* count, apm_procClassSummary** classes,
+                        zemError* err) {
     return APM_CALL(APM_REQ_LIST_PROC_CLASSES, in(*folder), list(count, classes));
 }
 
@@ -41,7 +42,9 @@ int apm_ModifyProc(rc_procID* proc, apm_procDef* def, zemError* err) {
     return APM_CALL(APM_REQ_MODIFY_PROC, in(*proc, *def), none());
 }
 
-int apm_DeleteProc(rc_procID* proc, zemError* err) { return APM_CALL(APM_REQ_DELETE_PROC, in(*proc), none()); }
+int apm_DeleteProc(rc_procID* proc, zemError* err) {
+    return APM_CALL(APM_REQ_DELETE_PROC, in(*proc), none());
+}
 
 int apm_DeleteProcAndConfigs(rc_procID* proc, zemError* err) {
     return APM_CALL(APM_REQ_DELETE_PROC_AND_CONFIGS, in(*proc), none());
@@ -91,7 +94,8 @@ int apm_DeleteUtilProc(apm_utilProcID* utilProc, zemError* err) {
     return APM_CALL(APM_REQ_DELETE_UTIL_PROC, in(*utilProc), none());
 }
 
-int apm_ListUtilProcs(apm_applFolderID* folder, int32_t* count, apm_utilProcSummary** utilProcs, zemError* err) {
+int apm_ListUtilProcs(apm_applFolderID* folder, int32_t* count, apm_utilProcSummary** utilProcs,
+                      zemError* err) {
     return APM_CALL(APM_REQ_LIST_UTIL_PROCS, in(*folder), list(count, utilProcs));
 }
 
@@ -101,9 +105,10 @@ int apm_GetUtilProcDef(apm_utilProcID* utilProc, apm_utilProcDef** def, zemError
 
 int apm_StartProc(rc_procID* proc, rc_nodeID* node, int32_t value1, int32_t startMode, const char* text511,
                   const char* text255, int32_t value2, zemError* err) {
-    return APM_CALL(APM_REQ_START_PROC,
-                    in(*proc, *node, value1, startMode, fixedText<511>(text511), fixedText<255>(text255), value2),
-                    none());
+    return APM_CALL(
+        APM_REQ_START_PROC,
+        in(*proc, *node, value1, startMode, fixedText<511>(text511), fixedText<255>(text255), value2),
+        none());
 }
 
 int apm_StopProc(rc_procID* proc, int32_t value1, int32_t value2, zemError* err) {
@@ -112,23 +117,26 @@ int apm_StopProc(rc_procID* proc, int32_t value1, int32_t value2, zemError* err)
 
 int apm_StartUtilProc(apm_utilProcID* utilProc, rc_nodeID* node, int32_t value1, const char* text511,
                       int32_t value2, const char* text255, rc_envVar* envVars, zemError* err) {
-    return APM_CALL(APM_REQ_START_UTIL_PROC,
-                    in(*utilProc, *node, value1, fixedText<511>(text511), value2, fixedText<255>(text255),
-                       *envVars),
-                    none());
+    return APM_CALL(
+        APM_REQ_START_UTIL_PROC,
+        in(*utilProc, *node, value1, fixedText<511>(text511), value2, fixedText<255>(text255), *envVars),
+        none());
 }
 
 int apm_UIProcHasFailed(rc_procID* proc, int32_t value, zemError* err) {
     return APM_CALL(APM_REQ_UI_PROC_HAS_FAILED, in(*proc, value), none());
 }
 
-int apm_DumpTable(rc_nodeID* node, zemError* err) { return APM_CALL(APM_REQ_DUMP_TABLE, in(*node), none()); }
+int apm_DumpTable(rc_nodeID* node, zemError* err) {
+    return APM_CALL(APM_REQ_DUMP_TABLE, in(*node), none());
+}
 
 int apm_updateProcState(rc_procID* proc, int32_t value1, int32_t value2, zemError* err) {
     return APM_CALL(APM_REQ_UPDATE_PROC_STATE, in(*proc, value1, value2), none());
 }
 
-int apm_ListProcRTs(rc_procClassID* procClass, int32_t* count, rc_procID** procs, apm_procRT** rts, zemError* err) {
+int apm_ListProcRTs(rc_procClassID* procClass, int32_t* count, rc_procID** procs, apm_procRT** rts,
+                    zemError* err) {
     return APM_CALL(APM_REQ_LIST_PROC_RTS, in(*procClass), lists(count, procs, rts));
 }
 
@@ -158,7 +166,9 @@ int apm_GetProcSummary(rc_procID* proc, apm_procSummary** summary, zemError* err
     return APM_CALL(APM_REQ_GET_PROC_SUMMARY, in(*proc), one(summary));
 }
 
-int apm_StateMonInitDone(zemError* err) { return APM_CALL(APM_REQ_STATE_MON_INIT_DONE, in(), none()); }
+int apm_StateMonInitDone(zemError* err) {
+    return APM_CALL(APM_REQ_STATE_MON_INIT_DONE, in(), none());
+}
 
 int apm_StateMonGetInitInfo(rc_nodeID* node, apm_stateMonRestartInfo** info, zemError* err) {
     return APM_CALL(APM_REQ_STATE_MON_GET_INIT_INFO, in(*node), one(info));

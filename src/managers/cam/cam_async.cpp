@@ -23,9 +23,9 @@ int cam_usrsignalNodeAliasStateCB(cam_aliasInfo* info, zemError* err) {
 }
 
 int cam_pxysignalNodeAliasStateCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<cam_aliasInfo>(hdr, bodyP, zem_unit, __LINE__, [](cam_aliasInfo* a, zemError* e) {
-        return cam_usrsignalNodeAliasStateCB(a, e);
-    });
+    return zr::call::asyncRecord<cam_aliasInfo>(
+        hdr, bodyP, zem_unit, __LINE__,
+        [](cam_aliasInfo* a, zemError* e) { return cam_usrsignalNodeAliasStateCB(a, e); });
 }
 
 int cam_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {

@@ -54,11 +54,8 @@ enum : int32_t {
 };
 
 inline constexpr zr_requestName cam_requestNames[] = {
-    {CAM_REQ_ADD_NODE_ALIAS, "cam_AddNodeAlias"},
-    {CAM_REQ_DELETE_NODE_ALIAS, "cam_DeleteNodeAlias"},
-    {CAM_REQ_MODIFY_NODE_ALIAS, "cam_ModifyNodeAlias"},
-    {CAM_REQ_GET_NODE_ALIAS, "cam_GetNodeAlias"},
-    {CAM_REQ_LIST_NODE_ALIASES, "cam_ListNodeAliases"},
-    {CAM_REQ_ASSIGN_NODE_ALIAS, "cam_AssignNodeAlias"},
+    {CAM_REQ_ADD_NODE_ALIAS, "cam_AddNodeAlias"},         {CAM_REQ_DELETE_NODE_ALIAS, "cam_DeleteNodeAlias"},
+    {CAM_REQ_MODIFY_NODE_ALIAS, "cam_ModifyNodeAlias"},   {CAM_REQ_GET_NODE_ALIAS, "cam_GetNodeAlias"},
+    {CAM_REQ_LIST_NODE_ALIASES, "cam_ListNodeAliases"},   {CAM_REQ_ASSIGN_NODE_ALIAS, "cam_AssignNodeAlias"},
     {CAM_REQ_RELEASE_NODE_ALIAS, "cam_ReleaseNodeAlias"},
 };

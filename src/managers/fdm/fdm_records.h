@@ -35,9 +35,9 @@ struct fdm_domainInfo {
     int32_t value1;
     rc_inetAddr addr;
     int32_t value2;
-    int32_t isolationCount; // slots in use, 0 to 10
+    int32_t isolationCount;                          // slots in use, 0 to 10
     fdm_addrInfo isolation[FDM_MAX_ISOLATION_ADDRS]; // all ten travel whatever the count
-    rc_textBlock script; // the isolation script
+    rc_textBlock script;                             // the isolation script
 };
 
 namespace zr::wire {

@@ -23,13 +23,14 @@ int nm_usrsignalNodeStateCB(nm_nodeSummary* summary, zemError* err) {
 }
 
 int nm_pxysignalNodeStateCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<nm_nodeSummary>(hdr, bodyP, zem_unit, __LINE__,
-                                                 [](nm_nodeSummary* s, zemError* e) {
-                                                     return nm_usrsignalNodeStateCB(s, e);
-                                                 });
+    return zr::call::asyncRecord<nm_nodeSummary>(
+        hdr, bodyP, zem_unit, __LINE__,
+        [](nm_nodeSummary* s, zemError* e) { return nm_usrsignalNodeStateCB(s, e); });
 }
 
-int nm_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) { return zr::call::dispatch(nmAsyncTable, hdr, bodyP); }
+int nm_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {
+    return zr::call::dispatch(nmAsyncTable, hdr, bodyP);
+}
 ZR_REGISTER_DISPATCHER(NM_COMPONENT, nm_usrdispatchMessage);
 
 int nm_GuiInit(zemError* err) {

@@ -18,7 +18,9 @@ enum nm_nodeState_t : int32_t {
     NM_NODE_AGENT_FAILED = 4,
 };
 // Only a running node counts as active.
-inline bool nm_nodeIsActive(int32_t state) { return state == NM_NODE_RUNNING; }
+inline bool nm_nodeIsActive(int32_t state) {
+    return state == NM_NODE_RUNNING;
+}
 
 enum nm_nodeType_t : int32_t {
     NM_NODE_PRIMARY = 0,
@@ -45,10 +47,10 @@ struct nm_nodeDef {
     int32_t memoryMB;  // negative: not available
     int32_t virtualMB; // negative: not available
     char architecture[32];
-    char text32b[32]; // sent empty on create
+    char text32b[32];   // sent empty on create
     uint32_t addrCount; // int32 count, then the addresses
     rc_inetAddr* addrs;
-    rc_attrs attrs; // the only part the console edits
+    rc_attrs attrs;   // the only part the console edits
     int32_t nodeType; // nm_nodeType_t
     int32_t value;    // a new node is created with 2
     int32_t fdmType;  // nm_fdmType_t; a new node is created with 1 (enhanced)

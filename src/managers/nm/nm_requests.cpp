@@ -42,7 +42,9 @@ int nm_CreateNode(rc_nodeID* node, nm_nodeDef* def, zemError* err) {
     return NM_CALL(NM_REQ_CREATE_NODE, in(*node, *def), none());
 }
 
-int nm_DeleteNode(rc_nodeID* node, zemError* err) { return NM_CALL(NM_REQ_DELETE_NODE, in(*node), none()); }
+int nm_DeleteNode(rc_nodeID* node, zemError* err) {
+    return NM_CALL(NM_REQ_DELETE_NODE, in(*node), none());
+}
 
 int nm_GetNodeDef(rc_nodeID* node, nm_nodeDef** def, zemError* err) {
     return NM_CALL(NM_REQ_GET_NODE_DEF, in(*node), one(def));
@@ -76,7 +78,9 @@ int nm_ModifyNode(rc_nodeID* node, nm_nodeDef* def, zemError* err) {
     return NM_CALL(NM_REQ_MODIFY_NODE, in(*node, *def), none());
 }
 
-int nm_PromoteNode(rc_nodeID* node, zemError* err) { return NM_CALL(NM_REQ_PROMOTE_NODE, in(*node), none()); }
+int nm_PromoteNode(rc_nodeID* node, zemError* err) {
+    return NM_CALL(NM_REQ_PROMOTE_NODE, in(*node), none());
+}
 
 int nm_GetDomainInfo(nm_domainInfo** info, zemError* err) {
     return NM_CALL(NM_REQ_GET_DOMAIN_INFO, in(), one(info));
@@ -114,4 +118,6 @@ int nm_GetSitesFile(char** contents, zemError* err) {
     return NM_CALL(NM_REQ_GET_SITES_FILE, in(), text(contents));
 }
 
-int nm_DemoteNode(rc_nodeID* node, zemError* err) { return NM_CALL(NM_REQ_DEMOTE_NODE, in(*node), none()); }
+int nm_DemoteNode(rc_nodeID* node, zemError* err) {
+    return NM_CALL(NM_REQ_DEMOTE_NODE, in(*node), none());
+}

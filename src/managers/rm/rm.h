@@ -41,8 +41,8 @@ int rum_VerifyRule(rc_ruleID* rule, int32_t triggerCount, rc_monitorID* triggers
 int rum_CreateAvailRule(rum_ruleID* rule, rum_ruleDef* def, zemError* err);
 int rum_ModifyAvailRule(rum_ruleID* rule, rum_ruleDef* def, zemError* err);
 int rum_RunTargetScript(const char* script, rc_ruleID* rule, rc_nodeID* node, int32_t* result, zemError* err);
-int rum_SetRuleRt(rum_ruleFolderID* folder, rum_ruleID* rule, int32_t value1, int32_t value2, const char* text,
-                  int32_t value3, zemError* err);
+int rum_SetRuleRt(rum_ruleFolderID* folder, rum_ruleID* rule, int32_t value1, int32_t value2,
+                  const char* text, int32_t value3, zemError* err);
 int rum_EnableRuleMonitoring(rum_ruleID* rule, zemError* err);
 int rum_DisableRuleMonitoring(rum_ruleID* rule, zemError* err);
 int rum_BringGroupOnline(rum_ruleID* rule, rc_nodeID* target, zemError* err);

@@ -53,10 +53,9 @@ int rum_usrsignalUserDefAsyncCB(rum_userDefAsyncMsg* msg, zemError* err) {
 }
 
 int rum_pxysignalRuleStateCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<rum_ruleSummary>(hdr, bodyP, zem_unit, __LINE__,
-                                                  [](rum_ruleSummary* s, zemError* e) {
-                                                      return rum_usrsignalRuleStateCB(s, e);
-                                                  });
+    return zr::call::asyncRecord<rum_ruleSummary>(
+        hdr, bodyP, zem_unit, __LINE__,
+        [](rum_ruleSummary* s, zemError* e) { return rum_usrsignalRuleStateCB(s, e); });
 }
 
 int rum_pxysignalTraceMsgCB(UPM_msgHdr* hdr, char** bodyP) {
@@ -65,10 +64,9 @@ int rum_pxysignalTraceMsgCB(UPM_msgHdr* hdr, char** bodyP) {
 }
 
 int rum_pxysignalUserDefAsyncCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<rum_userDefAsyncMsg>(hdr, bodyP, zem_unit, __LINE__,
-                                                      [](rum_userDefAsyncMsg* m, zemError* e) {
-                                                          return rum_usrsignalUserDefAsyncCB(m, e);
-                                                      });
+    return zr::call::asyncRecord<rum_userDefAsyncMsg>(
+        hdr, bodyP, zem_unit, __LINE__,
+        [](rum_userDefAsyncMsg* m, zemError* e) { return rum_usrsignalUserDefAsyncCB(m, e); });
 }
 
 int rum_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {

@@ -80,13 +80,13 @@ struct rum_monitorList {
 ZR_LAYOUT(rum_monitorList, Arr16<&S::count, &S::monitors>)
 
 struct rum_ruleDef {
-    char text64[64];         // sent empty by the console
-    int32_t ruleType;        // rum_ruleType
+    char text64[64];  // sent empty by the console
+    int32_t ruleType; // rum_ruleType
     rum_ruleFolderID folder;
-    char* ruleText;          // NUL-terminated on the wire, any length
+    char* ruleText; // NUL-terminated on the wire, any length
     rum_monitorList triggers;
     // Filled by the agent; sent back as received, or zero when creating.
-    char timeText[26];       // ctime-style
+    char timeText[26]; // ctime-style
     int32_t values1[5];
     char text32[32];
     int32_t values2[3];
@@ -105,7 +105,7 @@ struct rum_ruleSummary {
     int32_t flag;          // shown as Y when 1, N otherwise
     int32_t startTime;     // seconds since the epoch; 0 when never started
     int32_t value;
-    char node[32];         // where the group currently runs
+    char node[32]; // where the group currently runs
 };
 static_assert(sizeof(rum_ruleSummary) == 184);
 ZR_LAYOUT(rum_ruleSummary, Rec<&S::rule>, Rec<&S::folder>, Text<64, &S::text64>, I32<&S::stateFlags>,

@@ -44,7 +44,9 @@ int rum_CreateRule(rum_ruleID* rule, rum_ruleDef* def, zemError* err) {
     return RUM_CALL(RUM_REQ_CREATE_RULE, in(*rule, *def), none());
 }
 
-int rum_DeleteRule(rum_ruleID* rule, zemError* err) { return RUM_CALL(RUM_REQ_DELETE_RULE, in(*rule), none()); }
+int rum_DeleteRule(rum_ruleID* rule, zemError* err) {
+    return RUM_CALL(RUM_REQ_DELETE_RULE, in(*rule), none());
+}
 
 int rum_ModifyRule(rum_ruleID* rule, rum_ruleDef* def, zemError* err) {
     return RUM_CALL(RUM_REQ_MODIFY_RULE, in(*rule, *def), none());
@@ -97,12 +99,13 @@ int rum_ModifyAvailRule(rum_ruleID* rule, rum_ruleDef* def, zemError* err) {
     return RUM_CALL(RUM_REQ_MODIFY_AVAIL_RULE, in(*rule, *def), none());
 }
 
-int rum_RunTargetScript(const char* script, rc_ruleID* rule, rc_nodeID* node, int32_t* result, zemError* err) {
+int rum_RunTargetScript(const char* script, rc_ruleID* rule, rc_nodeID* node, int32_t* result,
+                        zemError* err) {
     return RUM_CALL(RUM_REQ_RUN_TARGET_SCRIPT, in(script, *rule, *node), value(result));
 }
 
-int rum_SetRuleRt(rum_ruleFolderID* folder, rum_ruleID* rule, int32_t value1, int32_t value2, const char* msgText,
-                  int32_t value3, zemError* err) {
+int rum_SetRuleRt(rum_ruleFolderID* folder, rum_ruleID* rule, int32_t value1, int32_t value2,
+                  const char* msgText, int32_t value3, zemError* err) {
     return RUM_CALL(RUM_REQ_SET_RULE_RT, in(*folder, *rule, value1, value2, msgText, value3), none());
 }
 
@@ -130,6 +133,10 @@ int rum_SendUserDefAsyncMsg(rum_userDefAsyncMsg* msg, zemError* err) {
     return RUM_CALL(RUM_REQ_SEND_USER_DEF_ASYNC_MSG, in(*msg), none());
 }
 
-int rum_NodeUp(rc_nodeID* node, zemError* err) { return RUM_CALL(RUM_REQ_NODE_UP, in(*node), none()); }
+int rum_NodeUp(rc_nodeID* node, zemError* err) {
+    return RUM_CALL(RUM_REQ_NODE_UP, in(*node), none());
+}
 
-int rum_NodeDown(rc_nodeID* node, zemError* err) { return RUM_CALL(RUM_REQ_NODE_DOWN, in(*node), none()); }
+int rum_NodeDown(rc_nodeID* node, zemError* err) {
+    return RUM_CALL(RUM_REQ_NODE_DOWN, in(*node), none());
+}

@@ -42,7 +42,8 @@ int onNode(nm_nodeSummary* s) {
     return 0;
 }
 int onAlias(cam_aliasInfo* a) {
-    seen.note("alias " + std::string(a->alias.name) + " " + std::to_string(a->stateFlags) + " " + a->node.name);
+    seen.note("alias " + std::string(a->alias.name) + " " + std::to_string(a->stateFlags) + " " +
+              a->node.name);
     return 0;
 }
 int onRule(rum_ruleSummary* r) {
@@ -106,8 +107,10 @@ int deliver(Dispatch d, int32_t component, int32_t message, const Bytes& body, c
         memcpy(b, body.data(), body.size());
     }
     int rc = d(&hdr, &b);
-    if (left) *left = b;
-    else free(b);
+    if (left)
+        *left = b;
+    else
+        free(b);
     return rc;
 }
 
@@ -124,25 +127,25 @@ struct Msg {
 
 const Msg messages[] = {
     {"node state", nm_usrdispatchMessage, 30, 3010,
-     cat({text("node1", 32), text("", 64), be32(3), be32(0), text("Linux", 32), text("6.1", 32), text("x86_64", 32),
-          be32(0), be32(0)}),
+     cat({text("node1", 32), text("", 64), be32(3), be32(0), text("Linux", 32), text("6.1", 32),
+          text("x86_64", 32), be32(0), be32(0)}),
      "node node1 3"},
     {"alias state", cam_usrdispatchMessage, 83, 10, cat({text("www", 32), be32(2), text("node2", 32)}),
      "alias www 2 node2"},
     {"rule state", rum_usrdispatchMessage, 3, 17,
-     cat({text("rg1", 32), text("Availability Rules", 32), text("", 64), be32(1), be32(2), be32(2), be32(1), be32(0),
-          be32(0), text("node1", 32)}),
+     cat({text("rg1", 32), text("Availability Rules", 32), text("", 64), be32(1), be32(2), be32(2), be32(1),
+          be32(0), be32(0), text("node1", 32)}),
      "rule rg1 2"},
     {"rule state via 99", rum_usrdispatchMessage, 99, 17,
-     cat({text("rg2", 32), text("main", 32), text("", 64), be32(0), be32(1), be32(5), be32(0), be32(0), be32(0),
-          text("", 32)}),
+     cat({text("rg2", 32), text("main", 32), text("", 64), be32(0), be32(1), be32(5), be32(0), be32(0),
+          be32(0), text("", 32)}),
      "rule rg2 5"},
     {"rule trace", rum_usrdispatchMessage, 3, 18, cstr("rule rg1 fired"), "trace rule rg1 fired"},
     {"user message", rum_usrdispatchMessage, 99, 29,
      cat({text("a", 32), text("b", 32), text("c", 32), cstr("hello")}), "user a c hello"},
     {"process state", apm_usrdispatchMessage, 20, 2200,
-     cat({procID, text("", 64), be32(4), text("n1", 32), be32(0), procID, text("default", 32), be32(0), be32(0),
-          text("", 32)}),
+     cat({procID, text("", 64), be32(4), text("n1", 32), be32(0), procID, text("default", 32), be32(0),
+          be32(0), text("", 32)}),
      "proc httpd 4 n1"},
     {"begin monitoring", apm_usrdispatchMessage, 20, 2201, cat({procID, be32(30), text("sm1", 32)}),
      "begin httpd 30 sm1"},
@@ -172,13 +175,15 @@ TEST(Managers1Async, UnregisteredMalformedAndUnknown) {
     seen = Seen{};
     int scopes = mm_openScopeCount();
     // No callback: decoded and released without effect.
-    for (const Msg& m : messages) EXPECT_EQ(deliver(m.dispatch, m.component, m.message, m.body), 0) << m.name;
+    for (const Msg& m : messages)
+        EXPECT_EQ(deliver(m.dispatch, m.component, m.message, m.body), 0) << m.name;
     EXPECT_EQ(seen.calls, 0);
     EXPECT_EQ(mm_openScopeCount(), scopes);
 
     registerAll(true);
     // Unknown message numbers are ignored and the payload left to the caller.
-    for (Dispatch d : {nm_usrdispatchMessage, cam_usrdispatchMessage, rum_usrdispatchMessage, apm_usrdispatchMessage}) {
+    for (Dispatch d :
+         {nm_usrdispatchMessage, cam_usrdispatchMessage, rum_usrdispatchMessage, apm_usrdispatchMessage}) {
         char* left = nullptr;
         EXPECT_EQ(deliver(d, 0, 3011, cstr("x"), &left), 0);
         EXPECT_NE(left, nullptr);

@@ -21,22 +21,21 @@ using zr::test::cat;
 using zr::test::cstr;
 using zr::test::text;
 
-template <class T>
-Bytes enc(const T& v) {
+template <class T> Bytes enc(const T& v) {
     Bytes out(zr::wire::size(v));
     EXPECT_EQ(size_t(zr::wire::encode(v, out.data())), out.size());
     return out;
 }
 
-template <class T>
-int dec(const Bytes& b, T& v) {
+template <class T> int dec(const Bytes& b, T& v) {
     return zr::wire::decode(b.data(), b.size(), v);
 }
 
-Bytes zeros(size_t n) { return Bytes(n, 0); }
+Bytes zeros(size_t n) {
+    return Bytes(n, 0);
+}
 
-template <size_t N>
-void put(char (&dst)[N], const std::string& s) {
+template <size_t N> void put(char (&dst)[N], const std::string& s) {
     snprintf(dst, N, "%s", s.c_str());
 }
 
@@ -61,14 +60,14 @@ TEST_F(Managers1Records, ProcDefSecondTextTravelsInA64ByteSlot) {
     def.attrs = {1, &attr};
     def.procType = APM_TYPE_PROXY;
 
-    Bytes expect = cat({text("web server", 64), text(thirtyOne, 32), text("t3", 32), text("t3", 32), text("t4", 32),
-                        be32(0), be16(1), text("owner", 32), text("ops", 201), be32(4)});
+    Bytes expect = cat({text("web server", 64), text(thirtyOne, 32), text("t3", 32), text("t3", 32),
+                        text("t4", 32), be32(0), be16(1), text("owner", 32), text("ops", 201), be32(4)});
     ASSERT_EQ(expect.size(), 200u + 2 + 233);
     EXPECT_EQ(enc(def), expect);
 
     // Another sender's slot tail differs: it is skipped, not read into any field.
-    Bytes received = cat({text("web server", 64), text(thirtyOne, 32), text("garbage tail", 32), text("t3", 32),
-                          text("t4", 32), be32(7), be16(0), be32(0)});
+    Bytes received = cat({text("web server", 64), text(thirtyOne, 32), text("garbage tail", 32),
+                          text("t3", 32), text("t4", 32), be32(7), be16(0), be32(0)});
     apm_procDef back{};
     ASSERT_EQ(dec(received, back), int(received.size()));
     EXPECT_EQ(std::string(back.text2), thirtyOne);
@@ -148,10 +147,11 @@ TEST_F(Managers1Records, FdDomainInfoCarriesTenSlots) {
     info.script.text = script;
 
     Bytes slots = cat({be32(4), text("192.168.1.1", 17), text("0.0.0.0", 17)});
-    for (int i = 1; i < 9; i++) slots = cat({slots, zeros(38)});
+    for (int i = 1; i < 9; i++)
+        slots = cat({slots, zeros(38)});
     slots = cat({slots, be32(1), zeros(34)});
-    Bytes expect = cat({be32(10), be32(20), be32(3), text("10.0.0.1", 17), be32(4), be32(1), slots, text("", 32),
-                        be32(1), cstr("ping -c1 gw\n")});
+    Bytes expect = cat({be32(10), be32(20), be32(3), text("10.0.0.1", 17), be32(4), be32(1), slots,
+                        text("", 32), be32(1), cstr("ping -c1 gw\n")});
     ASSERT_EQ(expect.size(), 8u + 4 + 17 + 4 + 4 + 380 + 32 + 4 + 13);
     EXPECT_EQ(enc(info), expect);
 
@@ -188,9 +188,9 @@ TEST_F(Managers1Records, NodeDefCountsAndNegativeMemory) {
     def.value = 2;
     def.fdmType = NM_FDM_ENHANCED;
 
-    Bytes expect = cat({text("", 64), text("", 32), text("Linux", 32), text("6.1", 32), be32(0xffffffff), be32(4096),
-                        text("x86_64", 32), text("", 32), be32(2), text("10.1.1.1", 17), text("10.1.1.2", 17),
-                        be16(0), be32(1), be32(2), be32(1)});
+    Bytes expect = cat({text("", 64), text("", 32), text("Linux", 32), text("6.1", 32), be32(0xffffffff),
+                        be32(4096), text("x86_64", 32), text("", 32), be32(2), text("10.1.1.1", 17),
+                        text("10.1.1.2", 17), be16(0), be32(1), be32(2), be32(1)});
     EXPECT_EQ(enc(def), expect);
 
     nm_nodeDef back{};
@@ -273,11 +273,35 @@ TEST_F(Managers1Records, ConfigDefFieldOrder) {
     def.useStopCommand = 1;
     def.stopFlags = 2;
 
-    Bytes expect = cat({text("", 64), text("app", 32), text("apps", 32), text("enc0ded", 225), text("/opt/app", 256),
-                        be32(2), cstr("/opt/app/start --fast"), text("params", 512), be32(3), be16(0), be16(1),
-                        text("PATH", 128), text("/bin", 256), be32(1), be32(1), text("/opt/app/stop", 256),
-                        text("", 512), be16(0), text("", 256), text("/var/log/app.out", 256), text("", 256), be32(0),
-                        text("", 257), text("x", 257), be32(5), text("", 32), text("sm2", 32), be32(1), be32(2)});
+    Bytes expect = cat({text("", 64),
+                        text("app", 32),
+                        text("apps", 32),
+                        text("enc0ded", 225),
+                        text("/opt/app", 256),
+                        be32(2),
+                        cstr("/opt/app/start --fast"),
+                        text("params", 512),
+                        be32(3),
+                        be16(0),
+                        be16(1),
+                        text("PATH", 128),
+                        text("/bin", 256),
+                        be32(1),
+                        be32(1),
+                        text("/opt/app/stop", 256),
+                        text("", 512),
+                        be16(0),
+                        text("", 256),
+                        text("/var/log/app.out", 256),
+                        text("", 256),
+                        be32(0),
+                        text("", 257),
+                        text("x", 257),
+                        be32(5),
+                        text("", 32),
+                        text("sm2", 32),
+                        be32(1),
+                        be32(2)});
     EXPECT_EQ(enc(def), expect);
 
     apm_configDef back{};
@@ -300,7 +324,8 @@ TEST_F(Managers1Records, ProcRTOpaqueBlockAndRestart) {
     put(rt.config.configName, "default");
     rt.values1[1] = 2;
     rt.time = {0x11223344, 0x55667788};
-    for (int i = 0; i < 132; i++) rt.block[i] = char(i);
+    for (int i = 0; i < 132; i++)
+        rt.block[i] = char(i);
     rt.values2[3] = 4;
     rt.restart = {6, 7};
     rt.value3 = 8;
@@ -311,10 +336,28 @@ TEST_F(Managers1Records, ProcRTOpaqueBlockAndRestart) {
     rt.value4 = 9;
 
     Bytes block(132);
-    for (int i = 0; i < 132; i++) block[size_t(i)] = uint8_t(i);
-    Bytes expect = cat({text("n1", 32), text("web", 32), text("httpd", 32), text("default", 32), be32(0), be32(2),
-                        be32(0x11223344), be32(0x55667788), block, be32(0), be32(0), be32(0), be32(4), be32(6),
-                        be16(7), be32(8), text("cmd", 512), text("why", 128), text("web", 32), text("httpd", 32),
+    for (int i = 0; i < 132; i++)
+        block[size_t(i)] = uint8_t(i);
+    Bytes expect = cat({text("n1", 32),
+                        text("web", 32),
+                        text("httpd", 32),
+                        text("default", 32),
+                        be32(0),
+                        be32(2),
+                        be32(0x11223344),
+                        be32(0x55667788),
+                        block,
+                        be32(0),
+                        be32(0),
+                        be32(0),
+                        be32(4),
+                        be32(6),
+                        be16(7),
+                        be32(8),
+                        text("cmd", 512),
+                        text("why", 128),
+                        text("web", 32),
+                        text("httpd", 32),
                         be32(9)});
     ASSERT_EQ(expect.size(), 1010u);
     EXPECT_EQ(enc(rt), expect);
@@ -328,8 +371,8 @@ TEST_F(Managers1Records, ProcRTOpaqueBlockAndRestart) {
 
 // Summaries pushed by the agents: fixed sizes on the wire, in field order.
 TEST_F(Managers1Records, SummariesInFieldOrder) {
-    Bytes node = cat({text("node1", 32), text("descr", 64), be32(3), be32(0), text("Linux", 32), text("6.1", 32),
-                      text("x86_64", 32), be32(11), be32(12)});
+    Bytes node = cat({text("node1", 32), text("descr", 64), be32(3), be32(0), text("Linux", 32),
+                      text("6.1", 32), text("x86_64", 32), be32(11), be32(12)});
     ASSERT_EQ(node.size(), 208u);
     nm_nodeSummary ns{};
     ASSERT_EQ(dec(node, ns), 208);
@@ -339,8 +382,8 @@ TEST_F(Managers1Records, SummariesInFieldOrder) {
     EXPECT_EQ(ns.value2, 12);
     EXPECT_EQ(enc(ns), node);
 
-    Bytes rule = cat({text("rg1", 32), text("Availability Rules", 32), text("", 64), be32(4), be32(2), be32(2), be32(1),
-                      be32(1700000000), be32(0), text("node2", 32)});
+    Bytes rule = cat({text("rg1", 32), text("Availability Rules", 32), text("", 64), be32(4), be32(2),
+                      be32(2), be32(1), be32(1700000000), be32(0), text("node2", 32)});
     ASSERT_EQ(rule.size(), 184u);
     rum_ruleSummary rs{};
     ASSERT_EQ(dec(rule, rs), 184);
@@ -350,8 +393,9 @@ TEST_F(Managers1Records, SummariesInFieldOrder) {
     EXPECT_STREQ(rs.node, "node2");
     EXPECT_EQ(enc(rs), rule);
 
-    Bytes proc = cat({text("web", 32), text("httpd", 32), text("the server", 64), be32(3), text("n1", 32), be32(1),
-                      text("web", 32), text("httpd", 32), text("default", 32), be32(2), be32(0), text("x", 32)});
+    Bytes proc =
+        cat({text("web", 32), text("httpd", 32), text("the server", 64), be32(3), text("n1", 32), be32(1),
+             text("web", 32), text("httpd", 32), text("default", 32), be32(2), be32(0), text("x", 32)});
     apm_procSummary ps{};
     ASSERT_EQ(dec(proc, ps), int(proc.size()));
     EXPECT_STREQ(ps.config.configName, "default");
@@ -396,14 +440,18 @@ TEST_F(Managers1Records, StateRules) {
         bool enabled;
         int32_t shown;
     };
-    for (RuleCase c : {RuleCase{0, false, 0}, {1, true, 1}, {4, true, 4}, {8, true, 8}, {12, true, 4}, {2, false, 0}}) {
+    for (RuleCase c :
+         {RuleCase{0, false, 0}, {1, true, 1}, {4, true, 4}, {8, true, 8}, {12, true, 4}, {2, false, 0}}) {
         EXPECT_EQ(rum_ruleIsEnabled(c.flags), c.enabled) << c.flags;
         EXPECT_EQ(rum_ruleDisplayState(c.flags), c.shown) << c.flags;
     }
 
-    for (int32_t s = 0; s <= 6; s++) EXPECT_EQ(rc_resourceIsOnline(s), s >= 1 && s <= 3) << s;
-    for (int32_t s = 0; s <= 8; s++) EXPECT_EQ(apm_procIsActive(s), s == 3 || s == 5 || s == 6 || s == 7) << s;
-    for (int32_t s = 0; s <= 4; s++) EXPECT_EQ(nm_nodeIsActive(s), s == 2) << s;
+    for (int32_t s = 0; s <= 6; s++)
+        EXPECT_EQ(rc_resourceIsOnline(s), s >= 1 && s <= 3) << s;
+    for (int32_t s = 0; s <= 8; s++)
+        EXPECT_EQ(apm_procIsActive(s), s == 3 || s == 5 || s == 6 || s == 7) << s;
+    for (int32_t s = 0; s <= 4; s++)
+        EXPECT_EQ(nm_nodeIsActive(s), s == 2) << s;
 }
 
 // Message tables: codes are base + index, texts exactly as the agents and the console know them.
@@ -425,7 +473,8 @@ TEST_F(Managers1Records, MessageTables) {
         {&RUM_message_table, 6011, "A rule without triggers can not be enabled."},
         {&RUM_message_table, 6015, "Resource Group is already Offline"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(zem_tableText(*c.table, c.code), c.text) << c.code;
+    for (const Case& c : cases)
+        EXPECT_STREQ(zem_tableText(*c.table, c.code), c.text) << c.code;
     EXPECT_EQ(NM_message_table.rows, 22u);
     EXPECT_EQ(CAM_message_table.rows, 15u);
     EXPECT_EQ(RUM_message_table.rows, 16u);

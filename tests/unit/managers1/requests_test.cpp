@@ -23,8 +23,7 @@ using zr::test::cat;
 using zr::test::cstr;
 using zr::test::text;
 
-template <size_t N>
-void put(char (&dst)[N], const std::string& s) {
+template <size_t N> void put(char (&dst)[N], const std::string& s) {
     snprintf(dst, N, "%s", s.c_str());
 }
 
@@ -105,10 +104,10 @@ TEST_F(Managers1Requests, TextReply) {
 }
 
 TEST_F(Managers1Requests, ListAndEmptyList) {
-    Bytes one = cat({text("rg1", 32), text("Availability Rules", 32), text("", 64), be32(1), be32(2), be32(2), be32(1),
-                     be32(1700000000), be32(0), text("node1", 32)});
-    Bytes two = cat({text("rg2", 32), text("Availability Rules", 32), text("", 64), be32(0), be32(2), be32(4), be32(0),
-                     be32(0), be32(0), text("", 32)});
+    Bytes one = cat({text("rg1", 32), text("Availability Rules", 32), text("", 64), be32(1), be32(2), be32(2),
+                     be32(1), be32(1700000000), be32(0), text("node1", 32)});
+    Bytes two = cat({text("rg2", 32), text("Availability Rules", 32), text("", 64), be32(0), be32(2), be32(4),
+                     be32(0), be32(0), be32(0), text("", 32)});
     answer(3, 8, cat({be32(2), one, two}));
     rum_ruleFolderID folder{};
     put(folder.name, "Availability Rules");
@@ -133,8 +132,8 @@ TEST_F(Managers1Requests, ListAndEmptyList) {
 
 TEST_F(Managers1Requests, ParallelLists) {
     Bytes ids = cat({text("n1", 32), text("n2", 32), text("n3", 32)});
-    Bytes rts = cat({be32(1), be16(11), be16(12), be32(2), be32(3), be16(21), be16(22), be32(4), be32(5), be16(31),
-                     be16(32), be32(6)});
+    Bytes rts = cat({be32(1), be16(11), be16(12), be32(2), be32(3), be16(21), be16(22), be32(4), be32(5),
+                     be16(31), be16(32), be32(6)});
     answer(30, 3006, cat({be32(3), ids, rts}));
     int32_t count = 0;
     rc_nodeID* nodes = nullptr;
@@ -173,8 +172,8 @@ TEST_F(Managers1Requests, RecordHoldingAList) {
     list.nodes = targets;
     rc_nodeStatusList* status = nullptr;
     ASSERT_EQ(apm_RunCommand("/sbin/fsck -n /dev/sdb1", "out", "", &list, &status, &err), 0);
-    EXPECT_EQ(lastBody(), cat({cstr("/sbin/fsck -n /dev/sdb1"), text("out", 255), text("", 255), be32(7), be32(2),
-                               text("n1", 32), text("n2", 32)}));
+    EXPECT_EQ(lastBody(), cat({cstr("/sbin/fsck -n /dev/sdb1"), text("out", 255), text("", 255), be32(7),
+                               be32(2), text("n1", 32), text("n2", 32)}));
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->count, 2u);
     EXPECT_EQ(status->nodes[1].status, 1);
@@ -185,8 +184,9 @@ TEST_F(Managers1Requests, RecordHoldingAList) {
 TEST_F(Managers1Requests, ErrorRepliesAndResults) {
     // The agent refuses: 1 with its entries, the newest last.
     peer.on(30, 3013, [](const zr::test::Request& rq, zr::test::PeerConnection& c) {
-        c.replyError(rq, zr::test::errorBody({{10000, "db"},
-                                              {1019, "All Primary Agents MUST be running to perform this operation"}}));
+        c.replyError(
+            rq, zr::test::errorBody(
+                    {{10000, "db"}, {1019, "All Primary Agents MUST be running to perform this operation"}}));
     });
     rc_nodeID id = node("node3");
     EXPECT_EQ(nm_PromoteNode(&id, &err), 1);
@@ -246,17 +246,19 @@ TEST_F(Managers1Requests, RequestPayloads) {
     const Case cases[] = {
         {"apm_StartProc", 20, 2037,
          [&](zemError* e) { return apm_StartProc(&proc, &n1, 1, 3, longText.c_str(), "", 0, e); },
-         cat({procBytes, text("n1", 32), be32(1), be32(3), text(std::string(510, 'x'), 511), text("", 255), be32(0)})},
+         cat({procBytes, text("n1", 32), be32(1), be32(3), text(std::string(510, 'x'), 511), text("", 255),
+              be32(0)})},
         {"apm_StartUtilProc", 20, 2039,
          [&](zemError* e) { return apm_StartUtilProc(&util, &n1, 4, "args", 5, longText.c_str(), &envs, e); },
-         cat({text("backup", 32), text("n1", 32), be32(4), text("args", 511), be32(5), text(std::string(254, 'x'), 255),
-              be16(1), text("A", 128), text("1", 256)})},
+         cat({text("backup", 32), text("n1", 32), be32(4), text("args", 511), be32(5),
+              text(std::string(254, 'x'), 255), be16(1), text("A", 128), text("1", 256)})},
         {"apm_StopProc", 20, 2038, [&](zemError* e) { return apm_StopProc(&proc, 0, 0, e); },
          cat({procBytes, be32(0), be32(0)})},
         {"fdm_DefineNodeAddrs none", 75, 7500,
          [&](zemError* e) { return fdm_DefineNodeAddrs(&n1, 0, nullptr, 1, e); },
          cat({text("n1", 32), be32(0), be32(1)})},
-        {"fdm_DefineNodeAddrs one", 75, 7500, [&](zemError* e) { return fdm_DefineNodeAddrs(&n1, 1, &addr, 1, e); },
+        {"fdm_DefineNodeAddrs one", 75, 7500,
+         [&](zemError* e) { return fdm_DefineNodeAddrs(&n1, 1, &addr, 1, e); },
          cat({text("n1", 32), be32(1), be32(3), text("10.0.0.1", 17), text("", 17), be32(1)})},
         {"rum_VerifyRule triggers", 3, 16,
          [&](zemError* e) {
@@ -274,7 +276,8 @@ TEST_F(Managers1Requests, RequestPayloads) {
              return rum_ActivateRule(&rule, &empty, e);
          },
          cat({text("rg1", 32), text("", 32)})},
-        {"rum_SetRuleRt", 3, 23, [&](zemError* e) { return rum_SetRuleRt(&folder, &rule, 1, 2, "txt", 3, e); },
+        {"rum_SetRuleRt", 3, 23,
+         [&](zemError* e) { return rum_SetRuleRt(&folder, &rule, 1, 2, "txt", 3, e); },
          cat({text("main", 32), text("rg1", 32), be32(1), be32(2), cstr("txt"), be32(3)})},
         {"rum_RelocateGroup", 3, 28, [&](zemError* e) { return rum_RelocateGroup(&rule, &n1, e); },
          cat({text("rg1", 32), text("n1", 32)})},
@@ -286,7 +289,8 @@ TEST_F(Managers1Requests, RequestPayloads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        answer(c.component, c.request, c.name == std::string("rum_VerifyRule triggers") ? cstr("ok") : Bytes{});
+        answer(c.component, c.request,
+               c.name == std::string("rum_VerifyRule triggers") ? cstr("ok") : Bytes{});
         EXPECT_EQ(c.call(&err), 0);
         auto all = peer.requests();
         ASSERT_FALSE(all.empty());
