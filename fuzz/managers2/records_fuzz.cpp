@@ -17,8 +17,7 @@
 
 namespace {
 
-template <class T>
-void roundTrip(const uint8_t* data, size_t size) {
+template <class T> void roundTrip(const uint8_t* data, size_t size) {
     if (mm_startScope("records_fuzz", __LINE__) != 0) return;
     T* first = static_cast<T*>(calloc(1, sizeof(T)));
     if (first && zr::wire::decode(data, size, *first) >= 0) {
@@ -36,13 +35,27 @@ void roundTrip(const uint8_t* data, size_t size) {
     mm_endScope();
 }
 
-int ignoreStart(rc_objectID*, rc_objectInfo*) { return 0; }
-int ignoreUpdate(rc_objectID*, rc_objectUpdateInfo*) { return 0; }
-int ignoreStop(rc_objectID*, int32_t) { return 0; }
-int ignoreAddr(ipm_ipSummary*) { return 0; }
-int ignoreNic(ipm_nicDef*) { return 0; }
-int ignoreSource(dm_sourceSummary*, dm_nodeRT*) { return 0; }
-int ignoreEvent(em_event*) { return 0; }
+int ignoreStart(rc_objectID*, rc_objectInfo*) {
+    return 0;
+}
+int ignoreUpdate(rc_objectID*, rc_objectUpdateInfo*) {
+    return 0;
+}
+int ignoreStop(rc_objectID*, int32_t) {
+    return 0;
+}
+int ignoreAddr(ipm_ipSummary*) {
+    return 0;
+}
+int ignoreNic(ipm_nicDef*) {
+    return 0;
+}
+int ignoreSource(dm_sourceSummary*, dm_nodeRT*) {
+    return 0;
+}
+int ignoreEvent(em_event*) {
+    return 0;
+}
 
 void registerCallbacks() {
     static bool done = false;
@@ -89,30 +102,78 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int32_t dmMsgs[] = {142, 0};
     static const int32_t emMsgs[] = {100, 101};
     switch (data[0] % 24) {
-    case 0: roundTrip<sam_dataValue>(body, n); break;
-    case 1: roundTrip<sam_scope>(body, n); break;
-    case 2: roundTrip<sam_monitorDef>(body, n); break;
-    case 3: roundTrip<sam_stateMonitorDef>(body, n); break;
-    case 4: roundTrip<sam_monitorData>(body, n); break;
-    case 5: roundTrip<sam_activeMonitorEntry>(body, n); break;
-    case 6: roundTrip<atm_attrObjId>(body, n); break;
-    case 7: roundTrip<atm_userData>(body, n); break;
-    case 8: roundTrip<ipm_ipDef>(body, n); break;
-    case 9: roundTrip<ipm_nicDef>(body, n); break;
-    case 10: roundTrip<ipm_nicGroupDef>(body, n); break;
-    case 11: roundTrip<dm_sourceDef>(body, n); break;
-    case 12: roundTrip<dm_dsCmd>(body, n); break;
-    case 13: roundTrip<dm_output>(body, n); break;
-    case 14: roundTrip<dm_volumeTypeDef>(body, n); break;
-    case 15: roundTrip<em_event>(body, n); break;
-    case 16: roundTrip<adm_traceElement>(body, n); break;
-    case 17: roundTrip<adm_agentSummary>(body, n); break;
-    case 18: roundTrip<sec_userSummary>(body, n); break;
-    case 19: roundTrip<em_downtimeEvent>(body, n); break;
-    case 20: dispatchMessage(sam_usrdispatchMessage, 50, samMsgs, 4, body, n); break;
-    case 21: dispatchMessage(ipm_usrdispatchMessage, 85, ipmMsgs, 3, body, n); break;
-    case 22: dispatchMessage(dm_usrdispatchMessage, 80, dmMsgs, 2, body, n); break;
-    case 23: dispatchMessage(em_usrdispatchMessage, 61, emMsgs, 2, body, n); break;
+    case 0:
+        roundTrip<sam_dataValue>(body, n);
+        break;
+    case 1:
+        roundTrip<sam_scope>(body, n);
+        break;
+    case 2:
+        roundTrip<sam_monitorDef>(body, n);
+        break;
+    case 3:
+        roundTrip<sam_stateMonitorDef>(body, n);
+        break;
+    case 4:
+        roundTrip<sam_monitorData>(body, n);
+        break;
+    case 5:
+        roundTrip<sam_activeMonitorEntry>(body, n);
+        break;
+    case 6:
+        roundTrip<atm_attrObjId>(body, n);
+        break;
+    case 7:
+        roundTrip<atm_userData>(body, n);
+        break;
+    case 8:
+        roundTrip<ipm_ipDef>(body, n);
+        break;
+    case 9:
+        roundTrip<ipm_nicDef>(body, n);
+        break;
+    case 10:
+        roundTrip<ipm_nicGroupDef>(body, n);
+        break;
+    case 11:
+        roundTrip<dm_sourceDef>(body, n);
+        break;
+    case 12:
+        roundTrip<dm_dsCmd>(body, n);
+        break;
+    case 13:
+        roundTrip<dm_output>(body, n);
+        break;
+    case 14:
+        roundTrip<dm_volumeTypeDef>(body, n);
+        break;
+    case 15:
+        roundTrip<em_event>(body, n);
+        break;
+    case 16:
+        roundTrip<adm_traceElement>(body, n);
+        break;
+    case 17:
+        roundTrip<adm_agentSummary>(body, n);
+        break;
+    case 18:
+        roundTrip<sec_userSummary>(body, n);
+        break;
+    case 19:
+        roundTrip<em_downtimeEvent>(body, n);
+        break;
+    case 20:
+        dispatchMessage(sam_usrdispatchMessage, 50, samMsgs, 4, body, n);
+        break;
+    case 21:
+        dispatchMessage(ipm_usrdispatchMessage, 85, ipmMsgs, 3, body, n);
+        break;
+    case 22:
+        dispatchMessage(dm_usrdispatchMessage, 80, dmMsgs, 2, body, n);
+        break;
+    case 23:
+        dispatchMessage(em_usrdispatchMessage, 61, emMsgs, 2, body, n);
+        break;
     }
     return 0;
 }

@@ -65,15 +65,25 @@ int adm_listAgents(int32_t* count, adm_agentSummary** agents, zemError* err) {
     return ADM_CALL(ADM_REQ_LIST_AGENTS, in(), list(count, agents));
 }
 
-int adm_printAgent(zemError* err) { return ADM_CALL(ADM_REQ_PRINT_AGENT, in(), none()); }
+int adm_printAgent(zemError* err) {
+    return ADM_CALL(ADM_REQ_PRINT_AGENT, in(), none());
+}
 
-int adm_printLocalAgent(zemError* err) { return ADM_CALL(ADM_REQ_PRINT_LOCAL_AGENT, in(), none()); }
+int adm_printLocalAgent(zemError* err) {
+    return ADM_CALL(ADM_REQ_PRINT_LOCAL_AGENT, in(), none());
+}
 
-int adm_wreakHavoc(int32_t value, zemError* err) { return ADM_CALL(ADM_REQ_WREAK_HAVOC, in(value), none()); }
+int adm_wreakHavoc(int32_t value, zemError* err) {
+    return ADM_CALL(ADM_REQ_WREAK_HAVOC, in(value), none());
+}
 
-int adm_dumpAddr(zemError* err) { return ADM_CALL(ADM_REQ_DUMP_ADDR, in(), none()); }
+int adm_dumpAddr(zemError* err) {
+    return ADM_CALL(ADM_REQ_DUMP_ADDR, in(), none());
+}
 
-int adm_printCMInfo(zemError* err) { return ADM_CALL(ADM_REQ_PRINT_CM_INFO, in(), none()); }
+int adm_printCMInfo(zemError* err) {
+    return ADM_CALL(ADM_REQ_PRINT_CM_INFO, in(), none());
+}
 
 int adm_deleteCMProc(rc_procID* proc, zemError* err) {
     return ADM_CALL(ADM_REQ_DELETE_CM_PROC, in(*proc), none());

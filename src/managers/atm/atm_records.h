@@ -16,9 +16,9 @@ enum : int32_t { ATM_OBJ_NODE = 0, ATM_OBJ_PROCESS = 1, ATM_OBJ_RULE = 3 };
 struct atm_attrObjId {
     int32_t kind;
     union {
-        rc_nodeID node;  // kind 0
-        rc_procID proc;  // kind 1
-        rc_ruleID rule;  // kind 3
+        rc_nodeID node; // kind 0
+        rc_procID proc; // kind 1
+        rc_ruleID rule; // kind 3
     };
 };
 ZR_LAYOUT(atm_attrObjId, Union<&S::kind, Case<ATM_OBJ_NODE, &S::node>, Case<ATM_OBJ_PROCESS, &S::proc>,

@@ -37,7 +37,9 @@ int atm_GetUserData(rc_id* id, atm_userData** data, zemError* err) {
     return ATM_CALL(ATM_REQ_GET_USER_DATA, in(*id), one(data));
 }
 
-int atm_DeleteUserData(rc_id* id, zemError* err) { return ATM_CALL(ATM_REQ_DELETE_USER_DATA, in(*id), none()); }
+int atm_DeleteUserData(rc_id* id, zemError* err) {
+    return ATM_CALL(ATM_REQ_DELETE_USER_DATA, in(*id), none());
+}
 
 int atm_ListUserData(int32_t* count, atm_userDataSummary** summaries, zemError* err) {
     return ATM_CALL(ATM_REQ_LIST_USER_DATA, in(), list(count, summaries));

@@ -35,7 +35,7 @@ int dm_usrsignalNodeStateCB(dm_sourceSummary* summary, dm_nodeRT* rt, zemError* 
 
 int dm_pxysignalNodeStateCB(UPM_msgHdr* hdr, char** bodyP) {
     return zr::call::asyncSeq<dm_sourceSummary, dm_nodeRT>(hdr, bodyP, zem_unit, __LINE__,
-                                                          dm_usrsignalNodeStateCB);
+                                                           dm_usrsignalNodeStateCB);
 }
 
 namespace {
@@ -44,6 +44,8 @@ const zr::call::AsyncEntry dmAsyncTable[] = {
 };
 } // namespace
 
-int dm_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) { return zr::call::dispatch(dmAsyncTable, hdr, bodyP); }
+int dm_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {
+    return zr::call::dispatch(dmAsyncTable, hdr, bodyP);
+}
 
 ZR_REGISTER_DISPATCHER(ZR_COMP_DM, dm_usrdispatchMessage);

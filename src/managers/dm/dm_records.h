@@ -116,8 +116,9 @@ struct dm_sourceDef {
     sam_stateMonID stateMon2;
 };
 ZR_LAYOUT(dm_sourceDef, Rec<&S::source>, Rec<&S::volumeType>, Text<64, &S::description>, Text<256, &S::text1>,
-          Text<256, &S::text2>, Text<32, &S::text3>, Text<225, &S::password>, Rec<&S::envVars>, Fixed<&S::values>,
-          Rec<&S::scope>, Arr32<&S::nodeCount, &S::nodes>, Rec<&S::stateMon1>, Rec<&S::stateMon2>)
+          Text<256, &S::text2>, Text<32, &S::text3>, Text<225, &S::password>, Rec<&S::envVars>,
+          Fixed<&S::values>, Rec<&S::scope>, Arr32<&S::nodeCount, &S::nodes>, Rec<&S::stateMon1>,
+          Rec<&S::stateMon2>)
 
 // The output of a data source command: int32 status, then the output text of any length.
 struct dm_output {

@@ -21,7 +21,9 @@ int em_UPMGuiInit(rc_procID* id, em_displayEventCB_t cb) {
     return 0;
 }
 
-const char* em_identity() { return identity; }
+const char* em_identity() {
+    return identity;
+}
 
 int em_usrdisplayEventCB(em_event* event, zemError* err) {
     zem_clearError(err);
@@ -44,6 +46,8 @@ const zr::call::AsyncEntry emAsyncTable[] = {
 };
 } // namespace
 
-int em_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) { return zr::call::dispatch(emAsyncTable, hdr, bodyP); }
+int em_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {
+    return zr::call::dispatch(emAsyncTable, hdr, bodyP);
+}
 
 ZR_REGISTER_DISPATCHER(ZR_COMP_EM, em_usrdispatchMessage);

@@ -50,8 +50,9 @@ struct em_downtimeEvent {
     char text2[32];
 };
 static_assert(sizeof(em_downtimeEvent) == 96);
-ZR_LAYOUT(em_downtimeEvent, I32<&S::eventType>, I32<&S::time>, I32<&S::time2>, I32<&S::value1>, I32<&S::cause>,
-          I32<&S::value2>, I32<&S::duration1>, I32<&S::duration2>, Text<32, &S::text1>, Text<32, &S::text2>)
+ZR_LAYOUT(em_downtimeEvent, I32<&S::eventType>, I32<&S::time>, I32<&S::time2>, I32<&S::value1>,
+          I32<&S::cause>, I32<&S::value2>, I32<&S::duration1>, I32<&S::duration2>, Text<32, &S::text1>,
+          Text<32, &S::text2>)
 
 enum : int32_t {
     EM_AT_EVENT_TIME_SUMMARY = 0,
@@ -65,15 +66,19 @@ enum : int32_t {
     EM_AT_EVENT_NODE_FAILED = 8,
 };
 inline constexpr const char* em_AvailTrackEventTypeString[] = {
-    "TimeSummary", "GroupOnline",   "ResourceFailed", "GroupShutdown", "GroupRelocated",
+    "TimeSummary",  "GroupOnline",   "ResourceFailed", "GroupShutdown", "GroupRelocated",
     "AgentStopped", "DomainStopped", "UnknownFailure", "NodeFailed",
 };
 
 inline constexpr int32_t EM_AT_CAUSE_COUNT = 14;
 inline constexpr const char* em_AvailTrackCauseString[EM_AT_CAUSE_COUNT] = {
-    "Unknown",        "Other",           "OS Failure",          "HW Failure",     "User Error",
-    "Software Failure", "Software Upgrade", "Network Failure",   "Disk Failure",   "File System Failure",
-    "Resource Limit", "Virus",           "Power Failure",       "OS Upgrade",
+    "Unknown",          "Other",
+    "OS Failure",       "HW Failure",
+    "User Error",       "Software Failure",
+    "Software Upgrade", "Network Failure",
+    "Disk Failure",     "File System Failure",
+    "Resource Limit",   "Virus",
+    "Power Failure",    "OS Upgrade",
 };
 
 // The cause text; a cause outside 0-13 is treated as 0 ("Unknown").

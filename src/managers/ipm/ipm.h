@@ -15,8 +15,8 @@ int ipm_AddIP(ipm_ipID* ip, ipm_ipDef* def, zemError* err);
 int ipm_DeleteIP(ipm_ipID* ip, zemError* err);
 int ipm_ModifyIP(ipm_ipID* ip, ipm_ipDef* def, zemError* err);
 int ipm_ModifyIPRt(ipm_ipID* ip, ipm_ipRt* rt, int32_t value, zemError* err);
-int ipm_AssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr, rc_macAddr* mac,
-                 int32_t value, zemError* err);
+int ipm_AssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr,
+                 rc_macAddr* mac, int32_t value, zemError* err);
 int ipm_ReleaseIP(ipm_ipID* ip, int32_t value1, int32_t value2, zemError* err);
 int ipm_GetIP(ipm_ipID* ip, ipm_ipDef** def, zemError* err);
 int ipm_GetIPRt(ipm_ipID* ip, ipm_ipRt** rt, zemError* err);
@@ -53,7 +53,8 @@ int ipm_ModNICSum(ipm_targetIf* nic, ipm_nicSummary* summary, zemError* err);
 int ipm_SetTargetNic(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, zemError* err);
 int ipm_UpdStateMon(rc_nodeID* node, rc_objectUpdateInfo* update, zemError* err);
 int ipm_UnlockUnplumbed(zemError* err);
-int ipm_UnmanAssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr, zemError* err);
+int ipm_UnmanAssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr,
+                      zemError* err);
 int ipm_UnmanReleaseIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, zemError* err);
 int ipm_ListNames(rc_inetAddr* addr, int32_t* count, ipm_ipSummary** ips, zemError* err);
 // The NIC, its base address and a second address.

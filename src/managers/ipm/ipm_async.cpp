@@ -61,6 +61,8 @@ const zr::call::AsyncEntry ipmAsyncTable[] = {
 };
 } // namespace
 
-int ipm_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) { return zr::call::dispatch(ipmAsyncTable, hdr, bodyP); }
+int ipm_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {
+    return zr::call::dispatch(ipmAsyncTable, hdr, bodyP);
+}
 
 ZR_REGISTER_DISPATCHER(ZR_COMP_IPM, ipm_usrdispatchMessage);

@@ -128,8 +128,9 @@ struct ipm_ipDef {
     rc_inetAddr addrs[10];
     rc_inetAddr addr2;
 };
-ZR_LAYOUT(ipm_ipDef, Text<64, &S::description>, I32<&S::value1>, Rec<&S::addr>, Rec<&S::mac>, Rec<&S::targets>,
-          I32<&S::value2>, I32<&S::value3>, I32<&S::value4>, I32<&S::value5>, Fixed<&S::addrs>, Rec<&S::addr2>)
+ZR_LAYOUT(ipm_ipDef, Text<64, &S::description>, I32<&S::value1>, Rec<&S::addr>, Rec<&S::mac>,
+          Rec<&S::targets>, I32<&S::value2>, I32<&S::value3>, I32<&S::value4>, I32<&S::value5>,
+          Fixed<&S::addrs>, Rec<&S::addr2>)
 
 struct ipm_ipSummary {
     ipm_ipID ip;
@@ -162,9 +163,9 @@ struct ipm_nicDef {
     int32_t state; // IPM_NIC_UNMANAGED ...
     ipm_nicGrpID group;
     int32_t value1;
-    int32_t nicToNic;         // NIC-to-NIC fail-over on
-    int32_t moveOnFailure;    // addresses move on failure
-    int32_t fixedTarget;      // fail-over target is failTarget (0: chosen automatically)
+    int32_t nicToNic;      // NIC-to-NIC fail-over on
+    int32_t moveOnFailure; // addresses move on failure
+    int32_t fixedTarget;   // fail-over target is failTarget (0: chosen automatically)
     ipm_interfaceID failTarget;
     rc_macAddr mac;
     int32_t value2;

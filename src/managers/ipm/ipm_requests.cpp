@@ -49,7 +49,9 @@ int ipm_AddIP(ipm_ipID* ip, ipm_ipDef* def, zemError* err) {
     return IPM_CALL(IPM_REQ_ADD_IP, in(*ip, *def), none());
 }
 
-int ipm_DeleteIP(ipm_ipID* ip, zemError* err) { return IPM_CALL(IPM_REQ_DELETE_IP, in(*ip), none()); }
+int ipm_DeleteIP(ipm_ipID* ip, zemError* err) {
+    return IPM_CALL(IPM_REQ_DELETE_IP, in(*ip), none());
+}
 
 int ipm_ModifyIP(ipm_ipID* ip, ipm_ipDef* def, zemError* err) {
     return IPM_CALL(IPM_REQ_MODIFY_IP, in(*ip, *def), none());
@@ -59,8 +61,8 @@ int ipm_ModifyIPRt(ipm_ipID* ip, ipm_ipRt* rt, int32_t value, zemError* err) {
     return IPM_CALL(IPM_REQ_MODIFY_IP_RT, in(*ip, *rt, value), none());
 }
 
-int ipm_AssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr, rc_macAddr* mac,
-                 int32_t value, zemError* err) {
+int ipm_AssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr,
+                 rc_macAddr* mac, int32_t value, zemError* err) {
     return IPM_CALL(IPM_REQ_ASSIGN_IP, in(*ip, *node, *interface, *addr, *mac, value), none());
 }
 
@@ -68,7 +70,9 @@ int ipm_ReleaseIP(ipm_ipID* ip, int32_t value1, int32_t value2, zemError* err) {
     return IPM_CALL(IPM_REQ_RELEASE_IP, in(*ip, value1, value2), none());
 }
 
-int ipm_GetIP(ipm_ipID* ip, ipm_ipDef** def, zemError* err) { return IPM_CALL(IPM_REQ_GET_IP, in(*ip), one(def)); }
+int ipm_GetIP(ipm_ipID* ip, ipm_ipDef** def, zemError* err) {
+    return IPM_CALL(IPM_REQ_GET_IP, in(*ip), one(def));
+}
 
 int ipm_GetIPRt(ipm_ipID* ip, ipm_ipRt** rt, zemError* err) {
     return IPM_CALL(IPM_REQ_GET_IP_RT, in(*ip), one(rt));
@@ -82,7 +86,9 @@ int ipm_AddNIC(ipm_targetIf* nic, ipm_nicDef* def, zemError* err) {
     return IPM_CALL(IPM_REQ_ADD_NIC, in(*nic, *def), none());
 }
 
-int ipm_DelNIC(ipm_targetIf* nic, zemError* err) { return IPM_CALL(IPM_REQ_DEL_NIC, in(*nic), none()); }
+int ipm_DelNIC(ipm_targetIf* nic, zemError* err) {
+    return IPM_CALL(IPM_REQ_DEL_NIC, in(*nic), none());
+}
 
 int ipm_ModNIC(ipm_targetIf* nic, ipm_nicDef* def, zemError* err) {
     return IPM_CALL(IPM_REQ_MOD_NIC, in(*nic, *def), none());
@@ -152,7 +158,9 @@ int ipm_RenNicGroup(ipm_nicGrpID* oldGroup, ipm_nicGrpID* newGroup, zemError* er
     return IPM_CALL(IPM_REQ_REN_NIC_GROUP, in(*oldGroup, *newGroup), none());
 }
 
-int ipm_CreateUnplumbedNic(zemError* err) { return IPM_CALL(IPM_REQ_CREATE_UNPLUMBED_NIC, in(), none()); }
+int ipm_CreateUnplumbedNic(zemError* err) {
+    return IPM_CALL(IPM_REQ_CREATE_UNPLUMBED_NIC, in(), none());
+}
 
 int ipm_SetUnplumbedNic(rc_nodeID* node, zemError* err) {
     return IPM_CALL(IPM_REQ_SET_UNPLUMBED_NIC, in(*node), none());
@@ -162,7 +170,9 @@ int ipm_GetUnplumbedNic(int32_t* value, rc_nodeID** node, zemError* err) {
     return IPM_CALL(IPM_REQ_GET_UNPLUMBED_NIC, in(), seq(zr::call::value(value), one(node)));
 }
 
-int ipm_ClearUnplumbedNic(zemError* err) { return IPM_CALL(IPM_REQ_CLEAR_UNPLUMBED_NIC, in(), none()); }
+int ipm_ClearUnplumbedNic(zemError* err) {
+    return IPM_CALL(IPM_REQ_CLEAR_UNPLUMBED_NIC, in(), none());
+}
 
 int ipm_ModNICSum(ipm_targetIf* nic, ipm_nicSummary* summary, zemError* err) {
     return IPM_CALL(IPM_REQ_MOD_NIC_SUM, in(*nic, *summary), none());
@@ -176,7 +186,9 @@ int ipm_UpdStateMon(rc_nodeID* node, rc_objectUpdateInfo* update, zemError* err)
     return IPM_CALL(IPM_REQ_UPD_STATE_MON, in(*node, *update), none());
 }
 
-int ipm_UnlockUnplumbed(zemError* err) { return IPM_CALL(IPM_REQ_UNLOCK_UNPLUMBED, in(), none()); }
+int ipm_UnlockUnplumbed(zemError* err) {
+    return IPM_CALL(IPM_REQ_UNLOCK_UNPLUMBED, in(), none());
+}
 
 int ipm_UnmanAssignIP(ipm_ipID* ip, rc_nodeID* node, ipm_interfaceID* interface, rc_inetAddr* addr,
                       zemError* err) {

@@ -20,7 +20,8 @@ int sam_GetMonitorDef(rc_monitorID* monitor, sam_monitorDef** def, zemError* err
 int sam_ListMonitors(int32_t* count, sam_monitorSummary** monitors, zemError* err);
 int sam_ListSensors(rc_procClassID* procClass, int32_t* count, sam_sensorSummary** sensors, zemError* err);
 int sam_GetSensorDef(sam_sensorID* sensor, sam_sensorDef** def, zemError* err);
-int sam_ListActuators(rc_procClassID* procClass, int32_t* count, sam_actuatorSummary** actuators, zemError* err);
+int sam_ListActuators(rc_procClassID* procClass, int32_t* count, sam_actuatorSummary** actuators,
+                      zemError* err);
 int sam_GetActuatorDef(sam_actuatorID* actuator, sam_actuatorDef** def, zemError* err);
 int sam_DeleteSensor(sam_sensorID* sensor, zemError* err);
 int sam_DeleteActuator(sam_actuatorID* actuator, zemError* err);

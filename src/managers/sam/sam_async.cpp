@@ -49,15 +49,17 @@ int sam_usrstopMonitoringObjectCB(rc_objectID* object, int32_t value, zemError* 
 }
 
 int sam_pxystartMonitoringObjectCB(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncSeq<rc_objectID, rc_objectInfo>(
-        hdr, bodyP, zem_unit, __LINE__,
-        [](rc_objectID* o, rc_objectInfo* i, zemError* e) { return sam_usrstartMonitoringObjectCB(o, i, e); });
+    return zr::call::asyncSeq<rc_objectID, rc_objectInfo>(hdr, bodyP, zem_unit, __LINE__,
+                                                          [](rc_objectID* o, rc_objectInfo* i, zemError* e) {
+                                                              return sam_usrstartMonitoringObjectCB(o, i, e);
+                                                          });
 }
 
 int sam_pxyupdateMonitoringObjectCB(UPM_msgHdr* hdr, char** bodyP) {
     return zr::call::asyncSeq<rc_objectID, rc_objectUpdateInfo>(
-        hdr, bodyP, zem_unit, __LINE__,
-        [](rc_objectID* o, rc_objectUpdateInfo* u, zemError* e) { return sam_usrupdateMonitoringObjectCB(o, u, e); });
+        hdr, bodyP, zem_unit, __LINE__, [](rc_objectID* o, rc_objectUpdateInfo* u, zemError* e) {
+            return sam_usrupdateMonitoringObjectCB(o, u, e);
+        });
 }
 
 int sam_pxystopMonitoringObjectCB(UPM_msgHdr* hdr, char** bodyP) {
@@ -74,6 +76,8 @@ const zr::call::AsyncEntry samAsyncTable[] = {
 };
 } // namespace
 
-int sam_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) { return zr::call::dispatch(samAsyncTable, hdr, bodyP); }
+int sam_usrdispatchMessage(UPM_msgHdr* hdr, char** bodyP) {
+    return zr::call::dispatch(samAsyncTable, hdr, bodyP);
+}
 
 ZR_REGISTER_DISPATCHER(ZR_COMP_SAM, sam_usrdispatchMessage);

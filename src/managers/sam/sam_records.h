@@ -68,8 +68,8 @@ enum : int32_t { SAM_VALUE_INT = 0, SAM_VALUE_TEXT = 1 };
 struct sam_dataValue {
     int32_t type;
     union {
-        int32_t intValue;      // type 0
-        char textValue[128];   // type 1
+        int32_t intValue;    // type 0
+        char textValue[128]; // type 1
     };
 };
 static_assert(sizeof(sam_dataValue) == 132);
@@ -81,13 +81,17 @@ struct SamDataValueBody {
         return v.type == SAM_VALUE_INT ? 4 : v.type == SAM_VALUE_TEXT ? 128 : 0;
     }
     static void enc(Out& o, const sam_dataValue& v) {
-        if (v.type == SAM_VALUE_INT) o.u32(uint32_t(v.intValue));
-        else if (v.type == SAM_VALUE_TEXT) o.text(v.textValue, sizeof v.textValue, 128);
+        if (v.type == SAM_VALUE_INT)
+            o.u32(uint32_t(v.intValue));
+        else if (v.type == SAM_VALUE_TEXT)
+            o.text(v.textValue, sizeof v.textValue, 128);
     }
     static void dec(In& in, sam_dataValue& v) {
         memset(v.textValue, 0, sizeof v.textValue);
-        if (v.type == SAM_VALUE_INT) v.intValue = int32_t(in.u32());
-        else if (v.type == SAM_VALUE_TEXT) in.text(v.textValue, sizeof v.textValue, 128);
+        if (v.type == SAM_VALUE_INT)
+            v.intValue = int32_t(in.u32());
+        else if (v.type == SAM_VALUE_TEXT)
+            in.text(v.textValue, sizeof v.textValue, 128);
     }
 };
 } // namespace zr::wire
@@ -133,8 +137,8 @@ struct sam_scope {
     int32_t kind;
     uint16_t count;
     union {
-        rc_procID* procs;  // kind 2
-        rc_nodeID* nodes;  // kind 3
+        rc_procID* procs; // kind 2
+        rc_nodeID* nodes; // kind 3
     };
 };
 
@@ -156,15 +160,19 @@ struct SamScopeMembers {
         size_t k = n(s);
         o.u16(uint16_t(k));
         if (s.kind == SAM_SCOPE_PROCS)
-            for (size_t i = 0; i < k; i++) Codec<rc_procID>::enc(o, s.procs[i]);
+            for (size_t i = 0; i < k; i++)
+                Codec<rc_procID>::enc(o, s.procs[i]);
         else if (s.kind == SAM_SCOPE_NODES)
-            for (size_t i = 0; i < k; i++) Codec<rc_nodeID>::enc(o, s.nodes[i]);
+            for (size_t i = 0; i < k; i++)
+                Codec<rc_nodeID>::enc(o, s.nodes[i]);
     }
     static void dec(In& in, sam_scope& s) {
         s.count = in.u16();
         s.procs = nullptr;
-        if (s.kind == SAM_SCOPE_PROCS) s.procs = decodeArray<rc_procID>(in, s.count);
-        else if (s.kind == SAM_SCOPE_NODES) s.nodes = decodeArray<rc_nodeID>(in, s.count);
+        if (s.kind == SAM_SCOPE_PROCS)
+            s.procs = decodeArray<rc_procID>(in, s.count);
+        else if (s.kind == SAM_SCOPE_NODES)
+            s.nodes = decodeArray<rc_nodeID>(in, s.count);
         if (in.bad) {
             s.count = 0;
             s.procs = nullptr;
@@ -202,27 +210,45 @@ struct SamMonitorTest {
     static constexpr size_t minSize = 0;
     static size_t size(const sam_monitorDef& m) {
         switch (m.testType) {
-        case SAM_TEST_THRESHOLD: return Codec<sam_thresholdDef>::size(m.threshold);
-        case SAM_TEST_CHANGE: return Codec<sam_changeDef>::size(m.change);
-        case SAM_TEST_RANGE: return Codec<sam_rangeDef>::size(m.range);
-        default: return 0;
+        case SAM_TEST_THRESHOLD:
+            return Codec<sam_thresholdDef>::size(m.threshold);
+        case SAM_TEST_CHANGE:
+            return Codec<sam_changeDef>::size(m.change);
+        case SAM_TEST_RANGE:
+            return Codec<sam_rangeDef>::size(m.range);
+        default:
+            return 0;
         }
     }
     static void enc(Out& o, const sam_monitorDef& m) {
         switch (m.testType) {
-        case SAM_TEST_THRESHOLD: Codec<sam_thresholdDef>::enc(o, m.threshold); break;
-        case SAM_TEST_CHANGE: Codec<sam_changeDef>::enc(o, m.change); break;
-        case SAM_TEST_RANGE: Codec<sam_rangeDef>::enc(o, m.range); break;
-        default: break;
+        case SAM_TEST_THRESHOLD:
+            Codec<sam_thresholdDef>::enc(o, m.threshold);
+            break;
+        case SAM_TEST_CHANGE:
+            Codec<sam_changeDef>::enc(o, m.change);
+            break;
+        case SAM_TEST_RANGE:
+            Codec<sam_rangeDef>::enc(o, m.range);
+            break;
+        default:
+            break;
         }
     }
     static void dec(In& in, sam_monitorDef& m) {
         memset(&m.change, 0, sizeof m.change);
         switch (m.testType) {
-        case SAM_TEST_THRESHOLD: Codec<sam_thresholdDef>::dec(in, m.threshold); break;
-        case SAM_TEST_CHANGE: Codec<sam_changeDef>::dec(in, m.change); break;
-        case SAM_TEST_RANGE: Codec<sam_rangeDef>::dec(in, m.range); break;
-        default: break;
+        case SAM_TEST_THRESHOLD:
+            Codec<sam_thresholdDef>::dec(in, m.threshold);
+            break;
+        case SAM_TEST_CHANGE:
+            Codec<sam_changeDef>::dec(in, m.change);
+            break;
+        case SAM_TEST_RANGE:
+            Codec<sam_rangeDef>::dec(in, m.range);
+            break;
+        default:
+            break;
         }
     }
 };

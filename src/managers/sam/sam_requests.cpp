@@ -83,7 +83,9 @@ int sam_ModifyMonitor(rc_monitorID* monitor, sam_monitorDef* def, zemError* err)
     return SAM_CALL(SAM_REQ_MODIFY_MONITOR, in(*monitor, *def), none());
 }
 
-int sam_DumpMonitorTable(zemError* err) { return SAM_CALL(SAM_REQ_DUMP_MONITOR_TABLE, in(), none()); }
+int sam_DumpMonitorTable(zemError* err) {
+    return SAM_CALL(SAM_REQ_DUMP_MONITOR_TABLE, in(), none());
+}
 
 int sam_GetSensorValue(rc_procID* proc, sam_sensorID* sensor, const char* requestText, sam_dataValue** value,
                        char** text, zemError* err) {

@@ -52,7 +52,7 @@ enum : int32_t {
 };
 
 inline constexpr zr_requestName sec_requestTable[] = {
-    {SEC_REQ_CREATE_USER, "sec_CreateUser"},   {SEC_REQ_DELETE_USER, "sec_DeleteUser"},
-    {SEC_REQ_MODIFY_USER, "sec_ModifyUser"},   {SEC_REQ_GET_USER_DEF, "sec_GetUserDef"},
+    {SEC_REQ_CREATE_USER, "sec_CreateUser"}, {SEC_REQ_DELETE_USER, "sec_DeleteUser"},
+    {SEC_REQ_MODIFY_USER, "sec_ModifyUser"}, {SEC_REQ_GET_USER_DEF, "sec_GetUserDef"},
     {SEC_REQ_LIST_USERS, "sec_ListUsers"},
 };

@@ -13,7 +13,9 @@ int sec_CreateUser(sec_userID* user, sec_userDef* def, zemError* err) {
     return SEC_CALL(SEC_REQ_CREATE_USER, in(*user, *def), none());
 }
 
-int sec_DeleteUser(sec_userID* user, zemError* err) { return SEC_CALL(SEC_REQ_DELETE_USER, in(*user), none()); }
+int sec_DeleteUser(sec_userID* user, zemError* err) {
+    return SEC_CALL(SEC_REQ_DELETE_USER, in(*user), none());
+}
 
 int sec_ModifyUser(sec_userID* user, sec_userDef* def, zemError* err) {
     return SEC_CALL(SEC_REQ_MODIFY_USER, in(*user, *def), none());

@@ -21,15 +21,18 @@ std::vector<std::string> g_calls;
 
 Bytes repeat(const Bytes& b, int n) {
     Bytes r;
-    for (int i = 0; i < n; i++) r.insert(r.end(), b.begin(), b.end());
+    for (int i = 0; i < n; i++)
+        r.insert(r.end(), b.begin(), b.end());
     return r;
 }
 
-void record(const std::string& s) { g_calls.push_back(s); }
+void record(const std::string& s) {
+    g_calls.push_back(s);
+}
 
 int onStart(rc_objectID* o, rc_objectInfo* i) {
-    record("start " + std::string(o->id.name) + " " + std::to_string(i->type) + " " + i->ipAddr.addr.addr + " " +
-           i->ipAddr.addrs[9].addr);
+    record("start " + std::string(o->id.name) + " " + std::to_string(i->type) + " " + i->ipAddr.addr.addr +
+           " " + i->ipAddr.addrs[9].addr);
     return 0;
 }
 int onUpdate(rc_objectID* o, rc_objectUpdateInfo* u) {
@@ -45,12 +48,13 @@ int onAddr(ipm_ipSummary* s) {
     return 0;
 }
 int onNic(ipm_nicDef* n) {
-    record("nic " + std::string(n->target.interface.name) + " " + std::to_string(n->state) + " " + n->addr2.addr);
+    record("nic " + std::string(n->target.interface.name) + " " + std::to_string(n->state) + " " +
+           n->addr2.addr);
     return 0;
 }
 int onDataSource(dm_sourceSummary* s, dm_nodeRT* rt) {
-    record("ds " + std::string(s->source.name) + " " + std::to_string(s->attached) + " " + rt->node.name + " " +
-           std::to_string(rt->state));
+    record("ds " + std::string(s->source.name) + " " + std::to_string(s->attached) + " " + rt->node.name +
+           " " + std::to_string(rt->state));
     return 0;
 }
 int onEvent(em_event* e) {
@@ -61,7 +65,8 @@ int onEvent(em_event* e) {
 using Dispatcher = int (*)(UPM_msgHdr*, char**);
 
 // Runs a dispatcher on a message as the pump does: a header and a malloc'd payload.
-int deliver(Dispatcher d, int32_t component, int32_t message, const Bytes& body, UPM_msgHdr* hdrOut = nullptr) {
+int deliver(Dispatcher d, int32_t component, int32_t message, const Bytes& body,
+            UPM_msgHdr* hdrOut = nullptr) {
     UPM_msgHdr hdr{};
     hdr.component = component;
     hdr.request = message;
@@ -77,7 +82,9 @@ int deliver(Dispatcher d, int32_t component, int32_t message, const Bytes& body,
     return rc;
 }
 
-Bytes objectID() { return cat({text("ipclass", 32), text("obj1", 32)}); }
+Bytes objectID() {
+    return cat({text("ipclass", 32), text("obj1", 32)});
+}
 
 class AsyncTest : public ::testing::Test {
 protected:
@@ -101,8 +108,8 @@ protected:
 TEST_F(AsyncTest, EachMessageReachesItsCallbackOnce) {
     Bytes ipInfo = cat({be32(3), text("10.0.0.1", 17), text("vip", 32), be32(1), repeat(text("", 17), 9),
                         text("10.0.0.10", 17), be32(2), be32(3), be32(4)});
-    Bytes nic = cat({text("node1", 32), text("eth0", 32), text("", 64), be32(1), be32(2), text("grp", 32), be32(0),
-                     be32(0), be32(0), be32(0), text("", 32), text("", 32), be32(0), text("", 64),
+    Bytes nic = cat({text("node1", 32), text("eth0", 32), text("", 64), be32(1), be32(2), text("grp", 32),
+                     be32(0), be32(0), be32(0), be32(0), text("", 32), text("", 32), be32(0), text("", 64),
                      text("0.0.0.0", 17), text("10.9.9.9", 17)});
     struct Case {
         Dispatcher dispatcher;
@@ -116,14 +123,16 @@ TEST_F(AsyncTest, EachMessageReachesItsCallbackOnce) {
          "update ipclass 3 upd"},
         {sam_usrdispatchMessage, 50, 41, cat({objectID(), be32(0xfffffff9)}), "stop obj1 -7"},
         {ipm_usrdispatchMessage, 85, 12,
-         cat({text("vip", 32), be32(2), text("n1", 32), text("eth1", 32), text("", 32), text("10.0.0.1", 17)}),
+         cat({text("vip", 32), be32(2), text("n1", 32), text("eth1", 32), text("", 32),
+              text("10.0.0.1", 17)}),
          "addr vip 2 eth1"},
         {ipm_usrdispatchMessage, 85, 36, nic, "nic eth0 2 10.9.9.9"},
         {dm_usrdispatchMessage, 80, 142,
-         cat({text("ds1", 32), text("vt", 32), text("", 64), be32(0), be32(1), be32(2), be32(0), text("n1", 32),
-              be32(DM_STATE_ATTACHING)}),
+         cat({text("ds1", 32), text("vt", 32), text("", 64), be32(0), be32(1), be32(2), be32(0),
+              text("n1", 32), be32(DM_STATE_ATTACHING)}),
          "ds ds1 1 n1 8"},
-        {em_usrdispatchMessage, 61, 100, cat({text("src", 64), text("node1", 32), cstr("disk full"), be32(1), be32(5)}),
+        {em_usrdispatchMessage, 61, 100,
+         cat({text("src", 64), text("node1", 32), cstr("disk full"), be32(1), be32(5)}),
          "event 1 node1 disk full"},
     };
     for (const Case& c : cases) {
@@ -138,14 +147,15 @@ TEST_F(AsyncTest, EachMessageReachesItsCallbackOnce) {
 }
 
 TEST_F(AsyncTest, UnknownNumbersAreIgnoredAndUnregisteredCallbacksHaveNoEffect) {
-    for (Dispatcher d : {sam_usrdispatchMessage, ipm_usrdispatchMessage, dm_usrdispatchMessage, em_usrdispatchMessage})
+    for (Dispatcher d :
+         {sam_usrdispatchMessage, ipm_usrdispatchMessage, dm_usrdispatchMessage, em_usrdispatchMessage})
         EXPECT_EQ(deliver(d, 0, 3010, objectID()), 0);
     EXPECT_TRUE(g_calls.empty());
 
     ipm_SetAddrStateCB(nullptr, &err);
     sam_SetstopMonitoringObjectCB(nullptr, &err);
-    EXPECT_EQ(deliver(ipm_usrdispatchMessage, 85, 12, cat({text("vip", 32), be32(2), repeat(text("", 32), 3),
-                                                           text("", 17)})),
+    EXPECT_EQ(deliver(ipm_usrdispatchMessage, 85, 12,
+                      cat({text("vip", 32), be32(2), repeat(text("", 32), 3), text("", 17)})),
               0);
     EXPECT_EQ(deliver(sam_usrdispatchMessage, 50, 41, cat({objectID(), be32(1)})), 0);
     EXPECT_TRUE(g_calls.empty());
@@ -154,7 +164,8 @@ TEST_F(AsyncTest, UnknownNumbersAreIgnoredAndUnregisteredCallbacksHaveNoEffect) 
 TEST_F(AsyncTest, TruncatedPayloadIsDroppedWithoutACall) {
     UPM_msgHdr after{};
     EXPECT_EQ(deliver(dm_usrdispatchMessage, 80, 142, cat({text("ds1", 32), text("vt", 32)}), &after), 1);
-    EXPECT_EQ(deliver(em_usrdispatchMessage, 61, 100, cat({text("src", 64), text("n", 32), Bytes{'x', 'y'}})), 1);
+    EXPECT_EQ(deliver(em_usrdispatchMessage, 61, 100, cat({text("src", 64), text("n", 32), Bytes{'x', 'y'}})),
+              1);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(after.result, 1);
 }

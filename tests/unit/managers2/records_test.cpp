@@ -19,8 +19,7 @@ using namespace zr::test;
 
 namespace {
 
-template <class T>
-Bytes enc(const T& v) {
+template <class T> Bytes enc(const T& v) {
     Bytes out(zr::wire::size(v));
     int n = zr::wire::encode(v, out.data());
     EXPECT_EQ(size_t(n), out.size());
@@ -28,8 +27,7 @@ Bytes enc(const T& v) {
 }
 
 // Decodes the whole vector (every byte consumed) and checks that one byte less is refused.
-template <class T>
-T dec(const Bytes& wire) {
+template <class T> T dec(const Bytes& wire) {
     T v{};
     EXPECT_EQ(zr::wire::decode(wire.data(), wire.size(), v), int(wire.size()));
     T shortOne{};
@@ -41,7 +39,8 @@ T dec(const Bytes& wire) {
 
 Bytes repeat(const Bytes& b, int n) {
     Bytes r;
-    for (int i = 0; i < n; i++) r.insert(r.end(), b.begin(), b.end());
+    for (int i = 0; i < n; i++)
+        r.insert(r.end(), b.begin(), b.end());
     return r;
 }
 
@@ -59,9 +58,9 @@ TEST_F(RecordsTest, DataValueCarriesWhatItsTypeSelects) {
         Bytes wire;
     };
     const Case cases[] = {
-        {0, cat({be32(0), be32(0xfffffffe)})},      // integer -2: 8 bytes
-        {1, cat({be32(1), text("eighty", 128)})},   // text: 132 bytes
-        {5, be32(5)},                                // anything else: 4 bytes
+        {0, cat({be32(0), be32(0xfffffffe)})},    // integer -2: 8 bytes
+        {1, cat({be32(1), text("eighty", 128)})}, // text: 132 bytes
+        {5, be32(5)},                             // anything else: 4 bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -80,7 +79,8 @@ TEST_F(RecordsTest, DataValueCarriesWhatItsTypeSelects) {
 TEST_F(RecordsTest, ScopeListsProcessesOrNodesByKind) {
     // Kind 2 with three processes.
     Bytes procs = cat({be32(2), be16(3)});
-    for (const char* p : {"p1", "p2", "p3"}) procs = cat({procs, text("cls", 32), text(p, 32)});
+    for (const char* p : {"p1", "p2", "p3"})
+        procs = cat({procs, text("cls", 32), text(p, 32)});
     sam_scope s = dec<sam_scope>(procs);
     ASSERT_EQ(s.count, 3);
     ASSERT_NE(s.procs, nullptr);
@@ -134,8 +134,8 @@ TEST_F(RecordsTest, MonitorTestRecordFollowsTheValueAndIsChosenByTestType) {
     EXPECT_EQ(enc(m), change);
 
     // Test type 2 (range): low code, low, high code, high.
-    Bytes range = cat({monitorHead(), be32(2), be32(0), be32(1), be32(11), be32(0), be32(10), be32(12), be32(0),
-                       be32(90), be32(6)});
+    Bytes range = cat({monitorHead(), be32(2), be32(0), be32(1), be32(11), be32(0), be32(10), be32(12),
+                       be32(0), be32(90), be32(6)});
     m = dec<sam_monitorDef>(range);
     EXPECT_EQ(m.range.lowCode, 11);
     EXPECT_EQ(m.range.low.intValue, 10);
@@ -263,8 +263,9 @@ TEST_F(RecordsTest, ManagedIPDefinitionAlwaysCarriesTenAddresses) {
     EXPECT_EQ(enc(d), wire);
 
     // With two target interfaces.
-    Bytes two = cat({text("", 64), be32(0), text("", 17), text("", 32), be16(2), text("n1", 32), text("eth0", 32),
-                     text("n2", 32), text("eth1", 32), be32(0), be32(0), be32(0), be32(0), repeat(text("", 17), 11)});
+    Bytes two =
+        cat({text("", 64), be32(0), text("", 17), text("", 32), be16(2), text("n1", 32), text("eth0", 32),
+             text("n2", 32), text("eth1", 32), be32(0), be32(0), be32(0), be32(0), repeat(text("", 17), 11)});
     d = dec<ipm_ipDef>(two);
     ASSERT_EQ(d.targets.count, 2);
     EXPECT_STREQ(d.targets.targets[1].interface.name, "eth1");
@@ -272,9 +273,10 @@ TEST_F(RecordsTest, ManagedIPDefinitionAlwaysCarriesTenAddresses) {
 }
 
 TEST_F(RecordsTest, NicRecordsInWireOrder) {
-    Bytes nic = cat({text("node1", 32), text("eth0", 32), text("public", 64), be32(2), be32(3), text("grp", 32),
-                     be32(10), be32(1), be32(1), be32(0), text("eth1", 32), text("aa:bb", 32), be32(11),
-                     text("second", 64), text("0.0.0.0", 17), text("192.168.1.2", 17)});
+    Bytes nic =
+        cat({text("node1", 32), text("eth0", 32), text("public", 64), be32(2), be32(3), text("grp", 32),
+             be32(10), be32(1), be32(1), be32(0), text("eth1", 32), text("aa:bb", 32), be32(11),
+             text("second", 64), text("0.0.0.0", 17), text("192.168.1.2", 17)});
     ASSERT_EQ(nic.size(), 64u + 64 + 8 + 32 + 16 + 32 + 32 + 4 + 64 + 34);
     ipm_nicDef n = dec<ipm_nicDef>(nic);
     EXPECT_EQ(n.usage, IPM_NIC_STANDBY);
@@ -290,8 +292,8 @@ TEST_F(RecordsTest, NicRecordsInWireOrder) {
     EXPECT_TRUE(ipm_nicHasBaseAddr(&n));
 
     Bytes group = cat({text("grp", 32), text("d", 64), text("10.0.0.0", 17), text("255.0.0.0", 17),
-                       text("10.255.255.255", 17), be32(1), text("10.0.0.9", 17), repeat(text("", 17), 9), be32(2),
-                       be32(3), be32(4), text("10.0.0.1", 17)});
+                       text("10.255.255.255", 17), be32(1), text("10.0.0.9", 17), repeat(text("", 17), 9),
+                       be32(2), be32(3), be32(4), text("10.0.0.1", 17)});
     ASSERT_EQ(group.size(), 32u + 64 + 51 + 4 + 170 + 12 + 17);
     ipm_nicGroupDef g = dec<ipm_nicGroupDef>(group);
     EXPECT_STREQ(g.addrs3[1].addr, "255.0.0.0");
@@ -304,10 +306,10 @@ TEST_F(RecordsTest, NicRecordsInWireOrder) {
 // Data source manager
 
 TEST_F(RecordsTest, DataSourceWithEmptyScopeAndNoNodeRecords) {
-    Bytes wire = cat({text("ds1", 32), text("vt", 32), text("shared disk", 64), text("a", 256), text("b", 256),
-                      text("user", 32), text("pw", 225), be16(0), be32(1), be32(2), be32(3), be32(4), be32(5),
-                      be32(6), be32(7), be32(0), // scope: kind 7, no nodes
-                      be32(0),                    // no node records
+    Bytes wire = cat({text("ds1", 32), text("vt", 32), text("shared disk", 64), text("a", 256),
+                      text("b", 256), text("user", 32), text("pw", 225), be16(0), be32(1), be32(2), be32(3),
+                      be32(4), be32(5), be32(6), be32(7), be32(0), // scope: kind 7, no nodes
+                      be32(0),                                     // no node records
                       text("sm1", 32), text("sm2", 32)});
     dm_sourceDef d{};
     strcpy(d.source.name, "ds1");
@@ -317,7 +319,8 @@ TEST_F(RecordsTest, DataSourceWithEmptyScopeAndNoNodeRecords) {
     strcpy(d.text2, "b");
     strcpy(d.text3, "user");
     strcpy(d.password, "pw");
-    for (int i = 0; i < 6; i++) d.values[i] = i + 1;
+    for (int i = 0; i < 6; i++)
+        d.values[i] = i + 1;
     d.scope.kind = 7;
     strcpy(d.stateMon1.name, "sm1");
     strcpy(d.stateMon2.name, "sm2");
@@ -329,10 +332,26 @@ TEST_F(RecordsTest, DataSourceWithEmptyScopeAndNoNodeRecords) {
     EXPECT_STREQ(back.stateMon2.name, "sm2");
 
     // With scope nodes, node records and an environment variable.
-    Bytes full = cat({text("ds1", 32), text("vt", 32), text("", 64), text("", 256), text("", 256), text("", 32),
-                      text("", 225), be16(1), text("PATH", 128), text("/bin", 256), repeat(be32(0), 6), be32(1),
-                      be32(2), text("n1", 32), text("n2", 32), be32(1), text("n1", 32), be32(DM_STATE_ATTACHED),
-                      text("", 32), text("", 32)});
+    Bytes full = cat({text("ds1", 32),
+                      text("vt", 32),
+                      text("", 64),
+                      text("", 256),
+                      text("", 256),
+                      text("", 32),
+                      text("", 225),
+                      be16(1),
+                      text("PATH", 128),
+                      text("/bin", 256),
+                      repeat(be32(0), 6),
+                      be32(1),
+                      be32(2),
+                      text("n1", 32),
+                      text("n2", 32),
+                      be32(1),
+                      text("n1", 32),
+                      be32(DM_STATE_ATTACHED),
+                      text("", 32),
+                      text("", 32)});
     back = dec<dm_sourceDef>(full);
     EXPECT_STREQ(back.envVars.vars[0].value, "/bin");
     ASSERT_EQ(back.scope.count, 2u);
@@ -369,8 +388,8 @@ TEST_F(RecordsTest, DataSourceCommandCarriesADefinitionOnlyWithACommand) {
 
 TEST_F(RecordsTest, EventTravelsTextsFirstAndValuesLast) {
     std::string message(300, 'm');
-    Bytes wire = cat({text("rule manager", 64), text("node1", 32), cstr(message), be32(EM_SEV_WARN),
-                      be32(1700000000)});
+    Bytes wire = cat(
+        {text("rule manager", 64), text("node1", 32), cstr(message), be32(EM_SEV_WARN), be32(1700000000)});
     em_event e = dec<em_event>(wire);
     EXPECT_EQ(e.severity, EM_SEV_WARN);
     EXPECT_EQ(e.time, 1700000000);
@@ -380,8 +399,8 @@ TEST_F(RecordsTest, EventTravelsTextsFirstAndValuesLast) {
 }
 
 TEST_F(RecordsTest, DowntimeEventAndItsCauseTexts) {
-    Bytes wire = cat({be32(EM_AT_EVENT_GROUP_RELOCATED), be32(1000), be32(0), be32(1), be32(6), be32(2), be32(30),
-                      be32(40), text("grp", 32), text("n1", 32)});
+    Bytes wire = cat({be32(EM_AT_EVENT_GROUP_RELOCATED), be32(1000), be32(0), be32(1), be32(6), be32(2),
+                      be32(30), be32(40), text("grp", 32), text("n1", 32)});
     ASSERT_EQ(wire.size(), 96u);
     em_downtimeEvent e = dec<em_downtimeEvent>(wire);
     EXPECT_EQ(e.duration2, 40);
@@ -390,7 +409,8 @@ TEST_F(RecordsTest, DowntimeEventAndItsCauseTexts) {
 
     const std::pair<int32_t, const char*> causes[] = {
         {0, "Unknown"}, {6, "Software Upgrade"}, {13, "OS Upgrade"}, {14, "Unknown"}, {-1, "Unknown"}};
-    for (auto [cause, textOf] : causes) EXPECT_STREQ(em_availTrackCauseText(cause), textOf) << cause;
+    for (auto [cause, textOf] : causes)
+        EXPECT_STREQ(em_availTrackCauseText(cause), textOf) << cause;
 }
 
 TEST_F(RecordsTest, AdministrationRecordSizes) {
@@ -401,8 +421,8 @@ TEST_F(RecordsTest, AdministrationRecordSizes) {
     EXPECT_EQ(enc(c), comp);
 
     // Five texts of 31 bytes; a 31-character text keeps 30.
-    Bytes agent = cat({text("abcdefghijklmnopqrstuvwxyz0123", 31), text("b", 31), text("c", 31), text("d", 31),
-                       text("e", 31)});
+    Bytes agent = cat({text("abcdefghijklmnopqrstuvwxyz0123", 31), text("b", 31), text("c", 31),
+                       text("d", 31), text("e", 31)});
     ASSERT_EQ(agent.size(), 155u);
     adm_agentSummary a{};
     strcpy(a.text1, "abcdefghijklmnopqrstuvwxyz01234");
@@ -453,7 +473,8 @@ TEST(MessageTables, TextsByCode) {
         {&ADM_message_table, ADM_ERR_INVALID_COMPONENT, "Invalid trace component."},
         {&ADM_message_table, ADM_ERR_OPEN_DESTINATION, "Error opening destination file."},
     };
-    for (auto [table, code, expected] : rows) EXPECT_STREQ(zem_tableText(*table, code), expected) << code;
+    for (auto [table, code, expected] : rows)
+        EXPECT_STREQ(zem_tableText(*table, code), expected) << code;
     EXPECT_EQ(zem_tableText(IPM_message_table, 16002), nullptr);
     EXPECT_EQ(zem_tableText(SAM_message_table, 5013), nullptr);
     EXPECT_EQ(zem_tableText(DM_message_table, 14009), nullptr);

@@ -21,8 +21,7 @@ using namespace zr::test;
 
 namespace {
 
-template <class T>
-T named(const char* name) {
+template <class T> T named(const char* name) {
     T v{};
     strncpy(v.name, name, sizeof v.name - 1);
     return v;
@@ -37,7 +36,8 @@ protected:
     }
     // Answers (component, request) with body and result, once per call.
     void answer(int32_t component, int32_t request, Bytes body, int32_t result = 0) {
-        peer.on(component, request, [body, result](const Request& rq, PeerConnection& c) { c.reply(rq, body, result); });
+        peer.on(component, request,
+                [body, result](const Request& rq, PeerConnection& c) { c.reply(rq, body, result); });
     }
     // The body of the last request received.
     Bytes lastBody() {
@@ -71,8 +71,10 @@ TEST_F(RequestsTest, InputsTravelInArgumentOrderWithFixedTextsCut) {
     const Case cases[] = {
         {"sam_FireActuator", 50, 1,
          [&](zemError* e) { return sam_FireActuator(&proc, longName.c_str(), longArg.c_str(), e); },
-         cat({text("cls", 32), text("proc", 32), text(std::string(30, 'a'), 31), text(std::string(511, 'b'), 512)})},
-        {"ipm_AssignIP", 85, 5, [&](zemError* e) { return ipm_AssignIP(&ip, &node, &eth, &addr, &mac, -1, e); },
+         cat({text("cls", 32), text("proc", 32), text(std::string(30, 'a'), 31),
+              text(std::string(511, 'b'), 512)})},
+        {"ipm_AssignIP", 85, 5,
+         [&](zemError* e) { return ipm_AssignIP(&ip, &node, &eth, &addr, &mac, -1, e); },
          cat({text("vip", 32), text("node1", 32), text("eth0", 32), text("10.0.0.7", 17), text("aa:bb", 32),
               be32(0xffffffff)})},
         {"ipm_ReleaseIP", 85, 7, [&](zemError* e) { return ipm_ReleaseIP(&ip, 1, 2, e); },
@@ -87,15 +89,19 @@ TEST_F(RequestsTest, InputsTravelInArgumentOrderWithFixedTextsCut) {
              return rc;
          },
          cat({cstr("attach -f"), text("ds1", 32), text("node1", 32), be16(0)})},
-        {"em_ClientPostEvent", 62, 6200, [&](zemError* e) { return em_ClientPostEvent("src", "a message", 3, 9, e); },
+        {"em_ClientPostEvent", 62, 6200,
+         [&](zemError* e) { return em_ClientPostEvent("src", "a message", 3, 9, e); },
          cat({cstr("src"), cstr("a message"), be32(3), be32(9)})},
-        {"em_SetDowntimeEventCause", 62, 6202, [&](zemError* e) { return em_SetDowntimeEventCause(&group, 4, 6, e); },
+        {"em_SetDowntimeEventCause", 62, 6202,
+         [&](zemError* e) { return em_SetDowntimeEventCause(&group, 4, 6, e); },
          cat({be32(2), text("grp", 32), be32(4), be32(6)})},
         {"adm_DumpTraceBuffer", 90, 6,
          [&](zemError* e) { return adm_DumpTraceBuffer(&node, 5, longPath.c_str(), e); },
          cat({text("node1", 32), be32(5), text(std::string(255, 'c'), 256)})},
         {"adm_DistributeTextFile", 90, 14,
-         [&](zemError* e) { return adm_DistributeTextFile("/etc/x", "name-longer-than-twenty", "a\nb\n", e); },
+         [&](zemError* e) {
+             return adm_DistributeTextFile("/etc/x", "name-longer-than-twenty", "a\nb\n", e);
+         },
          cat({text("/etc/x", 256), text("name-longer-than-tw", 20), cstr("a\nb\n")})},
         {"sam_DumpMonitorTable", 50, 20, [&](zemError* e) { return sam_DumpMonitorTable(e); }, Bytes{}},
         {"adm_wreakHavoc", 90, 22, [&](zemError* e) { return adm_wreakHavoc(7, e); }, be32(7)},
@@ -140,7 +146,8 @@ TEST_F(RequestsTest, ValueAndRecordPlusTextReplies) {
     sam_dataValue* value = nullptr;
     char* units = nullptr;
     ASSERT_EQ(sam_GetSensorValue(&proc, &sensor, "now", &value, &units, &err), 0);
-    EXPECT_EQ(lastBody(), cat({text("cls", 32), text("proc", 32), text("cls", 32), text("load", 32), text("now", 512)}));
+    EXPECT_EQ(lastBody(),
+              cat({text("cls", 32), text("proc", 32), text("cls", 32), text("load", 32), text("now", 512)}));
     EXPECT_STREQ(value->textValue, "97");
     EXPECT_STREQ(units, "percent");
     EXPECT_EQ(rc_free(value), 0);
@@ -181,8 +188,8 @@ TEST_F(RequestsTest, ListReplies) {
 
     // A value, then a list.
     rc_resourceID group{2, "grp"};
-    Bytes event = cat({be32(1), be32(1000), be32(0), be32(0), be32(3), be32(0), be32(60), be32(120), text("a", 32),
-                       text("b", 32)});
+    Bytes event = cat({be32(1), be32(1000), be32(0), be32(0), be32(3), be32(0), be32(60), be32(120),
+                       text("a", 32), text("b", 32)});
     answer(62, 6201, cat({be32(77), be32(1), event}));
     int32_t total = 0;
     em_downtimeEvent* events = nullptr;
@@ -195,8 +202,9 @@ TEST_F(RequestsTest, ListReplies) {
 
     // A list of count 0, then one record: the record holds the scope.
     rc_nodeID node = named<rc_nodeID>("n1");
-    answer(90, 2, cat({be32(0), be32(1), be32(2), text("/tmp/a", 256), text("b", 256), text("c", 256),
-                       text("d", 256)}));
+    answer(90, 2,
+           cat({be32(0), be32(1), be32(2), text("/tmp/a", 256), text("b", 256), text("c", 256),
+                text("d", 256)}));
     adm_componentDef* components = nullptr;
     adm_traceInfoDef* info = nullptr;
     ASSERT_EQ(adm_GetTraceInfo(&node, &count, &components, &info, &err), 0);
@@ -209,7 +217,9 @@ TEST_F(RequestsTest, ListReplies) {
 
 TEST_F(RequestsTest, ErrorRepliesAndOtherResults) {
     ipm_ipID ip = named<ipm_ipID>("vip");
-    peer.on(85, 9, [](const Request& rq, PeerConnection& c) { c.replyError(rq, errorBody({{16009, "No Such Managed IP"}})); });
+    peer.on(85, 9, [](const Request& rq, PeerConnection& c) {
+        c.replyError(rq, errorBody({{16009, "No Such Managed IP"}}));
+    });
     ipm_ipDef* def = nullptr;
     EXPECT_EQ(ipm_GetIP(&ip, &def, &err), 1);
     EXPECT_EQ(def, nullptr);
@@ -243,8 +253,9 @@ TEST_F(RequestsTest, MessagePushedBeforeTheReplyReachesItsCallbackThroughThePump
         },
         &err);
     peer.on(85, 2, [](const Request& rq, PeerConnection& c) {
-        c.push(85, 12, cat({text("vip", 32), be32(IPM_ADDR_RELEASED), text("n1", 32), text("eth0", 32), text("", 32),
-                            text("10.0.0.3", 17)}));
+        c.push(85, 12,
+               cat({text("vip", 32), be32(IPM_ADDR_RELEASED), text("n1", 32), text("eth0", 32), text("", 32),
+                    text("10.0.0.3", 17)}));
         c.reply(rq, {});
     });
     ipm_ipID ip = named<ipm_ipID>("vip");
