@@ -48,7 +48,14 @@ struct UPM_msgHdr {
 };
 inline constexpr size_t sz_UPM_msgHdr_bytes = 24;
 
-ZR_LAYOUT(UPM_msgHdr, Lead<&S::msgKind>, I16<&S::majorVersion>, I16<&S::minorVersion>, I32<&S::result>,
+namespace zr::wire {
+// The message kind of a header: a lead pair read as any other, but written as four zero bytes
+// whatever the host copy holds.
+struct MsgKindLead : Lead<&UPM_msgHdr::msgKind> {
+    static void enc(Out& o, const UPM_msgHdr&) { o.zeros(4); }
+};
+} // namespace zr::wire
+ZR_LAYOUT(UPM_msgHdr, Custom<MsgKindLead>, I16<&S::majorVersion>, I16<&S::minorVersion>, I32<&S::result>,
           I32<&S::component>, I32<&S::request>, I32<&S::length>)
 
 void UPM_setMessageHeader(UPM_msgHdr* hdr, int32_t length, int32_t component, int32_t request);

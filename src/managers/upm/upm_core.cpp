@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -200,14 +201,22 @@ int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* ti
             *buffer = nullptr;
         }
     };
+    // The socket is non-blocking: a receive is tried first and the wait comes only when nothing is
+    // there, which spares one readiness call per read and ends the same way for an idle socket.
+    bool mustWait = false;
     for (;;) {
-        if (waitFor(sock, POLLIN, wait, err, __LINE__) != 0) {
-            release();
-            return 1;
+        if (mustWait) {
+            if (waitFor(sock, POLLIN, wait, err, __LINE__) != 0) {
+                release();
+                return 1;
+            }
+            wait = nullptr; // the rest of the same data is awaited without limit
         }
-        wait = nullptr; // the rest of the same data is awaited without limit
+        mustWait = true;
         if (!*buffer) {
-            *buffer = static_cast<char*>(calloc(1, count));
+            // Every byte is written before the buffer is handed out (it is released on failure),
+            // so it needs no zeroing first.
+            *buffer = static_cast<char*>(malloc(count));
             if (!*buffer) {
                 zem_pushOSError(err, errno ? errno : ENOMEM, zem_unit, __LINE__, 70);
                 return 1;
@@ -222,7 +231,11 @@ int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* ti
             return 1;
         }
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            if (errno == EINTR) {
+                mustWait = false;
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) continue;
             int e = errno;
             release();
             ZEM_PUSH_OS(err, e);
@@ -231,6 +244,7 @@ int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* ti
         }
         done += size_t(n);
         if (done == count) return 0;
+        wait = nullptr;
     }
 }
 
@@ -239,8 +253,40 @@ int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, cons
     zem_clearError(err);
     char wire[sz_UPM_msgHdr_bytes];
     hton_UPM_msgHdr(hdr, wire);
-    if (UPM_sendData(sock, wire, sizeof wire, timeout, err) != 0) return 1;
-    if (hdr->length > 0 && body) return UPM_sendData(sock, body, size_t(hdr->length), timeout, err);
+    // Header and body leave in one gather-send, so a small request is one segment on the wire;
+    // partial sends continue where they stopped, as UPM_sendData does.
+    struct iovec iov[2] = {{wire, sizeof wire}, {const_cast<char*>(body), 0}};
+    if (hdr->length > 0 && body) iov[1].iov_len = size_t(hdr->length);
+    int first = 0;
+    while (first < 2) {
+        struct msghdr m{};
+        m.msg_iov = iov + first;
+        m.msg_iovlen = size_t(2 - first);
+        ssize_t n = sendmsg(sock, &m, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                ZEM_PUSH_OS(err, errno);
+                PUSH(UPM_ERR_SEND);
+                return 1;
+            }
+            if (waitFor(sock, POLLOUT, timeout, err, __LINE__) != 0) return 1;
+            continue;
+        }
+        if (n == 0 && iov[first].iov_len + (first == 0 ? iov[1].iov_len : 0) > 0) {
+            PUSH(UPM_ERR_DISCONNECTED);
+            return 1;
+        }
+        size_t left = size_t(n);
+        while (first < 2 && left >= iov[first].iov_len) {
+            left -= iov[first].iov_len;
+            first++;
+        }
+        if (first < 2) {
+            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+            iov[first].iov_len -= left;
+        }
+    }
     return 0;
 }
 

@@ -77,7 +77,7 @@ int UPM_waitForSingleOutput(int sock, const struct timeval* timeout, zemError* e
 
 // Exactly count bytes over a non-blocking socket, waiting for readiness between partial transfers.
 int UPM_sendData(int sock, const char* bytes, size_t count, const struct timeval* timeout, zemError* err);
-// *buffer null: a zeroed buffer of count bytes is allocated (and released again on failure).
+// *buffer null: a buffer of count bytes is allocated (and released again on failure).
 // The time-out applies to the first byte only; the rest is awaited without limit.
 int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* timeout, zemError* err);
 

@@ -50,6 +50,13 @@ Bytes consoleReqBytes() {
                 text("zrconsole", 32), consoleSecurity()});
 }
 
+TEST_F(UpmRecordsTest, HeaderLeadIsZeroWhateverTheHostCopyHolds) {
+    UPM_msgHdr h{};
+    memcpy(h.msgKind, "\x01\x2d\x8d\x6f", 4); // as decoded from a peer that sent junk there
+    UPM_setMessageHeader(&h, 0, 9000, 6);
+    EXPECT_EQ(enc(h), cat({Bytes{0, 0, 0, 0}, be16(4), be16(7), be32(0), be32(9000), be32(6), be32(0)}));
+}
+
 TEST_F(UpmRecordsTest, AsyncInfoIsSixteenBytesWithZeroLead) {
     UPM_asyncInfo a{};
     a.lead[0] = 1;

@@ -1,0 +1,257 @@
+// Decoding cost of a large list reply and the cost of a request round trip, each as a ratio to the
+// raw operation it builds on, measured in the same run (counters "ratio").
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "mm.h"
+#include "rm_records.h"
+#include "upm_call.h"
+#include "upm_transport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// ---------------------------------------------------------------------------------------------
+// 10,000 rule summaries: count, then the records, decoded into one scope as a list reply is.
+
+std::vector<uint8_t> ruleListBytes(size_t n) {
+    std::vector<rum_ruleSummary> recs(n);
+    for (size_t i = 0; i < n; i++) {
+        rum_ruleSummary& r = recs[i];
+        memset(&r, 0, sizeof r);
+        snprintf(r.rule.name, sizeof r.rule.name, "group-%05zu", i);
+        snprintf(r.folder.name, sizeof r.folder.name, "Availability Rules");
+        snprintf(r.text64, sizeof r.text64, "resource group number %zu", i);
+        r.stateFlags = int32_t(i & 0xff);
+        r.ruleType = 2;
+        r.resourceState = 3;
+        r.flag = 1;
+        r.startTime = 1700000000 + int32_t(i);
+        r.value = int32_t(i);
+        snprintf(r.node, sizeof r.node, "node%zu", i % 128);
+    }
+    std::vector<uint8_t> out(4);
+    zr::wire::Out o(out.data());
+    o.u32(uint32_t(n));
+    for (const auto& r : recs) {
+        size_t at = out.size();
+        out.resize(at + sz_rum_ruleSummary(&r));
+        hton_rum_ruleSummary(&r, reinterpret_cast<char*>(out.data() + at));
+    }
+    return out;
+}
+
+double decodeOnce(const std::vector<uint8_t>& wire) {
+    auto t0 = Clock::now();
+    mm_startScope("wire_bench", __LINE__);
+    zr::wire::In in(wire.data(), wire.size());
+    uint32_t n = in.u32();
+    rum_ruleSummary* list = zr::wire::decodeArray<rum_ruleSummary>(in, n);
+    if (in.bad || !list) abort();
+    mm_assocScope(list, "wire_bench", __LINE__);
+    benchmark::DoNotOptimize(list[n - 1].value);
+    rc_free(list);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double memcpyOnce(const std::vector<uint8_t>& wire) {
+    auto t0 = Clock::now();
+    // The same bytes into fresh memory, as the decoder gets fresh memory from its scope.
+    void* dst = malloc(wire.size());
+    memcpy(dst, wire.data(), wire.size());
+    benchmark::DoNotOptimize(dst);
+    benchmark::ClobberMemory();
+    free(dst);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_RuleSummaryListDecode(benchmark::State& state) {
+    const auto wire = ruleListBytes(10000);
+    std::vector<double> dec, cpy;
+    for (auto _ : state) {
+        dec.push_back(decodeOnce(wire));
+        cpy.push_back(memcpyOnce(wire));
+    }
+    double d = median(dec), c = median(cpy);
+    state.counters["decode_us"] = benchmark::Counter(d * 1e6);
+    state.counters["memcpy_us"] = benchmark::Counter(c * 1e6);
+    state.counters["ratio"] = d / c;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(wire.size()));
+}
+BENCHMARK(BM_RuleSummaryListDecode)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+// Round trips over loopback against one minimal agent: it answers the authorisation and replies
+// to every other message with a body of the configured size.
+
+bool readAll(int fd, void* buf, size_t n) {
+    auto* p = static_cast<uint8_t*>(buf);
+    while (n) {
+        ssize_t k = recv(fd, p, n, 0);
+        if (k <= 0) return false;
+        p += k;
+        n -= size_t(k);
+    }
+    return true;
+}
+bool writeAll(int fd, const void* buf, size_t n) {
+    auto* p = static_cast<const uint8_t*>(buf);
+    while (n) {
+        ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
+        if (k <= 0) return false;
+        p += k;
+        n -= size_t(k);
+    }
+    return true;
+}
+void putHdr(uint8_t* h, int32_t comp, int32_t req, int32_t len) {
+    UPM_msgHdr hdr{};
+    UPM_setMessageHeader(&hdr, len, comp, req);
+    hton_UPM_msgHdr(&hdr, reinterpret_cast<char*>(h));
+}
+
+struct MiniAgent {
+    int listenFd = -1;
+    uint16_t port = 0;
+    size_t replySize;
+    std::thread thread;
+    std::vector<std::thread> served;
+
+    explicit MiniAgent(size_t reply) : replySize(reply) {
+        listenFd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd, 4) != 0) abort();
+        getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        thread = std::thread([this] { run(); });
+    }
+    ~MiniAgent() {
+        shutdown(listenFd, SHUT_RDWR);
+        close(listenFd);
+        thread.join();
+        for (auto& t : served) t.join();
+    }
+    void run() {
+        for (;;) {
+            int fd = accept(listenFd, nullptr, nullptr);
+            if (fd < 0) return;
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            served.emplace_back([this, fd] {
+                serve(fd);
+                close(fd);
+            });
+        }
+    }
+    void serve(int fd) {
+        std::vector<uint8_t> in, out(24 + replySize);
+        for (;;) {
+            uint8_t h[24];
+            if (!readAll(fd, h, 24)) return;
+            UPM_msgHdr hdr{};
+            ntoh_UPM_msgHdr(reinterpret_cast<char*>(h), &hdr, 24);
+            in.resize(size_t(hdr.length));
+            if (hdr.length && !readAll(fd, in.data(), in.size())) return;
+            if (hdr.component == ZR_COMP_UPM && hdr.request == UPM_REQ_AUTHORIZE) {
+                UPM_authReq rq{};
+                ntoh_UPM_authReq(reinterpret_cast<char*>(in.data()), &rq, in.size());
+                UPM_authAns ans{};
+                UPM_serverAnswerAuth(&rq, 1, &ans);
+                std::vector<uint8_t> msg(24 + sz_UPM_authAns(&ans));
+                putHdr(msg.data(), hdr.component, hdr.request, int32_t(msg.size() - 24));
+                hton_UPM_authAns(&ans, reinterpret_cast<char*>(msg.data() + 24));
+                if (!writeAll(fd, msg.data(), msg.size())) return;
+                continue;
+            }
+            putHdr(out.data(), hdr.component, hdr.request, int32_t(replySize));
+            if (!writeAll(fd, out.data(), out.size())) return;
+        }
+    }
+};
+
+int rawConnect(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) abort();
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+// A raw ping-pong: one write of header and body, read of the reply's header and body.
+double rawRoundTrip(int fd, std::vector<uint8_t>& msg, std::vector<uint8_t>& reply) {
+    auto t0 = Clock::now();
+    if (!writeAll(fd, msg.data(), msg.size()) || !readAll(fd, reply.data(), reply.size())) abort();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double libRoundTrip(const std::vector<uint8_t>& body) {
+    auto t0 = Clock::now();
+    UPM_msgHdr hdr{};
+    char* rb = nullptr;
+    zemError err;
+    if (UPM_exchange(30, 3002, body.data(), body.size(), &hdr, &rb, &err) != 0) abort();
+    free(rb);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_RequestRoundTrip(benchmark::State& state) {
+    const size_t reqSize = size_t(state.range(0)), replySize = size_t(state.range(1));
+    MiniAgent agent(replySize);
+    zemError err;
+    UPM_init("bench", "zrconsole", &err);
+    UPM_port = agent.port;
+    if (UPM_connectToProxy("127.0.0.1", 5000, &err) != 0) {
+        state.SkipWithError("connect failed");
+        return;
+    }
+    std::vector<uint8_t> body(reqSize, 0x5a);
+    // The raw client has its own connection; the two alternate so that both see the same machine.
+    int fd = rawConnect(agent.port);
+    std::vector<uint8_t> msg(24 + reqSize, 0x5a), reply(24 + replySize);
+    putHdr(msg.data(), 30, 3002, int32_t(reqSize));
+    std::vector<double> lib, raw;
+    for (auto _ : state) {
+        lib.push_back(libRoundTrip(body));
+        raw.push_back(rawRoundTrip(fd, msg, reply));
+    }
+    close(fd);
+    UPM_disconnectProxy(0);
+
+    // Medians: a shared, loaded machine adds long outliers to both sides.
+    double l = median(lib), r = median(raw);
+    state.counters["lib_us"] = benchmark::Counter(l * 1e6);
+    state.counters["raw_us"] = benchmark::Counter(r * 1e6);
+    state.counters["ratio"] = l / r;
+}
+BENCHMARK(BM_RequestRoundTrip)->Args({0, 0})->Args({36, 260})->Args({1024, 16384})->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
