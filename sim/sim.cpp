@@ -50,6 +50,8 @@ bool Sim::start(QString* why) {
         if (why) *why = QStringLiteral("%1 does not exist and no scenario was given").arg(opt.statePath);
         return false;
     }
+    if (!expandPlans(model, why)) return false;
+    if (model.historyDays > 0) synthesiseHistory(model, model.historyDays, now());
     port_ = opt.port ? opt.port : model.port;
     if (port_ <= 0 || port_ > 65535) {
         if (why) *why = QStringLiteral("no valid port (give --port or \"port\" in the scenario)");

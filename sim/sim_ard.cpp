@@ -4,6 +4,8 @@
 
 #include "gui_ard_read.h"
 #include "gui_ard_write.h"
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace sim {
 
@@ -120,6 +122,58 @@ QByteArray writePlan(const GroupPlan& plan) {
     writeSeq(plan.shutdown);
     w.WriteARD_END_SHUTDOWN();
     return QByteArray(w.DoneWriting());
+}
+
+} // namespace sim
+
+#include "sim_model.h"
+
+namespace sim {
+
+// "plan": {"nodes": ["a", "b"] (absent: all nodes), "startup": [step...], "shutdown": [step...]}
+// with steps ["PROCESS", class, name], ["SERVICE", class, name], ["IP", address],
+// ["DATA_SOURCE", name], ["NODE_ALIAS", name], ["UTIL_PROC", name], ["DELAY", seconds],
+// ["POST", message], ["SCRIPT", name, text], ["TARGETED_SCRIPT", name, text].
+static bool stepOf(const QJsonArray& a, PlanStep& s, QString* why) {
+    static const std::pair<const char*, int> kinds[] = {
+        {"IP", ARD_OBJECT_IP}, {"DATA_SOURCE", ARD_OBJECT_DATA_SOURCE}, {"PROCESS", ARD_OBJECT_PROCESS},
+        {"SERVICE", ARD_OBJECT_SERVICE}, {"NODE_ALIAS", ARD_OBJECT_NODE_ALIAS}, {"UTIL_PROC", ARD_OBJECT_UTIL_PROC},
+        {"DELAY", ARD_OBJECT_DELAY}, {"POST", ARD_OBJECT_POST}, {"SCRIPT", ARD_OBJECT_SCRIPT},
+        {"TARGETED_SCRIPT", ARD_OBJECT_TARGETED_SCRIPT}};
+    QString k = a.at(0).toString();
+    s = PlanStep{};
+    for (const auto& [name, type] : kinds)
+        if (k == QLatin1String(name)) s.type = type;
+    if (!s.type) {
+        if (why) *why = QStringLiteral("unknown plan step \"%1\"").arg(k);
+        return false;
+    }
+    if (s.type == ARD_OBJECT_DELAY) s.seconds = a.at(1).toInt();
+    else s.a = a.at(1).toString();
+    s.b = a.at(2).toString();
+    return true;
+}
+
+bool expandPlans(Model& m, QString* why) {
+    for (auto& [k, o] : m.kind(QStringLiteral("rules"))) {
+        if (!o.f.contains(QStringLiteral("plan"))) continue;
+        QJsonObject p = o.f.value(QStringLiteral("plan")).toObject();
+        GroupPlan plan;
+        plan.allNodes = !p.contains(QStringLiteral("nodes"));
+        for (const QJsonValue& n : p.value(QStringLiteral("nodes")).toArray()) plan.validNodes << n.toString();
+        for (const char* seq : {"startup", "shutdown"})
+            for (const QJsonValue& st : p.value(QLatin1String(seq)).toArray()) {
+                PlanStep s;
+                if (!stepOf(st.toArray(), s, why)) {
+                    if (why) *why = QStringLiteral("group \"%1\": %2").arg(k, *why);
+                    return false;
+                }
+                (QLatin1String(seq) == QLatin1String("startup") ? plan.startup : plan.shutdown).push_back(s);
+            }
+        o.set("text", QString::fromUtf8(writePlan(plan)));
+        o.f.remove(QStringLiteral("plan"));
+    }
+    return true;
 }
 
 } // namespace sim

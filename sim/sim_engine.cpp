@@ -404,6 +404,21 @@ void Sim::addDowntime(const QString& group, int type, int cause, int64_t start, 
         d = &model.put(QStringLiteral("downtime"), o);
     }
     QJsonArray evs = d->f.value(QStringLiteral("events")).toArray();
+    if (type == 1) {
+        // Coming on-line ends every downtime still open.
+        for (int i = 0; i < evs.size(); i++) {
+            QJsonArray e = evs[i].toArray();
+            if (e.at(0).toInt() != 1 && e.at(2).toInteger() == 0) {
+                e[2] = qint64(end);
+                int64_t len = end - e.at(1).toInteger();
+                bool pl = e.at(0).toInt() == 3 || e.at(0).toInt() == 4;
+                e[6] = qint64(pl ? 0 : len);
+                e[7] = qint64(pl ? len : 0);
+                evs[i] = e;
+            }
+        }
+        start = end;
+    }
     int64_t dur = end > start ? end - start : 0;
     // type, time, end time, value, cause, value, unplanned seconds, planned seconds, node, group
     bool planned = type == 3 || type == 4;

@@ -111,6 +111,7 @@ QJsonObject Model::toJson() const {
     root.insert(QStringLiteral("domain"), domain);
     root.insert(QStringLiteral("port"), port);
     root.insert(QStringLiteral("created"), qint64(createdAt));
+    if (historyDays) root.insert(QStringLiteral("historyDays"), historyDays);
     for (const auto& ki : modelKinds()) {
         auto it = kinds_.find(QLatin1String(ki.kind));
         if (it == kinds_.end() || it->second.empty()) continue;
@@ -135,6 +136,7 @@ bool Model::fromJson(const QJsonObject& root, QString* why) {
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QString& k = it.key();
         if (k == QLatin1String("domain") || k == QLatin1String("port") || k == QLatin1String("created") ||
+            k == QLatin1String("historyDays") ||
             k.startsWith(QLatin1Char('_')))
             continue;
         if (!kindInfo(k)) {
@@ -178,6 +180,7 @@ bool Model::fromJson(const QJsonObject& root, QString* why) {
     domain = dom;
     port = root.value(QStringLiteral("port")).toInt(0);
     createdAt = root.value(QStringLiteral("created")).toInteger(QDateTime::currentSecsSinceEpoch());
+    historyDays = root.value(QStringLiteral("historyDays")).toInt(0);
     kinds_ = std::move(kinds);
     return true;
 }

@@ -41,6 +41,7 @@ public:
     QString domain = QStringLiteral("demo");
     int port = 0;
     int64_t createdAt = 0; // seconds since the epoch
+    int historyDays = 0;   // downtime history to synthesise for groups that have none
 
     // The objects of one kind (created empty on first use). Unknown kinds are a programming error.
     ObjMap& kind(const QString& k);
@@ -72,5 +73,11 @@ private:
 
 // Generation of large domains: "nodes=128,groups=10000,procs=2,ips=1" (every key optional).
 bool generateModel(const QString& spec, Model& m, QString* why);
+
+// Gives every resource group without downtime records a reproducible history of `days` days.
+void synthesiseHistory(Model& m, int days, int64_t now);
+
+// Rule descriptors for groups that a scenario describes by a "plan" instead of a "text".
+bool expandPlans(Model& m, QString* why);
 
 } // namespace sim
