@@ -1,0 +1,94 @@
+// zrctl: the console's read and drive operations from the command line. Shared declarations of
+// the program's units: the output model, the run context, the command table and the error report.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zem_error.h"
+#include "zrctl_json.h"
+
+// Exit statuses.
+enum : int {
+    ZRCTL_OK = 0,
+    ZRCTL_REFUSED = 1,     // the agent refused the request (or the operation is refused for the object)
+    ZRCTL_USAGE = 2,       // bad arguments: nothing was sent
+    ZRCTL_UNREACHABLE = 3, // no proxy could be reached, or the connection was lost
+};
+
+// ---------------------------------------------------------------------------------------------
+// Output: a table of named columns, printed aligned or as JSON objects.
+
+struct ZrCell {
+    std::string text;
+    bool number = false;
+    int64_t num = 0;
+};
+ZrCell zrText(const std::string& s);
+ZrCell zrNum(int64_t n);
+
+struct ZrColumn {
+    std::string key;    // JSON member name
+    std::string header; // table heading; empty: the column appears in JSON only
+};
+
+struct ZrTable {
+    std::vector<ZrColumn> columns;
+    std::vector<std::vector<ZrCell>> rows;
+    void add(std::vector<ZrCell> row) { rows.push_back(std::move(row)); }
+    // Aligned columns separated by two blanks, headings first; the last column is not padded.
+    std::string render() const;
+    // An array of objects, one per row.
+    void json(ZrJson& j) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Run context
+
+struct ZrContext {
+    bool json = false;
+    bool trace = false;
+    std::string domain;
+    std::string command;      // the command word, for the JSON document
+    FILE* out = stdout;
+    FILE* err = stderr;
+};
+
+// Writes the agent's error entries as "error CODE: TEXT" lines, oldest first (newest last), then
+// the console's explanation of a special error, then the sentence the console shows for the
+// operation (when any). Returns the exit status for the failure.
+int zrctl_reportFailure(ZrContext& ctx, const zemError* err, const std::string& sentence);
+
+// A refusal made without a request (for example an operation not supported on an XR+ group).
+int zrctl_reportRefusal(ZrContext& ctx, const std::string& sentence);
+
+// Prints a finished JSON document on its own line.
+void zrctl_emitJson(ZrContext& ctx, const ZrJson& j);
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+struct ZrCommand {
+    const char* name;
+    const char* synopsis; // arguments as shown by --help
+    const char* summary;
+    int minArgs;
+    int maxArgs;
+    // Checks the arguments before anything is sent; returns an empty text when they are good,
+    // otherwise the reason (a usage error).
+    std::string (*check)(const std::vector<std::string>& args);
+    // Runs against the connected proxy; returns the exit status.
+    int (*run)(ZrContext& ctx, const std::vector<std::string>& args);
+    bool watch; // keeps the connection for asynchronous messages (asks for rule traces too)
+};
+
+// The command table, in the order --help shows it; ends with an entry whose name is null.
+extern const ZrCommand zrctl_commands[];
+const ZrCommand* zrctl_findCommand(const std::string& name);
+
+// The watch loop (zrctl_watch.cpp).
+int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>& args);
+// Asks the watch loop to end (signal handlers).
+void zrctl_stopWatch();

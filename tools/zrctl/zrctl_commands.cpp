@@ -1,0 +1,1234 @@
+// The command table of zrctl and the read and drive commands: each is a thin use of the manager
+// proxies, printed with the console's words.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "apm.h"
+#include "cam.h"
+#include "dm.h"
+#include "em.h"
+#include "gui_ard_read.h"
+#include "gui_zem_mappings.h"
+#include "ipm.h"
+#include "mm.h"
+#include "nm.h"
+#include "rm.h"
+#include "sam.h"
+#include "sec.h"
+#include "zrctl.h"
+
+namespace {
+
+// Folder identifiers of the console.
+const char* const MainApplFolderID = "main";
+const char* const MainRuleFolderID = "main";
+const char* const AvailRuleFolderID = "Availability Rules";
+const char* const AccessDeniedMsg = "You do not have proper access to perform this operation.";
+const char* const XrNotSupported = "This operation is not supported on XR+ Service Groups";
+
+template <size_t N>
+void setName(char (&dst)[N], const std::string& s) {
+    snprintf(dst, N, "%s", s.c_str());
+}
+
+// ctime text without its weekday: month, day and time of day.
+std::string timeText(int64_t t) {
+    time_t tt = time_t(t);
+    char buf[32];
+    struct tm tmv;
+    if (!localtime_r(&tt, &tmv) || !asctime_r(&tmv, buf)) return "";
+    return std::string(buf + 4, 15);
+}
+
+std::string fmt1(const char* f, const std::string& a) {
+    char buf[512];
+    snprintf(buf, sizeof buf, f, a.c_str());
+    return buf;
+}
+std::string fmt2(const char* f, const std::string& a, const std::string& b) {
+    char buf[512];
+    snprintf(buf, sizeof buf, f, a.c_str(), b.c_str());
+    return buf;
+}
+
+const zemErrorCode* newest(const zemError& e) { return zem_newestError(&e); }
+int32_t newestCode(const zemError& e) {
+    const zemErrorCode* c = newest(e);
+    return c ? c->code : 0;
+}
+bool osError(const zemError& e) {
+    const zemErrorCode* c = newest(e);
+    return c && c->kind == ZEM_ERRKIND_OS;
+}
+
+// Releases a proxy's result scope at the end of a block.
+struct ScopeFree {
+    void* p;
+    ~ScopeFree() {
+        if (p) rc_free(p);
+    }
+};
+
+// The sentence the console shows for an expected code; "%s" stands for the names given.
+struct CodeText {
+    int32_t code;
+    const char* text;
+};
+template <size_t N>
+std::string sentenceFor(const CodeText (&table)[N], int32_t code, const std::string& a = "", const std::string& b = "") {
+    for (const CodeText& c : table)
+        if (c.code == code) return fmt2(c.text, a, b);
+    return "";
+}
+
+// A list request whose "empty" code means no objects.
+bool emptyListCode(int rc, const zemError& err, int32_t emptyCode) {
+    return rc != 0 && emptyCode != 0 && newestCode(err) == emptyCode;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Argument checks
+
+std::string checkName(const std::string& what, const std::string& name) {
+    if (name.empty()) return what + " must not be empty";
+    if (name.size() > 31) return what + " \"" + name + "\" is longer than 31 characters";
+    return "";
+}
+
+std::string checkFirstName(const std::vector<std::string>& a) { return checkName("name", a[0]); }
+
+bool splitProc(const std::string& s, std::string* cls, std::string* name) {
+    size_t slash = s.find('/');
+    if (slash == std::string::npos) return false;
+    *cls = s.substr(0, slash);
+    *name = s.substr(slash + 1);
+    return !cls->empty() && !name->empty();
+}
+
+std::string checkProc(const std::string& s) {
+    std::string c, n;
+    if (!splitProc(s, &c, &n)) return "process must be given as CLASS/PROC";
+    std::string r = checkName("class", c);
+    return r.empty() ? checkName("process", n) : r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing a result
+
+// A list result: table, or {"command":..., "ok":true, "<key>":[...]}.
+int printTable(ZrContext& ctx, const char* key, const ZrTable& t) {
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).key(key);
+        t.json(j);
+        j.endObject();
+        zrctl_emitJson(ctx, j);
+    } else {
+        fputs(t.render().c_str(), ctx.out);
+    }
+    return ZRCTL_OK;
+}
+
+// A drive command accepted by the agent.
+int printDone(ZrContext& ctx, const std::string& what) {
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).field("message", what).endObject();
+        zrctl_emitJson(ctx, j);
+    } else {
+        fprintf(ctx.out, "%s\n", what.c_str());
+    }
+    return ZRCTL_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read commands
+
+int cmdNodes(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    nm_nodeSummary* nodes = nullptr;
+    zemError err;
+    int rc = nm_ListNodes(&n, &nodes, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10014)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? nodes : nullptr};
+    ZrTable t;
+    t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"}, {"os", "OS"}, {"stateCode", ""}, {"typeCode", ""}};
+    for (int i = 0; rc == 0 && i < n; i++) {
+        const nm_nodeSummary& s = nodes[i];
+        std::string os = std::string(s.osName) + " " + s.osVersion;
+        if (os == " ") os.clear();
+        t.add({zrText(s.node.name), zrText(GUI_MapNodeStateToDisplayString(s.state)),
+               zrText(GUI_MapNodeTypeToDisplayString(s.nodeType)), zrText(os), zrNum(s.state), zrNum(s.nodeType)});
+    }
+    return printTable(ctx, "nodes", t);
+}
+
+int cmdAliases(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    cam_aliasInfo* a = nullptr;
+    zemError err;
+    int rc = cam_ListNodeAliases(&n, &a, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 17010)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? a : nullptr};
+    ZrTable t;
+    t.columns = {{"alias", "ALIAS"}, {"state", "STATE"}, {"node", "NODE"}, {"stateFlags", ""}};
+    for (int i = 0; rc == 0 && i < n; i++) {
+        bool unassigned = (a[i].stateFlags & 4) != 0;
+        t.add({zrText(a[i].alias.name), zrText(GUI_MapAliasStateToDisplayString(a[i].stateFlags)),
+               zrText(unassigned ? "" : a[i].node.name), zrNum(a[i].stateFlags)});
+    }
+    return printTable(ctx, "aliases", t);
+}
+
+// The rules of a folder; on failure the report has been printed and *status set.
+bool listRules(ZrContext& ctx, const char* folderName, int32_t* n, rum_ruleSummary** rules, int* status) {
+    rum_ruleFolderID folder{};
+    setName(folder.name, folderName);
+    zemError err;
+    int rc = rum_ListRules(&folder, n, rules, &err);
+    if (rc == 0) return true;
+    *n = 0;
+    *rules = nullptr;
+    if (emptyListCode(rc, err, 10023)) return true;
+    *status = zrctl_reportFailure(ctx, &err, "");
+    return false;
+}
+
+// The main window's row of a resource group.
+std::vector<ZrCell> groupRow(const rum_ruleSummary& s) {
+    bool xr = s.ruleType == RUM_RULE_XRSERVICE;
+    std::string state = (!GUI_RuleStateIsEnabled(s.stateFlags) && !xr) ? "Error" : GUI_MapRGStateToDisplayString(s.resourceState);
+    std::string mon = xr ? "XR+" : (s.flag == 1 ? "Y" : "N");
+    std::string started = s.startTime == 0 ? "<Never Started>" : timeText(s.startTime);
+    return {zrText(s.rule.name), zrText(state), zrText(mon), zrText(s.node), zrText(started), zrNum(s.resourceState),
+            zrText(GUI_MapRuleStateToDisplayString(s.stateFlags)), zrNum(s.startTime), zrNum(s.ruleType)};
+}
+std::vector<ZrColumn> groupColumns() {
+    return {{"name", "NAME"},       {"state", "STATE"},        {"monitored", "MONITORED"},
+            {"node", "NODE"},       {"started", "STARTED"},    {"resourceState", ""},
+            {"enabled", ""},        {"startTime", ""},         {"ruleType", ""}};
+}
+
+int cmdGroups(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    rum_ruleSummary* r = nullptr;
+    int status = 0;
+    if (!listRules(ctx, AvailRuleFolderID, &n, &r, &status)) return status;
+    ScopeFree f{r};
+    ZrTable t;
+    t.columns = groupColumns();
+    for (int i = 0; i < n; i++)
+        if (r[i].ruleType == RUM_RULE_AVAIL || r[i].ruleType == RUM_RULE_XRSERVICE) t.add(groupRow(r[i]));
+    return printTable(ctx, "groups", t);
+}
+
+// The availability rule descriptor of a group, read into printable parts.
+class DescriptorDump : public gui_AvailRuleDescriptor_Read {
+public:
+    int version = 0;
+    std::string validNodes = "ALL";
+    int failback = 0, autoZoneChange = 0, emailNotify = 0, zoneChangeNotify = 0;
+    std::string recipients;
+    int errorLine = 0;
+    ZrTable objects;
+
+    DescriptorDump() {
+        objects.columns = {{"sequence", "SEQUENCE"}, {"type", "TYPE"}, {"object", "OBJECT"}, {"details", "DETAILS"}};
+    }
+    void ReadARD_BEGIN_HEADER() override {}
+    int ReadARD_VERSION(int v) override {
+        version = v;
+        return 1;
+    }
+    void ReadARD_VALID_NODES(ARD_HEADER_ValidNodesType type, const char* list) override {
+        validNodes = type == ARD_HEADER_ValidNodes_List && list ? list : "ALL";
+    }
+    void ReadARD_OPTIONS(int f) override { failback = f; }
+    void ReadARD_OPTIONS2(int a) override { autoZoneChange = a; }
+    void ReadARD_NOTIFICATION(int e, const char* r) override {
+        emailNotify = e;
+        recipients = r ? r : "";
+    }
+    void ReadARD_NOTIFICATION2(int z) override { zoneChangeNotify = z; }
+    void ReadARD_END_HEADER() override {}
+    void ReadARD_BEGIN_STARTUP() override {}
+    void ReadARD_OBJECT(gui_ARDSequenceType section, const gui_ARDObject& o) override {
+        std::string name, details;
+        switch (o.objectType) {
+        case ARD_OBJECT_IP: name = o.u.ip.address; break;
+        case ARD_OBJECT_DATA_SOURCE: name = o.u.dataSource.name; break;
+        case ARD_OBJECT_PROCESS:
+        case ARD_OBJECT_SERVICE:
+            name = std::string(o.u.proc.className) + "/" + o.u.proc.procName;
+            if (o.u.proc.hasParams) details = std::string("params \"") + o.u.proc.params + "\"";
+            if (o.u.proc.hasWait) details += (details.empty() ? "" : ", ") + std::string("wait ") + std::to_string(o.u.proc.waitTime) + " s";
+            break;
+        case ARD_OBJECT_NODE_ALIAS: name = o.u.nodeAlias.name; break;
+        case ARD_OBJECT_UTIL_PROC:
+            name = o.u.utilProc.name;
+            if (o.u.utilProc.hasParams) details = std::string("params \"") + o.u.utilProc.params + "\"";
+            break;
+        case ARD_OBJECT_DELAY: details = std::to_string(o.u.delay.time) + " s"; break;
+        case ARD_OBJECT_POST: details = o.u.post.message; break;
+        case ARD_OBJECT_SCRIPT:
+        case ARD_OBJECT_TARGETED_SCRIPT: name = o.u.script.name; break;
+        }
+        objects.add({zrText(section == gui_ARDSeq_Shutdown ? "shutdown" : "startup"),
+                     zrText(GUI_MapARDObjectTypeToDisplayString(o.objectType)), zrText(name), zrText(details)});
+    }
+    void ReadARD_END_STARTUP() override {}
+    void ReadARD_BEGIN_SHUTDOWN() override {}
+    void ReadARD_END_SHUTDOWN() override {}
+    void ReadARD_Error(int line) override { errorLine = line; }
+};
+
+int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
+    rum_ruleID id{};
+    setName(id.name, a[0]);
+    rum_ruleDef* def = nullptr;
+    zemError err;
+    if (rum_GetRuleDef(&id, &def, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
+    ScopeFree f{def};
+
+    // The group's live state from the availability folder.
+    int32_t n = 0;
+    rum_ruleSummary* r = nullptr;
+    int status = 0;
+    if (!listRules(ctx, AvailRuleFolderID, &n, &r, &status)) return status;
+    ScopeFree f2{r};
+    const rum_ruleSummary* sum = nullptr;
+    for (int i = 0; i < n; i++)
+        if (a[0] == r[i].rule.name) sum = &r[i];
+
+    std::vector<std::string> triggers;
+    for (int i = 0; i < def->triggers.count; i++) triggers.push_back(def->triggers.monitors[i].name);
+
+    DescriptorDump d;
+    bool parsed = false;
+    if (def->ruleType == RUM_RULE_AVAIL) parsed = d.ParseARD(def->ruleText) == 1;
+
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).key("group").beginObject();
+        j.field("name", a[0]).field("ruleType", def->ruleType).field("type", GUI_MapRuleTypeToDisplayString(def->ruleType));
+        j.field("folder", def->folder.name);
+        if (sum) {
+            std::vector<ZrCell> row = groupRow(*sum);
+            std::vector<ZrColumn> cols = groupColumns();
+            for (size_t c = 1; c < cols.size(); c++) {
+                j.key(cols[c].key);
+                if (row[c].number) j.value(row[c].num);
+                else j.value(row[c].text);
+            }
+        }
+        j.key("triggers").beginArray();
+        for (const auto& t : triggers) j.value(t);
+        j.endArray();
+        j.field("ruleText", def->ruleText ? def->ruleText : "");
+        j.endObject();
+        if (def->ruleType == RUM_RULE_AVAIL) {
+            j.key("descriptor").beginObject().field("valid", parsed);
+            if (!parsed) j.field("errorLine", d.errorLine);
+            j.field("version", d.version).field("validNodes", d.validNodes).field("failback", d.failback != 0);
+            j.field("emailNotify", d.emailNotify != 0).field("recipients", d.recipients).key("objects");
+            d.objects.json(j);
+            j.endObject();
+        }
+        j.endObject();
+        zrctl_emitJson(ctx, j);
+        return ZRCTL_OK;
+    }
+    FILE* o = ctx.out;
+    fprintf(o, "Name:        %s\n", a[0].c_str());
+    fprintf(o, "Type:        %s\n", GUI_MapRuleTypeToDisplayString(def->ruleType));
+    if (sum) {
+        std::vector<ZrCell> row = groupRow(*sum);
+        fprintf(o, "State:       %s\n", row[1].text.c_str());
+        fprintf(o, "Monitored:   %s\n", row[2].text.c_str());
+        fprintf(o, "Node:        %s\n", row[3].text.c_str());
+        fprintf(o, "Started:     %s\n", row[4].text.c_str());
+        fprintf(o, "Rule state:  %s\n", row[6].text.c_str());
+    }
+    std::string tl;
+    for (const auto& t : triggers) tl += (tl.empty() ? "" : ", ") + t;
+    fprintf(o, "Triggers:    %s\n", tl.c_str());
+    if (def->ruleType == RUM_RULE_AVAIL) {
+        if (!parsed) {
+            fprintf(o, "Descriptor:  not readable (syntax error at line %d)\n", d.errorLine);
+        } else {
+            fprintf(o, "Version:     %d\n", d.version);
+            fprintf(o, "Valid nodes: %s\n", d.validNodes.c_str());
+            fprintf(o, "Failback:    %s\n", d.failback ? "Y" : "N");
+            fprintf(o, "Notify:      %s%s%s\n", d.emailNotify ? "Y" : "N", d.recipients.empty() ? "" : " ",
+                    d.recipients.c_str());
+            fprintf(o, "\n%s", d.objects.render().c_str());
+        }
+    } else {
+        fprintf(o, "\n%s\n", def->ruleText ? def->ruleText : "");
+    }
+    return ZRCTL_OK;
+}
+
+int cmdRules(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    rum_ruleSummary* r = nullptr;
+    int status = 0;
+    if (!listRules(ctx, MainRuleFolderID, &n, &r, &status)) return status;
+    ScopeFree f{r};
+    ZrTable t;
+    t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"}, {"stateFlags", ""}};
+    for (int i = 0; i < n; i++)
+        t.add({zrText(r[i].rule.name), zrText(GUI_MapRuleStateToDisplayString(r[i].stateFlags)),
+               zrText(GUI_MapRuleTypeToDisplayString(r[i].ruleType)), zrNum(r[i].stateFlags)});
+    return printTable(ctx, "rules", t);
+}
+
+int cmdTriggers(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    sam_monitorSummary* m = nullptr;
+    zemError err;
+    int rc = sam_ListMonitors(&n, &m, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10022)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? m : nullptr};
+    ZrTable t;
+    t.columns = {{"name", "NAME"}, {"kind", "KIND"}, {"description", "DESCRIPTION"}, {"flags", ""}};
+    for (int i = 0; rc == 0 && i < n; i++)
+        t.add({zrText(m[i].monitor.name), zrText(GUI_MapTrigFlagsToDisplayString(m[i].value1)), zrText(m[i].description),
+               zrNum(m[i].value1)});
+    return printTable(ctx, "triggers", t);
+}
+
+int cmdMonitors(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    sam_stateMonitorSummary* m = nullptr;
+    zemError err;
+    int rc = sam_ListStateMonitors(&n, &m, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10055)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? m : nullptr};
+    ZrTable t;
+    t.columns = {{"name", "NAME"}, {"description", "DESCRIPTION"}};
+    for (int i = 0; rc == 0 && i < n; i++) t.add({zrText(m[i].stateMon.name), zrText(m[i].description)});
+    return printTable(ctx, "monitors", t);
+}
+
+int cmdProcs(ZrContext& ctx, const std::vector<std::string>&) {
+    rc_procClassID all{};
+    setName(all.name, "*");
+    int32_t n = 0;
+    apm_procSummary* p = nullptr;
+    zemError err;
+    int rc = apm_ListProcs(&all, &n, &p, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10021)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? p : nullptr};
+    ZrTable t;
+    t.columns = {{"class", "CLASS"}, {"name", "NAME"},   {"type", "TYPE"},       {"state", "STATE"}, {"node", "NODE"},
+                 {"pid", "PID"},     {"started", "STARTED"}, {"stateCode", ""}, {"startTime", ""}};
+    for (int i = 0; rc == 0 && i < n; i++) {
+        const apm_procSummary& s = p[i];
+        // The process console's columns: node, process id and start time by state.
+        std::string node = "***";
+        if (s.state == 1 || (s.state >= 3 && s.state <= 6) || (s.state == 2 && s.node.name[0])) node = s.node.name;
+        std::string pid;
+        if (s.procType == 0 || s.procType == 4)
+            pid = (s.state == 1 || s.state == 3 || s.state == 5 || s.state == 6) ? std::to_string(s.value1) : "***";
+        else if (s.procType != 1)
+            pid = "???";
+        std::string started;
+        if (s.state == 2 && s.value2 == 0) started = "<Never Started>";
+        else if (s.state >= 1 && s.state <= 6) started = timeText(s.value2);
+        t.add({zrText(s.proc.procClass.name), zrText(s.proc.procName), zrText(GUI_MapProcTypeToDisplayString(s.procType)),
+               zrText(GUI_MapProcStateToDisplayString(s.state)), zrText(node), zrText(pid), zrText(started), zrNum(s.state),
+               zrNum(s.value2)});
+    }
+    return printTable(ctx, "procs", t);
+}
+
+int cmdUtilProcs(ZrContext& ctx, const std::vector<std::string>&) {
+    apm_applFolderID folder{};
+    setName(folder.name, MainApplFolderID);
+    int32_t n = 0;
+    apm_utilProcSummary* u = nullptr;
+    zemError err;
+    int rc = apm_ListUtilProcs(&folder, &n, &u, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10020)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? u : nullptr};
+    ZrTable t;
+    t.columns = {{"name", "NAME"}, {"description", "DESCRIPTION"}};
+    for (int i = 0; rc == 0 && i < n; i++) t.add({zrText(u[i].utilProc.name), zrText(u[i].description)});
+    return printTable(ctx, "utilprocs", t);
+}
+
+int cmdIps(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    ipm_ipSummary* s = nullptr;
+    zemError err;
+    int rc = ipm_ListIPs(&n, &s, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 16009)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? s : nullptr};
+    ZrTable t;
+    t.columns = {{"address", "ADDRESS"}, {"state", "STATE"}, {"node", "NODE"}, {"interface", "INTERFACE"}, {"stateCode", ""}};
+    for (int i = 0; rc == 0 && i < n; i++) {
+        bool unassigned = s[i].state == 4;
+        t.add({zrText(s[i].ip.name), zrText(GUI_MapIPAddrStateToDisplayString(s[i].state)),
+               zrText(unassigned ? "" : s[i].node.name), zrText(unassigned ? "" : s[i].interface.name), zrNum(s[i].state)});
+    }
+    return printTable(ctx, "ips", t);
+}
+
+int cmdNics(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    ipm_nicDef* s = nullptr;
+    zemError err;
+    int rc = ipm_ListNICs(&n, &s, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 16023)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? s : nullptr};
+    ZrTable t;
+    t.columns = {{"interface", "INTERFACE"}, {"node", "NODE"},   {"state", "STATE"},
+                 {"usage", "USAGE"},         {"group", "GROUP"}, {"stateCode", ""}, {"usageCode", ""}};
+    for (int i = 0; rc == 0 && i < n; i++)
+        t.add({zrText(s[i].target.interface.name), zrText(s[i].target.node.name),
+               zrText(GUI_MapNICStateToDisplayString(s[i].state)), zrText(GUI_MapNICUsageToDisplayString(s[i].usage)),
+               zrText(s[i].group.name), zrNum(s[i].state), zrNum(s[i].usage)});
+    return printTable(ctx, "nics", t);
+}
+
+int cmdDataSources(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    dm_sourceSummary* s = nullptr;
+    zemError err;
+    int rc = dm_ListDataSources(&n, &s, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10045)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? s : nullptr};
+    ZrTable t;
+    t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"attached", "ATTACHED"}, {"max", "MAX"}};
+    for (int i = 0; rc == 0 && i < n; i++)
+        t.add({zrText(s[i].source.name), zrText(s[i].volumeType.name), zrNum(s[i].attached), zrNum(s[i].maxAttaches)});
+    return printTable(ctx, "datasources", t);
+}
+
+// The valid nodes of a data source with their states: the explicit list (scope kind 1), else every
+// node of the domain; a node the agent reported nothing for counts as detached (1).
+int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
+    dm_sourceID id{};
+    setName(id.name, a[0]);
+    dm_sourceDef* def = nullptr;
+    zemError err;
+    if (dm_GetDataSource(&id, &def, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, newestCode(err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
+    ScopeFree f{def};
+    std::vector<std::string> names;
+    if (def->scope.kind == 1) {
+        for (uint32_t i = 0; i < def->scope.count; i++) names.push_back(def->scope.nodes[i].name);
+    } else {
+        int32_t n = 0;
+        nm_nodeSummary* nodes = nullptr;
+        int rc = nm_ListNodes(&n, &nodes, &err);
+        if (rc != 0 && !emptyListCode(rc, err, 10014)) return zrctl_reportFailure(ctx, &err, "");
+        ScopeFree f2{rc == 0 ? nodes : nullptr};
+        for (int i = 0; rc == 0 && i < n; i++) names.push_back(nodes[i].node.name);
+    }
+    ZrTable t;
+    t.columns = {{"node", "NODE"}, {"state", "STATE"}, {"stateBits", ""}};
+    for (const auto& node : names) {
+        int32_t st = 1;
+        for (uint32_t i = 0; i < def->nodeCount; i++)
+            if (node == def->nodes[i].node.name) {
+                st = def->nodes[i].state;
+                break;
+            }
+        t.add({zrText(node), zrText(GUI_MapDSNodeRTStateToDisplayString(st)), zrNum(st)});
+    }
+    return printTable(ctx, "nodes", t);
+}
+
+int cmdUsers(ZrContext& ctx, const std::vector<std::string>&) {
+    int32_t n = 0;
+    sec_userSummary* u = nullptr;
+    zemError err;
+    int rc = sec_ListUsers(&n, &u, &err);
+    if (rc != 0 && !emptyListCode(rc, err, 10034)) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{rc == 0 ? u : nullptr};
+    ZrTable t;
+    t.columns = {{"user", "USER"}, {"node", "NODE"}, {"description", "DESCRIPTION"}};
+    for (int i = 0; rc == 0 && i < n; i++) t.add({zrText(u[i].user.user), zrText(u[i].user.node.name), zrText(u[i].description)});
+    return printTable(ctx, "users", t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Downtime
+
+// A date as MM/DD/YYYY (the console's form) or YYYY-MM-DD; local midnight in *t.
+bool parseDate(const std::string& s, time_t* t) {
+    int y = 0, m = 0, d = 0;
+    char tail;
+    if (sscanf(s.c_str(), "%d/%d/%d%c", &m, &d, &y, &tail) != 3 && sscanf(s.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3)
+        return false;
+    if (y < 1970 || y > 2037 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    struct tm tmv {};
+    tmv.tm_year = y - 1900;
+    tmv.tm_mon = m - 1;
+    tmv.tm_mday = d;
+    tmv.tm_isdst = -1;
+    time_t r = mktime(&tmv);
+    if (r == time_t(-1) || tmv.tm_mday != d || tmv.tm_mon != m - 1) return false; // 02/30 and the like
+    *t = r;
+    return true;
+}
+
+struct DowntimeArgs {
+    std::string group;
+    bool range = false;
+    time_t from = 0, to = 0; // local midnight of each day
+};
+
+std::string parseDowntime(const std::vector<std::string>& a, DowntimeArgs* out) {
+    DowntimeArgs d;
+    std::string fromText, toText;
+    for (size_t i = 0; i < a.size(); i++) {
+        if ((a[i] == "--from" || a[i] == "--to") && i + 1 < a.size()) {
+            (a[i] == "--from" ? fromText : toText) = a[i + 1];
+            i++;
+        } else if (a[i].rfind("--", 0) == 0) {
+            return "unknown or incomplete option " + a[i];
+        } else if (d.group.empty()) {
+            d.group = a[i];
+        } else {
+            return "unexpected argument " + a[i];
+        }
+    }
+    std::string r = checkName("group", d.group);
+    if (!r.empty()) return r;
+    if (fromText.empty() != toText.empty()) return "--from and --to go together";
+    if (!fromText.empty()) {
+        d.range = true;
+        if (!parseDate(fromText, &d.from)) return "'From' Date Range is invalid.";
+        if (!parseDate(toText, &d.to)) return "'To' Date Range is invalid.";
+        if (d.from > d.to) return "'From' date is greater than 'To' date.";
+        if (d.to > time(nullptr)) return "'To' date is greater than today's date.";
+    }
+    if (out) *out = d;
+    return "";
+}
+
+std::string checkDowntime(const std::vector<std::string>& a) { return parseDowntime(a, nullptr); }
+
+int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
+    DowntimeArgs d;
+    parseDowntime(a, &d);
+    time_t now = time(nullptr);
+    int32_t rangeStart = 0, rangeEnd = 0;
+    if (d.range) {
+        rangeStart = int32_t(d.from);
+        // The end of the to-date, or now when the to-date is today.
+        rangeEnd = int32_t(d.to + 86399 < now ? d.to + 86399 : now);
+    }
+    rc_resourceID group{};
+    group.type = RUM_RULE_AVAIL;
+    setName(group.name, d.group);
+    int32_t startState = 0, n = 0;
+    em_downtimeEvent* ev = nullptr;
+    zemError err;
+    if (em_GetDowntimeEvents(&group, rangeStart, rangeEnd, &startState, &n, &ev, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{ev};
+
+    // Availability over the range: the whole history runs from the earliest event to now.
+    int64_t spanStart = rangeStart, spanEnd = d.range ? rangeEnd : int64_t(now);
+    if (!d.range) {
+        spanStart = now;
+        for (int i = 0; i < n; i++)
+            if (ev[i].time < spanStart) spanStart = ev[i].time;
+    }
+    double planned = 0, unplanned = 0;
+    ZrTable t;
+    t.columns = {{"type", "TYPE"},  {"start", "START"},         {"duration", "DURATION"}, {"cause", "CAUSE"},
+                 {"eventType", ""}, {"startTime", ""},          {"endTime", ""},          {"causeCode", ""}};
+    for (int i = 0; i < n; i++) {
+        const em_downtimeEvent& e = ev[i];
+        int64_t end = e.time2 ? e.time2 : int64_t(now);
+        if (d.range && end > spanEnd) end = spanEnd;
+        int64_t len = end - e.time;
+        if (e.eventType == 2 || e.eventType == 7 || e.eventType == 8) unplanned += double(len);
+        else if (e.eventType == 3 || e.eventType == 4) planned += double(len);
+        else if (e.eventType == 0 && e.time != e.time2) {
+            planned += e.duration1;
+            unplanned += e.duration2;
+        }
+        char stamp[32];
+        time_t st = e.time;
+        struct tm tmv;
+        if (localtime_r(&st, &tmv)) asctime_r(&tmv, stamp);
+        else stamp[0] = '\0';
+        stamp[strcspn(stamp, "\n")] = '\0';
+        int64_t shown = (e.time2 ? e.time2 : int64_t(now)) - e.time;
+        t.add({zrText(GUI_MapDowntimeEventTypeToDisplayString(e.eventType)), zrText(stamp),
+               zrText(e.eventType == 0 ? "" : GUI_GetDowntimeDurationDisplayString(shown)),
+               zrText(e.eventType == 0 ? "" : GUI_MapDowntimeCauseToDisplayString(e.cause)), zrNum(e.eventType),
+               zrNum(e.time), zrNum(e.time2), zrNum(e.cause)});
+    }
+    double span = double(spanEnd - spanStart);
+    double total = planned + unplanned;
+    double avail = span > 0 ? (span - total) / span * 100.0 : 0.0;
+    bool calculable = startState != 2;
+    char availText[32];
+    snprintf(availText, sizeof availText, "%3.4f %%", avail);
+    const char* calcError = "Date Range starts within a Time Summary Event.  Cannot properly calculate Availability.";
+
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).field("group", d.group);
+        j.field("rangeStart", int64_t(spanStart)).field("rangeEnd", int64_t(spanEnd)).field("startState", startState);
+        if (calculable) {
+            j.field("availability", availText).field("plannedSeconds", int64_t(planned));
+            j.field("unplannedSeconds", int64_t(unplanned)).field("totalSeconds", int64_t(total));
+        } else {
+            j.field("availability", "????").field("message", calcError);
+        }
+        j.key("events");
+        t.json(j);
+        j.endObject();
+        zrctl_emitJson(ctx, j);
+        return ZRCTL_OK;
+    }
+    if (n == 0) fprintf(ctx.out, "No Tracking Data Available for the selected Resource Group\n");
+    else fputs(t.render().c_str(), ctx.out);
+    if (!calculable) {
+        fprintf(ctx.out, "\n%s\nAvailability: ????\n", calcError);
+    } else if (n > 0) {
+        fprintf(ctx.out, "\nAvailability: %s\n", availText);
+        fprintf(ctx.out, "Unplanned:    %lld s\nPlanned:      %lld s\nTotal:        %lld s\n", (long long)unplanned,
+                (long long)planned, (long long)total);
+    }
+    return ZRCTL_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drive commands
+
+// The group's summary from the availability folder, to refuse operations on XR+ groups as the
+// console does. Returns false after printing a failure.
+bool refuseXr(ZrContext& ctx, const std::string& name, int* status) {
+    int32_t n = 0;
+    rum_ruleSummary* r = nullptr;
+    if (!listRules(ctx, AvailRuleFolderID, &n, &r, status)) return true;
+    ScopeFree f{r};
+    for (int i = 0; i < n; i++)
+        if (name == r[i].rule.name && r[i].ruleType == RUM_RULE_XRSERVICE) {
+            *status = zrctl_reportRefusal(ctx, XrNotSupported);
+            return true;
+        }
+    return false;
+}
+
+std::string checkOnline(const std::vector<std::string>& a) {
+    std::string r = checkName("group", a[0]);
+    if (r.empty() && a.size() > 1) r = checkName("node", a[1]);
+    return r;
+}
+
+int cmdOnline(ZrContext& ctx, const std::vector<std::string>& a) {
+    int status = 0;
+    if (refuseXr(ctx, a[0], &status)) return status;
+    rum_ruleID g{};
+    setName(g.name, a[0]);
+    rc_nodeID node{}; // empty: the agents choose the node
+    if (a.size() > 1) setName(node.name, a[1]);
+    zemError err;
+    if (rum_BringGroupOnline(&g, &node, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, newestCode(err) == 6014 ? "Group is already online." : "");
+    return printDone(ctx, fmt1("Resource Group \"%s\" is being brought on-line.", a[0]));
+}
+
+int cmdOffline(ZrContext& ctx, const std::vector<std::string>& a) {
+    int status = 0;
+    if (refuseXr(ctx, a[0], &status)) return status;
+    rum_ruleID g{};
+    setName(g.name, a[0]);
+    zemError err;
+    if (rum_TakeGroupOffline(&g, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, newestCode(err) == 6015 ? "Group Already Offline." : "");
+    return printDone(ctx, fmt1("Resource Group \"%s\" is being taken off-line.", a[0]));
+}
+
+std::string checkMonitor(const std::vector<std::string>& a) {
+    if (a[1] != "on" && a[1] != "off") return "monitor takes on or off";
+    return checkName("group", a[0]);
+}
+
+int cmdMonitor(ZrContext& ctx, const std::vector<std::string>& a) {
+    int status = 0;
+    if (refuseXr(ctx, a[0], &status)) return status;
+    rum_ruleID g{};
+    setName(g.name, a[0]);
+    bool on = a[1] == "on";
+    zemError err;
+    int rc = on ? rum_EnableRuleMonitoring(&g, &err) : rum_DisableRuleMonitoring(&g, &err);
+    if (rc != 0) {
+        int32_t c = newestCode(err);
+        std::string s = (on && c == 6012)    ? "Resource Group monitoring is already enabled."
+                        : (!on && c == 6013) ? "Resource Group monitoring is already disabled."
+                                             : "";
+        return zrctl_reportFailure(ctx, &err, s);
+    }
+    return printDone(ctx, fmt2("Resource Group \"%s\" monitoring %s.", a[0], on ? "enabled" : "disabled"));
+}
+
+std::string checkRule(const std::vector<std::string>& a) {
+    if (a[0] != "enable" && a[0] != "disable") return "rule takes enable or disable";
+    return checkName("rule", a[1]);
+}
+
+int cmdRule(ZrContext& ctx, const std::vector<std::string>& a) {
+    bool enable = a[0] == "enable";
+    rum_ruleID r{};
+    setName(r.name, a[1]);
+    rc_nodeID node{};
+    zemError err;
+    int rc = enable ? rum_ActivateRule(&r, &node, &err) : rum_DeactivateRule(&r, &err);
+    if (rc != 0) {
+        static const CodeText enableTexts[] = {{6001, "Rule \"%s\" is already enabled."},
+                                               {6011, "Can not enable \"%s\", it has no Triggers."},
+                                               {10045, "Can not enable \"%s\", it has no Triggers."},
+                                               {10051, "Can not enable \"%s\", it has no Triggers."},
+                                               {8006, AccessDeniedMsg},
+                                               {10023, "Rule \"%s\" does not exist."}};
+        static const CodeText disableTexts[] = {{6000, "Rule \"%s\" is already disabled."},
+                                                {8006, AccessDeniedMsg},
+                                                {10023, "Rule \"%s\" does not exist."}};
+        int32_t c = newestCode(err);
+        return zrctl_reportFailure(ctx, &err, enable ? sentenceFor(enableTexts, c, a[1]) : sentenceFor(disableTexts, c, a[1]));
+    }
+    return printDone(ctx, fmt2("Rule \"%s\" %s.", a[1], enable ? "enabled" : "disabled"));
+}
+
+// The start error sentences of the console for a process or service: "%s" before a quoted name is
+// the type word; the subject phrase names the node's configuration.
+std::string startSentence(const zemError& err, const std::string& typeWord, const std::string& node, const std::string& name) {
+    const zemErrorCode* e = newest(err);
+    if (!e) return "";
+    std::string subject = fmt1("Process's Configuration for Node \"%s\"", node);
+    char buf[512];
+    if (e->kind == ZEM_ERRKIND_OS) {
+        snprintf(buf, sizeof buf, "OS error [%d] encountered when starting %s \"%s\".", int(e->code), typeWord.c_str(), name.c_str());
+        return buf;
+    }
+    static const CodeText typeName[] = {
+        {2013, "%s \"%s\" is already running, can not be started."},
+        {2014, "%s \"%s\" is in Stopping state, wait until it is stopped."},
+        {2040, "%s \"%s\" is in Unknown state, can not be started."},
+        {2041, "Registry Open error encountered when starting %s \"%s\"."},
+        {2042, "Registry Write error encountered when starting %s \"%s\"."},
+        {10008, "%s \"%s\" has no Class."},
+        {10016, "Can not start %s \"%s\", it has no Configurations defined."},
+        {10020, "%s \"%s\" does not exist."},
+        {10021, "%s \"%s\" does not exist."},
+    };
+    std::string s = sentenceFor(typeName, e->code, typeWord, name);
+    if (!s.empty()) return s;
+    static const CodeText subjectOnly[] = {
+        {2024, "%s contains invalid data field."}, {2031, "%s contains invalid User Name."},
+        {2032, "%s contains invalid Group Name."}, {2033, "%s contains invalid Working Directory."},
+        {2034, "%s contains invalid stdin."},      {2035, "%s contains invalid stdout."},
+        {2036, "%s contains invalid stderr."},     {2048, "EXE File in %s could not be accessed."},
+        {15031, "EXE File in %s could not be found."},
+    };
+    s = sentenceFor(subjectOnly, e->code, subject);
+    if (!s.empty()) return s;
+    static const CodeText nameNode[] = {
+        {15017, "Can not start \"%s\", NT Service Manager could not be opened on \"%s\"."},
+        {15018, "Can not start \"%s\", its NT Service is not defined on \"%s\"."},
+        {15020, "Can not start \"%s\", EXE file for NT Service is not found on \"%s\"."},
+        {15021, "Can not start \"%s\", its NT Service is already started on \"%s\"."},
+        {15022, "Can not start \"%s\", its NT Service dependency has been deleted on \"%s\"."},
+        {15023, "Can not start \"%s\", its NT Service dependency failed to start on \"%s\"."},
+        {15024, "Can not start \"%s\", its NT Service is marked for delete on \"%s\"."},
+        {15025, "Can not start \"%s\", its NT Service did not respond on \"%s\"."},
+        {15026, "Can not start \"%s\", NT Service Manager timed out on \"%s\"."},
+        {15027, "Can not start \"%s\", EXE file for NT Service is inaccessible from \"%s\"."},
+    };
+    s = sentenceFor(nameNode, e->code, name, node);
+    if (!s.empty()) return s;
+    switch (e->code) {
+    case 2022: return fmt2("Can not start %s, it has no Configuration defined for Node \"%s\" .", typeWord, node);
+    case 2025: return fmt1("Unable to Create Process on Node \"%s\"", node);
+    case 2049: return "Proxy must be associated with a process or service to run.";
+    case 2053: return "Cannot run an NT service on a Unix node.";
+    case 2054: return "Target executable file does not have execute permission.";
+    case 2056: return "Invalid Username or Password specified for process.";
+    case 15001: return fmt1("Node \"%s\" is not defined or is not currently running an Agent.", node);
+    case 15014: return fmt1("Agent on Node \"%s\" is not responding.", node);
+    case 15019: snprintf(buf, sizeof buf, "Can not start \"%s\", StartService returned error [%d].", name.c_str(), int(e->code)); return buf;
+    default: return "";
+    }
+}
+
+// The process's type word, from its summary when the agent has one.
+std::string procTypeWord(rc_procID* p) {
+    apm_procSummary* s = nullptr;
+    zemError err;
+    std::string w = "Process";
+    if (apm_GetProcSummary(p, &s, &err) == 0 && s) {
+        w = GUI_MapProcTypeToDisplayString(s->procType);
+        rc_free(s);
+    }
+    return w;
+}
+
+struct StartArgs {
+    std::string proc, node, params;
+    bool hasParams = false;
+};
+
+std::string parseStart(const std::vector<std::string>& a, StartArgs* out) {
+    StartArgs s;
+    std::vector<std::string> pos;
+    for (size_t i = 0; i < a.size(); i++) {
+        if (a[i] == "--params" && i + 1 < a.size()) {
+            s.hasParams = true;
+            s.params = a[++i];
+        } else if (a[i].rfind("--", 0) == 0) {
+            return "unknown or incomplete option " + a[i];
+        } else {
+            pos.push_back(a[i]);
+        }
+    }
+    if (pos.size() != 2) return "start takes CLASS/PROC NODE";
+    std::string r = checkProc(pos[0]);
+    if (r.empty()) r = checkName("node", pos[1]);
+    if (r.empty() && s.params.size() > 510) r = "parameters are longer than 510 characters";
+    s.proc = pos[0];
+    s.node = pos[1];
+    if (out) *out = s;
+    return r;
+}
+
+std::string checkStart(const std::vector<std::string>& a) { return parseStart(a, nullptr); }
+
+int cmdStart(ZrContext& ctx, const std::vector<std::string>& a) {
+    StartArgs s;
+    parseStart(a, &s);
+    std::string cls, name;
+    splitProc(s.proc, &cls, &name);
+    rc_procID p{};
+    setName(p.procClass.name, cls);
+    setName(p.procName, name);
+    rc_nodeID node{};
+    setName(node.name, s.node);
+    // Parameter mode: 0 the configuration's parameters, 3 the given ones.
+    int32_t mode = s.hasParams ? 3 : 0;
+    zemError err;
+    if (apm_StartProc(&p, &node, 1, mode, s.hasParams ? s.params.c_str() : "", "", 0, &err) != 0) {
+        zemError keep = err;
+        std::string word = procTypeWord(&p);
+        return zrctl_reportFailure(ctx, &keep, startSentence(keep, word, s.node, name));
+    }
+    return printDone(ctx, fmt2("\"%s\" will be started on node \"%s\".", s.proc, s.node));
+}
+
+std::string checkStop(const std::vector<std::string>& a) { return checkProc(a[0]); }
+
+int cmdStop(ZrContext& ctx, const std::vector<std::string>& a) {
+    std::string cls, name;
+    splitProc(a[0], &cls, &name);
+    rc_procID p{};
+    setName(p.procClass.name, cls);
+    setName(p.procName, name);
+    zemError err;
+    if (apm_StopProc(&p, 0, 0, &err) != 0) {
+        zemError keep = err;
+        std::string word = procTypeWord(&p);
+        const zemErrorCode* e = newest(keep);
+        std::string s;
+        if (e && e->kind == ZEM_ERRKIND_OS) {
+            char buf[512];
+            snprintf(buf, sizeof buf, "OS error [%d] encountered when stopping %s \"%s\".", int(e->code), word.c_str(), name.c_str());
+            s = buf;
+        } else if (e) {
+            static const CodeText typeName[] = {
+                {10021, "%s \"%s\" does not exist."},
+                {2014, "Can not stop %s \"%s\", it is already stopping."},
+                {2019, "%s \"%s\" is not currently running, can not be stopped."},
+                {2029, "%s \"%s\" is in Unknown state, can not be stopped."},
+            };
+            static const CodeText nameOnly[] = {
+                {15025, "Can not stop \"%s\", its NT Service is not responding."},
+                {2043, "Can not stop \"%s\", other running NT Services depend on it."},
+                {2044, "Can not stop \"%s\", illegal action for its NT Service."},
+                {2045, "Can not stop \"%s\", its NT Service is not started."},
+                {2046, "Can not stop \"%s\", illegal action for its NT Service state."},
+            };
+            s = sentenceFor(typeName, e->code, word, name);
+            if (s.empty()) s = sentenceFor(nameOnly, e->code, name);
+            if (s.empty() && (e->code == 15013 || e->code == 15014))
+                s = fmt1("Agent on node where %s is running is not responding.", name);
+            if (s.empty() && e->code == 2048) s = fmt1("Can not stop %s, it was started by Agent running in SYSTEM account.", name);
+        }
+        return zrctl_reportFailure(ctx, &keep, s);
+    }
+    return printDone(ctx, fmt1("\"%s\" is being stopped.", a[0]));
+}
+
+std::string checkAlias(const std::vector<std::string>& a) {
+    if (a[0] != "assign" && a[0] != "release") return "alias takes assign or release";
+    if (a.size() < 2) return "alias " + a[0] + " needs a NAME";
+    if (a[0] == "assign" && a.size() != 3) return "alias assign takes NAME NODE";
+    if (a[0] == "release" && a.size() != 2) return "alias release takes NAME";
+    std::string r = checkName("alias", a[1]);
+    if (r.empty() && a.size() > 2) r = checkName("node", a[2]);
+    return r;
+}
+
+// " [%d] %s": the code and the error's own text, for codes the console has no sentence for.
+std::string codeAndText(const zemError& err) {
+    const zemErrorCode* e = newest(err);
+    if (!e) return "";
+    char buf[256];
+    snprintf(buf, sizeof buf, " [%d] %s", int(e->code), e->text);
+    return buf;
+}
+
+int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
+    rc_nodeID alias{};
+    setName(alias.name, a[1]);
+    zemError err;
+    if (a[0] == "assign") {
+        rc_nodeID node{};
+        setName(node.name, a[2]);
+        if (cam_AssignNodeAlias(&alias, &node, &err) != 0) {
+            static const CodeText texts[] = {{15014, "Agent on selected node is not responding."},
+                                             {17002, "Selected node was not found in the database."},
+                                             {17004, "Node alias \"%s\" is already assigned."},
+                                             {17006, "Selected node is not currently running."},
+                                             {17007, "Node alias can not be assigned while in its current state."}};
+            std::string s;
+            if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning node alias.";
+            else s = sentenceFor(texts, newestCode(err), a[1]);
+            if (s.empty()) s = codeAndText(err);
+            return zrctl_reportFailure(ctx, &err, s);
+        }
+        return printDone(ctx, fmt2("Node alias \"%s\" is being assigned to \"%s\".", a[1], a[2]));
+    }
+    if (cam_ReleaseNodeAlias(&alias, &err) != 0) {
+        static const CodeText texts[] = {{17006, "Agent on target node is not currently running."},
+                                         {17007, "Node alias can not be assigned while in its current state."},
+                                         {17008, "Node alias is not currently assigned."},
+                                         {17010, "Node alias \"%s\" can not be found in the database."}};
+        std::string s;
+        if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when removing node alias.";
+        else s = sentenceFor(texts, newestCode(err), a[1]);
+        if (s.empty()) s = codeAndText(err);
+        return zrctl_reportFailure(ctx, &err, s);
+    }
+    return printDone(ctx, fmt1("Node alias \"%s\" is being released.", a[1]));
+}
+
+std::string checkIp(const std::vector<std::string>& a) {
+    if (a[0] != "assign" && a[0] != "release") return "ip takes assign or release";
+    if (a.size() < 2) return "ip " + a[0] + " needs an ADDR";
+    if (a[0] == "release" && a.size() != 2) return "ip release takes ADDR";
+    std::string r = checkName("address", a[1]);
+    if (r.empty() && a.size() > 2) r = checkName("node", a[2]);
+    if (r.empty() && a.size() > 3) r = checkName("interface", a[3]);
+    return r;
+}
+
+int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
+    ipm_ipID ip{};
+    setName(ip.name, a[1]);
+    zemError err;
+    if (a[0] == "release") {
+        if (ipm_ReleaseIP(&ip, 0, 0, &err) != 0) {
+            static const CodeText texts[] = {{16006, "IP address is not currently assigned."},
+                                             {16009, "IP address \"%s\" can not be found in the database."},
+                                             {16003, "Agent on target node is not currently running."},
+                                             {16004, "IP address can not be assigned while in its current state."}};
+            std::string s;
+            if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when deleting IP address.";
+            else s = sentenceFor(texts, newestCode(err), a[1]);
+            if (s.empty()) s = codeAndText(err);
+            return zrctl_reportFailure(ctx, &err, s);
+        }
+        return printDone(ctx, fmt1("IP address \"%s\" is being released.", a[1]));
+    }
+    // The address's definition gives the address, the MAC address and, for "Use Default", the
+    // interface recorded for the chosen node.
+    ipm_ipDef* def = nullptr;
+    if (ipm_GetIP(&ip, &def, &err) != 0) {
+        std::string s = newestCode(err) == 16009 ? fmt1("IP address \"%s\" can not be found in the database.", a[1]) : "";
+        return zrctl_reportFailure(ctx, &err, s);
+    }
+    ScopeFree f{def};
+    rc_nodeID node{};
+    ipm_interfaceID iface{};
+    if (a.size() > 2) setName(node.name, a[2]);
+    if (a.size() > 3) {
+        setName(iface.name, a[3]);
+    } else if (a.size() > 2) {
+        for (int i = 0; i < def->targets.count; i++)
+            if (a[2] == def->targets.targets[i].node.name) {
+                iface = def->targets.targets[i].interface;
+                break;
+            }
+    }
+    if (ipm_AssignIP(&ip, &node, &iface, &def->addr, &def->mac, 0, &err) != 0) {
+        static const CodeText texts[] = {{15014, "Agent on selected node is not responding."},
+                                         {16003, "Selected node is not currently running."},
+                                         {16004, "IP address can not be assigned while in its current state."},
+                                         {16005, "IP address \"%s\" is already assigned."},
+                                         {16010, "Selected node was not found in the database."}};
+        std::string s;
+        if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning IP address.";
+        else s = sentenceFor(texts, newestCode(err), a[1]);
+        if (s.empty()) s = codeAndText(err);
+        return zrctl_reportFailure(ctx, &err, s);
+    }
+    return printDone(ctx, a.size() > 2 ? fmt2("IP address \"%s\" is being assigned to \"%s\".", a[1], a[2])
+                                       : fmt1("IP address \"%s\" is being assigned.", a[1]));
+}
+
+std::string checkDs(const std::vector<std::string>& a) {
+    if (a[0] != "attach" && a[0] != "detach") return "ds takes attach or detach";
+    std::string r = checkName("data source", a[1]);
+    return r.empty() ? checkName("node", a[2]) : r;
+}
+
+// The data source management tool's exit codes.
+std::string toolExitText(int32_t status) {
+    static const CodeText texts[] = {
+        {5, "Access denied."},
+        {21, "NDMGR.EXE not found."},
+        {22, "ZR_VOLUME not set."},
+        {23, "ZR_ATTACHPOINT not set."},
+        {24, "ZR_CMD not recognized."},
+        {25, "Unknown Error."},
+        {26, "Drive letter in use."},
+        {27, "NetDiskName not found."},
+        {100, "Error in FS Table File Entry"},
+        {101, "Attachpoint already mounted."},
+        {102, "Fsck on device failed."},
+        {103, "Failed to mount device."},
+        {104, "Unable to turn on quota for device."},
+        {105, "Block device not specified in /etc/vfstab."},
+        {106, "File system type not specified in /etc/vfstab."},
+        {107, "Unable to turn off quota for device."},
+        {108, "Unable to unmount the device."},
+        {109, "Device not accessible. Can not unmount."},
+        {110, "Failed to start all volumes for Disk Group."},
+        {111, "Failed to start all volumes for Disk Group."},
+        {112, "Failed to start recovery operations for Disk Group."},
+        {113, "Disk Group already imported.."},
+        {114, "Failed to deport Disk Group."},
+        {115, "Failed to stop all volumes for Disk Group."},
+        {116, "Internal error: Invalid ZR_CMD"},
+        {117, "Failed to deport Disk Group after failing to stop all volumes."},
+        {118, "Attachpoint does not exist."},
+        {119, "Disk Set does not exist."},
+        {120, "Disk Set already attached."},
+        {121, "Failed to take ownership of Disk Set."},
+        {122, "Failed to release ownership of Disk Set."},
+        {123, "Share command for ZR_SHARE_PATH failed."},
+        {1312, "Domain field of username not specified."},
+        {1326, "Invalid username or bad password for specified user."},
+    };
+    char buf[160];
+    for (const CodeText& c : texts)
+        if (c.code == status) {
+            snprintf(buf, sizeof buf, "(%d) %s", int(status), c.text);
+            return buf;
+        }
+    snprintf(buf, sizeof buf, "Operation failed with error (%d)", int(status));
+    return buf;
+}
+
+int cmdDs(ZrContext& ctx, const std::vector<std::string>& a) {
+    bool attach = a[0] == "attach";
+    dm_sourceID src{};
+    setName(src.name, a[1]);
+    rc_nodeID node{};
+    setName(node.name, a[2]);
+    rc_envVar env{};
+    dm_output* out = nullptr;
+    zemError err;
+    if (dm_IssueDataSourceCmd(attach ? "ATTACH" : "DETACH", &src, &node, &env, &out, &err) != 0) {
+        const zemErrorCode* e = newest(err);
+        std::string s;
+        if (e && e->kind == ZEM_ERRKIND_OS) {
+            s = "OS error [" + std::to_string(e->code) + "] seen when starting Management Tool for Data Source Type \"" + a[1] + "\".";
+        } else if (e) {
+            switch (e->code) {
+            case 2025: s = fmt1("Unable to create process on Node \"%s\"", a[2]); break;
+            case 10045: s = fmt1("Data Source \"%s\" is not defined.", a[1]); break;
+            case 14003:
+                s = attach ? fmt1("Can not attach to \"%s\", node has operation still pending.", a[2])
+                           : fmt1("Can not detach from \"%s\", node has operation still pending.", a[2]);
+                break;
+            case 10014:
+            case 14001: s = fmt1("Node \"%s\" is not defined.", a[2]); break;
+            case 15001: s = fmt1("Node \"%s\" is not defined or is not currently running an Agent.", a[2]); break;
+            case 15014: s = fmt1("Agent on Node \"%s\" is not responding.", a[2]); break;
+            case 14006: s = fmt2("Can not attach to \"%s\", \"%s\" has reached Max Attach Count.", a[2], a[1]); break;
+            case 14007:
+                s = attach ? fmt1("\"%s\" is not in detached state.", a[1]) : fmt1("\"%s\" is not in attached state.", a[1]);
+                break;
+            case 14008: s = "Can not detach a datasource in the FAILED state"; break;
+            default: break;
+            }
+        }
+        return zrctl_reportFailure(ctx, &err, s);
+    }
+    ScopeFree f{out};
+    if (out && out->status != 0) {
+        std::string s = toolExitText(out->status);
+        if (out->text && out->text[0]) fprintf(ctx.err, "%s\n", out->text);
+        return zrctl_reportRefusal(ctx, s);
+    }
+    return printDone(ctx, attach ? fmt2("Data Source \"%s\" is being attached on \"%s\".", a[1], a[2])
+                                 : fmt2("Data Source \"%s\" is being detached from \"%s\".", a[1], a[2]));
+}
+
+std::string noCheck(const std::vector<std::string>&) { return ""; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The command table
+
+const ZrCommand zrctl_commands[] = {
+    {"nodes", "", "nodes with their agent state and type", 0, 0, noCheck, cmdNodes, false},
+    {"aliases", "", "node aliases and where they are assigned", 0, 0, noCheck, cmdAliases, false},
+    {"groups", "", "resource groups with the main window's columns", 0, 0, noCheck, cmdGroups, false},
+    {"group", "NAME", "a resource group's definition and its descriptor", 1, 1, checkFirstName, cmdGroup, false},
+    {"rules", "", "custom rules with their enable state", 0, 0, noCheck, cmdRules, false},
+    {"triggers", "", "triggers", 0, 0, noCheck, cmdTriggers, false},
+    {"monitors", "", "state monitors", 0, 0, noCheck, cmdMonitors, false},
+    {"procs", "", "processes, services and proxies of all classes", 0, 0, noCheck, cmdProcs, false},
+    {"utilprocs", "", "utility processes", 0, 0, noCheck, cmdUtilProcs, false},
+    {"ips", "", "managed IP addresses", 0, 0, noCheck, cmdIps, false},
+    {"nics", "", "network interfaces of all nodes", 0, 0, noCheck, cmdNics, false},
+    {"datasources", "", "data sources with their attach counts", 0, 0, noCheck, cmdDataSources, false},
+    {"datasource", "NAME", "a data source's valid nodes with their attach states", 1, 1, checkFirstName, cmdDataSource, false},
+    {"users", "", "console users", 0, 0, noCheck, cmdUsers, false},
+    {"downtime", "GROUP [--from DATE --to DATE]", "downtime events and availability of a group (DATE: MM/DD/YYYY)", 1, 5,
+     checkDowntime, cmdDowntime, false},
+    {"online", "GROUP [NODE]", "bring a group on-line (on NODE, or where the agents choose)", 1, 2, checkOnline, cmdOnline, false},
+    {"offline", "GROUP", "take a group off-line", 1, 1, checkFirstName, cmdOffline, false},
+    {"monitor", "GROUP on|off", "switch a group's monitoring", 2, 2, checkMonitor, cmdMonitor, false},
+    {"rule", "enable|disable NAME", "enable or disable a rule", 2, 2, checkRule, cmdRule, false},
+    {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart, cmdStart, false},
+    {"stop", "CLASS/PROC", "stop a process or service", 1, 1, checkStop, cmdStop, false},
+    {"alias", "assign NAME NODE | release NAME", "assign or release a node alias", 2, 3, checkAlias, cmdAlias, false},
+    {"ip", "assign ADDR [NODE [IF]] | release ADDR", "assign or release a managed IP address", 2, 4, checkIp, cmdIp, false},
+    {"ds", "attach|detach NAME NODE", "attach or detach a data source on a node", 3, 3, checkDs, cmdDs, false},
+    {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck, zrctl_runWatch, true},
+    {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, false},
+};
+
+const ZrCommand* zrctl_findCommand(const std::string& name) {
+    for (const ZrCommand* c = zrctl_commands; c->name; c++)
+        if (name == c->name) return c;
+    return nullptr;
+}
