@@ -64,7 +64,10 @@ tk_VtList::tk_VtList(QAbstractItemView* view, tk_Window* owner) : view_(view), o
 
 tk_VtList::~tk_VtList() {
     if (view_ && view_->model() == this) view_->setModel(nullptr);
-    for (auto& r : rows_) r->list_ = nullptr;
+    for (tk_ListRow* r : rows_) {
+        r->list_ = nullptr;
+        delete r;
+    }
 }
 
 void tk_VtList::SetCompare(Compare cmp) {
@@ -92,7 +95,7 @@ int tk_VtList::IndexOf(const tk_ListRow* row) const {
 }
 
 tk_ListRow* tk_VtList::At(int pos) const {
-    return pos >= 0 && pos < int(rows_.size()) ? rows_[pos].get() : nullptr;
+    return pos >= 0 && pos < int(rows_.size()) ? rows_[pos] : nullptr;
 }
 
 int tk_VtList::SortedPlace(const tk_ListRow& row) const {
@@ -111,11 +114,11 @@ tk_ListRow* tk_VtList::Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* be
     int pos = int(rows_.size());
     if (before && before->list_ == this) pos = IndexOf(before);
     else if (cmp_) pos = SortedPlace(*row);
-    tk_ListRow* r = row.get();
+    tk_ListRow* r = row.release();
     r->list_ = this;
     r->pos_ = pos;
     if (!rebuilding_) beginInsertRows(QModelIndex(), pos, pos);
-    rows_.insert(rows_.begin() + pos, std::move(row));
+    rows_.insert(rows_.begin() + pos, r);
     Invalidate(pos);
     Index(r);
     if (!rebuilding_) endInsertRows();
@@ -127,7 +130,7 @@ std::unique_ptr<tk_ListRow> tk_VtList::Take(tk_ListRow* row) {
     if (pos < 0) return nullptr;
     if (selected_ == row) ClearSelection();
     if (!rebuilding_) beginRemoveRows(QModelIndex(), pos, pos);
-    std::unique_ptr<tk_ListRow> out = std::move(rows_[pos]);
+    std::unique_ptr<tk_ListRow> out(rows_[pos]);
     rows_.erase(rows_.begin() + pos);
     Invalidate(pos);
     Unindex(row);
@@ -143,7 +146,10 @@ void tk_VtList::Clear() {
     const bool own = !rebuilding_;
     if (own) beginResetModel();
     selected_ = nullptr;
-    for (auto& r : rows_) r->list_ = nullptr;
+    for (tk_ListRow* r : rows_) {
+        r->list_ = nullptr;
+        delete r;
+    }
     rows_.clear();
     byKey_.clear();
     validUpTo_ = 0;
@@ -157,9 +163,9 @@ bool tk_VtList::Move(tk_ListRow* row, int newPos) {
     // Qt counts the destination in the list before the move.
     const int dest = newPos > from ? newPos + 1 : newPos;
     if (!rebuilding_) beginMoveRows(QModelIndex(), from, from, QModelIndex(), dest);
-    std::unique_ptr<tk_ListRow> r = std::move(rows_[from]);
+    tk_ListRow* r = rows_[from];
     rows_.erase(rows_.begin() + from);
-    rows_.insert(rows_.begin() + newPos, std::move(r));
+    rows_.insert(rows_.begin() + newPos, r);
     Invalidate(std::min(from, newPos));
     if (!rebuilding_) endMoveRows();
     return true;
@@ -190,8 +196,8 @@ tk_ListRow* tk_VtList::FindByKey(const QString& key) const {
 }
 
 tk_ListRow* tk_VtList::FindByText(const QString& text) const {
-    for (const auto& r : rows_)
-        if (r->text_ == text) return r.get();
+    for (tk_ListRow* r : rows_)
+        if (r->text_ == text) return r;
     return nullptr;
 }
 

@@ -112,7 +112,7 @@ private:
     QAbstractItemView* view_ = nullptr;
     QPointer<tk_Window> owner_;
     Compare cmp_;
-    std::vector<std::unique_ptr<tk_ListRow>> rows_;
+    std::vector<tk_ListRow*> rows_; // owned; plain pointers so insertion is one memmove
     mutable int validUpTo_ = 0; // rows_[i]->pos_ == i for every i < validUpTo_
     QMultiHash<QString, tk_ListRow*> byKey_;
     tk_ListRow* selected_ = nullptr;

@@ -109,9 +109,11 @@ std::optional<QString> tk_ScriptedResponder::ChooseFile(const tk_FileRequest& r)
         ++unscripted;
         return std::nullopt;
     }
-    auto f = files.front();
+    const bool chosen = files.front().has_value();
+    const QString name = chosen ? *files.front() : QString();
     files.pop_front();
-    return f;
+    if (!chosen) return std::nullopt;
+    return name;
 }
 
 void tk_Beep() { QApplication::beep(); }
