@@ -89,6 +89,11 @@ TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
     // 9000 has no dispatcher: dropped. 99 goes to the rule manager's dispatcher.
     EXPECT_EQ(g_delivered, (std::vector<std::string>{"30/3010:1", "85/12:3", "99/17:4"}));
     EXPECT_EQ(UPM_asyncQueueLength(), 0u);
+
+    // Only the components the pump delivers take a dispatcher; 3 and 99 share the rule manager's.
+    EXPECT_EQ(UPM_registerDispatcher(62, recordDispatch), 1);
+    EXPECT_EQ(UPM_registerDispatcher(9000, recordDispatch), 1);
+    EXPECT_EQ(UPM_dispatcherFor(99), &recordDispatch);
 }
 
 TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {

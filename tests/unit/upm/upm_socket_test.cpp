@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -178,6 +179,32 @@ TEST(UpmSocketTest, SendIntoFullBufferWaitsAndContinues) {
     ASSERT_GE(err.count, 2);
     EXPECT_EQ(err.entries[0].kind, 2);
     EXPECT_EQ(err.entries[1].code, 13018);
+}
+
+TEST(UpmSocketTest, WholeMessageIntoFullBufferArrivesIntact) {
+    Pair p;
+    zemError err{};
+    int small = 4096;
+    setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    Bytes body(3 * 1024 * 1024 + 7);
+    for (size_t i = 0; i < body.size(); i++) body[i] = uint8_t(i * 13 + i / 997);
+    const Bytes expect = frame(0, 85, 36, body);
+    Bytes received(expect.size());
+    std::thread reader([&] {
+        usleep(100000);
+        size_t done = 0;
+        while (done < received.size()) {
+            // Small reads so that the sender keeps meeting a full buffer, header included.
+            ssize_t n = recv(p.server, received.data() + done, std::min<size_t>(received.size() - done, 1000), 0);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+    });
+    UPM_msgHdr h{};
+    UPM_setMessageHeader(&h, int32_t(body.size()), 85, 36);
+    EXPECT_EQ(UPM_sendWholeMessage(p.client, &h, reinterpret_cast<const char*>(body.data()), nullptr, &err), 0);
+    reader.join();
+    EXPECT_TRUE(received == expect);
 }
 
 TEST(UpmSocketTest, WaitsReportReadiness) {
