@@ -439,7 +439,7 @@ int cmdProcs(ZrContext& ctx, const std::vector<std::string>&) {
             pid = "???";
         std::string started;
         if (s.state == 2 && s.value2 == 0) started = "<Never Started>";
-        else if (s.state >= 1 && s.state <= 6) started = timeText(s.value2);
+        else if (s.state >= 1 && s.state <= 6 && s.value2 != 0) started = timeText(s.value2);
         t.add({zrText(s.proc.procClass.name), zrText(s.proc.procName), zrText(GUI_MapProcTypeToDisplayString(s.procType)),
                zrText(GUI_MapProcStateToDisplayString(s.state)), zrText(node), zrText(pid), zrText(started), zrNum(s.state),
                zrNum(s.value2)});

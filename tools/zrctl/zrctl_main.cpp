@@ -172,7 +172,6 @@ int main(int argc, char** argv) {
     cb.statusOpen = cbOpen;
     cb.statusUpdate = cbStatus;
     cb.showMessage = cbMessage;
-    cb.showAgentError = cbAgentError;
     cb.trace = cbTrace;
     GUI_ConnectParams params;
     params.mode = 0;
@@ -185,6 +184,8 @@ int main(int argc, char** argv) {
     int usedPort = cand.port;
     GUI_FreeProxyCandidates(&cand);
     if (!connected) {
+        // The reasons as "error CODE: TEXT" lines, newest last.
+        if (result.outcome != GUI_CONNECT_NO_PROXY) cbAgentError(&ctx, &result.err);
         switch (result.outcome) {
         case GUI_CONNECT_NO_PROXY:
             fprintf(stderr, "%s\n", GUI_NoActiveAgentsText(ctx.domain.c_str(), usedPort).c_str());
