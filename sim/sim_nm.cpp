@@ -397,7 +397,7 @@ void registerNmHandlers(Sim& s) {
         QString n = nameOf(id);
         Obj* o = r.sim.model.find(kAliases, n);
         if (!o) return camFail(r, 17010);
-        if (cam_aliasState(o->i("state")) != CAM_ALIAS_UNASSIGNED) return camFail(r, 17011);
+        if (cam_aliasState(o->i("state")) != CAM_ALIAS_UNASSIGNED) return camFail(r, 17007);
         r.sim.model.erase(kAliases, n);
         r.sim.changed(true);
     });
@@ -456,7 +456,7 @@ void registerNmHandlers(Sim& s) {
         QString n = nameOf(id);
         Obj* o = r.sim.model.find(kAliases, n);
         if (!o) return camFail(r, 17010);
-        if (cam_aliasState(o->i("state")) == CAM_ALIAS_UNASSIGNED) return camFail(r, 17007);
+        if (cam_aliasState(o->i("state")) == CAM_ALIAS_UNASSIGNED) return camFail(r, 17008);
         o->set("state", CAM_ALIAS_UNASSIGNED);
         r.sim.notify(kAliases, n);
         r.sim.changed(true);

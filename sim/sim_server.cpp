@@ -57,6 +57,7 @@ bool Agent::start(QString* why) {
         return false;
     }
     connect(server_, &QTcpServer::newConnection, this, &Agent::onNew);
+    startedAt = sim_.now();
     return true;
 }
 

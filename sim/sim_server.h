@@ -160,6 +160,7 @@ public:
     void dropConnections();
 
     int32_t state = 5; // agent state reported by UPM_getAgentState
+    int64_t startedAt = 0;
     QString waitingFor;
 
 private:
