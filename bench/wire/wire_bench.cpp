@@ -143,7 +143,8 @@ struct MiniAgent {
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd, 4) != 0) abort();
+        if (bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd, 4) != 0)
+            abort();
         getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
         thread = std::thread([this] { run(); });
@@ -152,7 +153,8 @@ struct MiniAgent {
         shutdown(listenFd, SHUT_RDWR);
         close(listenFd);
         thread.join();
-        for (auto& t : served) t.join();
+        for (auto& t : served)
+            t.join();
     }
     void run() {
         for (;;) {
@@ -250,7 +252,11 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     state.counters["raw_us"] = benchmark::Counter(r * 1e6);
     state.counters["ratio"] = l / r;
 }
-BENCHMARK(BM_RequestRoundTrip)->Args({0, 0})->Args({36, 260})->Args({1024, 16384})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RequestRoundTrip)
+    ->Args({0, 0})
+    ->Args({36, 260})
+    ->Args({1024, 16384})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class T>
-void roundTrip(const uint8_t* data, size_t size) {
+template <class T> void roundTrip(const uint8_t* data, size_t size) {
     if (mm_startScope("fuzz_wire_records", __LINE__) != 0) abort();
     void* key = mm_Malloc(1);
     mm_assocScope(key, "fuzz_wire_records", __LINE__);
@@ -29,12 +28,15 @@ void roundTrip(const uint8_t* data, size_t size) {
 
 using Fn = void (*)(const uint8_t*, size_t);
 const Fn kDecoders[] = {
-    roundTrip<UPM_asyncInfo>,      roundTrip<UPM_authReq>,       roundTrip<UPM_authAns>,
-    roundTrip<UPM_connectedUserInfo>, roundTrip<rc_objectInfo>, roundTrip<rc_appRTInfo>,
-    roundTrip<rc_nicIpList>,       roundTrip<rc_target>,         roundTrip<rc_textBlock>,
-    roundTrip<rc_attrs>,           roundTrip<rc_envVar>,         roundTrip<rc_nodeList>,
-    roundTrip<rc_nodeStatusList>,  roundTrip<rc_dataSourceInfo>, roundTrip<rc_ipAddrInfo>,
-    roundTrip<rc_sockaddr_in>,     roundTrip<rc_socketAddr>,     roundTrip<rc_objectUpdateInfo>,
+    roundTrip<UPM_asyncInfo>,     roundTrip<UPM_authReq>,
+    roundTrip<UPM_authAns>,       roundTrip<UPM_connectedUserInfo>,
+    roundTrip<rc_objectInfo>,     roundTrip<rc_appRTInfo>,
+    roundTrip<rc_nicIpList>,      roundTrip<rc_target>,
+    roundTrip<rc_textBlock>,      roundTrip<rc_attrs>,
+    roundTrip<rc_envVar>,         roundTrip<rc_nodeList>,
+    roundTrip<rc_nodeStatusList>, roundTrip<rc_dataSourceInfo>,
+    roundTrip<rc_ipAddrInfo>,     roundTrip<rc_sockaddr_in>,
+    roundTrip<rc_socketAddr>,     roundTrip<rc_objectUpdateInfo>,
 };
 
 } // namespace

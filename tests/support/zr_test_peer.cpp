@@ -20,11 +20,16 @@
 
 namespace zr::test {
 
-Bytes be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes be16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+Bytes be32(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+Bytes be16(uint16_t v) {
+    return {uint8_t(v >> 8), uint8_t(v)};
+}
 Bytes text(const std::string& s, size_t n) {
     Bytes b(n, 0);
-    for (size_t i = 0; i < s.size() && i + 1 < n; i++) b[i] = uint8_t(s[i]);
+    for (size_t i = 0; i < s.size() && i + 1 < n; i++)
+        b[i] = uint8_t(s[i]);
     return b;
 }
 Bytes cstr(const std::string& s) {
@@ -34,7 +39,8 @@ Bytes cstr(const std::string& s) {
 }
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes r;
-    for (const Bytes& p : parts) r.insert(r.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        r.insert(r.end(), p.begin(), p.end());
     return r;
 }
 
@@ -49,12 +55,15 @@ Bytes frame(int32_t result, int32_t component, int32_t request, const Bytes& bod
 
 Bytes errorBody(std::initializer_list<std::pair<int32_t, std::string>> entries) {
     Bytes b = be16(uint16_t(entries.size()));
-    for (const auto& [code, msg] : entries) b = cat({b, be32(0), text(msg, 81), be32(uint32_t(code)), text("peer, line 1", 121)});
+    for (const auto& [code, msg] : entries)
+        b = cat({b, be32(0), text(msg, 81), be32(uint32_t(code)), text("peer, line 1", 121)});
     return b;
 }
 
 namespace {
-uint32_t rd32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t rd32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // Offset of the security buffer's length in an encoded authorisation request.
 constexpr size_t kAuthReqBufLenOffset = 4 + 32 + 32 + 15 + 32 + 4 + 4 + 4 + 80 + 4 + 4;
@@ -207,9 +216,14 @@ private:
                 if (it != handlers_.end()) h2 = it->second;
             }
             cv_.notify_all();
-            if (h2) h2(rq, *this);
-            else if (rq.hdr.component == ZR_COMP_UPM && rq.hdr.request == UPM_REQ_AUTHORIZE) answerAuth(rq);
-            else replyError(rq, errorBody({{UPM_ERR_UNKNOWN_REQUEST, "The request specified in the RPC is unknown, so it can be handled."}}));
+            if (h2)
+                h2(rq, *this);
+            else if (rq.hdr.component == ZR_COMP_UPM && rq.hdr.request == UPM_REQ_AUTHORIZE)
+                answerAuth(rq);
+            else
+                replyError(
+                    rq, errorBody({{UPM_ERR_UNKNOWN_REQUEST,
+                                    "The request specified in the RPC is unknown, so it can be handled."}}));
         }
     }
 
@@ -219,7 +233,8 @@ private:
         UPM_authReq req{};
         if (rq.body.size() < kAuthReqBufLenOffset + 4 || rd32(rq.body.data() + kAuthReqBufLenOffset) != 0 ||
             ntoh_UPM_authReq(reinterpret_cast<const char*>(rq.body.data()), &req, rq.body.size()) < 0) {
-            replyError(rq, errorBody({{UPM_ERR_READ_AUTH, "Error occured while reading the authentication information."}}));
+            replyError(rq, errorBody({{UPM_ERR_READ_AUTH,
+                                       "Error occured while reading the authentication information."}}));
             return;
         }
         UPM_authAns ans{};
@@ -241,11 +256,21 @@ private:
 
 AgentPeer::AgentPeer(int32_t cookie) : impl_(std::make_unique<Impl>(cookie)) {}
 AgentPeer::~AgentPeer() = default;
-uint16_t AgentPeer::port() const { return impl_->port_; }
-void AgentPeer::on(int32_t component, int32_t request, Handler handler) { impl_->on(component, request, std::move(handler)); }
-void AgentPeer::push(int32_t component, int32_t message, const Bytes& body) { impl_->push(component, message, body); }
-void AgentPeer::sendRaw(const Bytes& bytes) { impl_->sendRaw(bytes); }
-void AgentPeer::closeConnection() { impl_->close(); }
+uint16_t AgentPeer::port() const {
+    return impl_->port_;
+}
+void AgentPeer::on(int32_t component, int32_t request, Handler handler) {
+    impl_->on(component, request, std::move(handler));
+}
+void AgentPeer::push(int32_t component, int32_t message, const Bytes& body) {
+    impl_->push(component, message, body);
+}
+void AgentPeer::sendRaw(const Bytes& bytes) {
+    impl_->sendRaw(bytes);
+}
+void AgentPeer::closeConnection() {
+    impl_->close();
+}
 
 bool AgentPeer::waitForConnection(int ms) {
     return impl_->waitFor([this] { return impl_->accepted_ > 0; }, ms);

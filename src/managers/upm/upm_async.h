@@ -75,14 +75,18 @@ int asyncSeq(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, F&&
     bool ok = true;
     auto alloc = [&]<class X>(X*& slot) {
         slot = static_cast<X*>(mm_Malloc(sizeof(X)));
-        if (!slot) ok = false;
-        else if (!key) key = slot;
+        if (!slot)
+            ok = false;
+        else if (!key)
+            key = slot;
     };
     std::tuple<T*...> recs{};
     std::apply([&](T*&... r) { (alloc(r), ...); }, recs);
     if (!ok || !key) {
-        if (key) rc_free(key);
-        else mm_endScope();
+        if (key)
+            rc_free(key);
+        else
+            mm_endScope();
         asyncDropMalformed(hdr, bodyP, unit, line);
         return 1;
     }
@@ -112,8 +116,7 @@ int asyncRecord(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, 
     return asyncSeq<T>(hdr, bodyP, unit, line, std::forward<F>(usr));
 }
 
-template <class F>
-int asyncText(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, F&& usr) {
+template <class F> int asyncText(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, F&& usr) {
     const char* body = nullptr;
     size_t length = 0;
     if (!asyncBody(hdr, bodyP, &body, &length) || length == 0 || !memchr(body, 0, length)) {
@@ -130,8 +133,7 @@ int asyncText(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, F&
     return rc;
 }
 
-template <class F>
-int asyncEmpty(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, F&& usr) {
+template <class F> int asyncEmpty(UPM_msgHdr* hdr, char** bodyP, const char* unit, unsigned line, F&& usr) {
     (void)unit;
     (void)line;
     char* payload = *bodyP;
@@ -151,8 +153,7 @@ struct AsyncEntry {
 };
 
 // Calls the decoder of the header's message number; other numbers are ignored (0).
-template <size_t N>
-int dispatch(const AsyncEntry (&table)[N], UPM_msgHdr* hdr, char** bodyP) {
+template <size_t N> int dispatch(const AsyncEntry (&table)[N], UPM_msgHdr* hdr, char** bodyP) {
     for (const AsyncEntry& e : table)
         if (e.message == hdr->request) return e.decode(hdr, bodyP);
     return 0;
@@ -165,5 +166,7 @@ struct DispatchRegistrar {
 
 } // namespace zr::call
 
-#define ZR_REGISTER_DISPATCHER(component, fn)                                                            \
-    static const zr::call::DispatchRegistrar zr_dispatchRegistrar_##fn { (component), (fn) }
+#define ZR_REGISTER_DISPATCHER(component, fn)                                                                \
+    static const zr::call::DispatchRegistrar zr_dispatchRegistrar_##fn {                                     \
+        (component), (fn)                                                                                    \
+    }

@@ -10,8 +10,8 @@ int sendRequest(int32_t component, int32_t request, size_t length, void (*encode
     zem_clearError(err);
     std::vector<uint8_t> payload(length);
     if (length) encode(ctx, payload.data());
-    int rc = UPM_exchange(component, request, length ? payload.data() : nullptr, length, replyHdr, replyBody,
-                          err);
+    int rc =
+        UPM_exchange(component, request, length ? payload.data() : nullptr, length, replyHdr, replyBody, err);
     (void)unit;
     (void)line;
     return rc;
@@ -51,8 +51,10 @@ int finishReply(const UPM_msgHdr& hdr, char* body, zemError* err, const char* un
         zem_pushTableError(err, UPM_message_table, 13016, unit, line);
         return 1;
     }
-    if (first) mm_assocScope(first, unit, int(line));
-    else mm_endScope();
+    if (first)
+        mm_assocScope(first, unit, int(line));
+    else
+        mm_endScope();
     free(body);
     return hdr.result;
 }

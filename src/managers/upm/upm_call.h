@@ -52,41 +52,31 @@ using zr::wire::Codec;
 // ---------------------------------------------------------------------------------------------
 // Inputs
 
-template <size_t N>
-struct FixedText {
-    const char* s;
-};
-template <size_t N>
-FixedText<N> fixedText(const char* s) {
+template <size_t N> struct FixedText { const char* s; };
+template <size_t N> FixedText<N> fixedText(const char* s) {
     return FixedText<N>{s};
 }
 
-template <class T>
-struct InArg {
+template <class T> struct InArg {
     static size_t size(const T& v) { return Codec<T>::size(v); }
     static void enc(wire::Out& o, const T& v) { Codec<T>::enc(o, v); }
 };
 template <class T>
-    requires(std::is_integral_v<T> || std::is_enum_v<T>)
-struct InArg<T> {
+requires(std::is_integral_v<T> || std::is_enum_v<T>) struct InArg<T> {
     static size_t size(const T&) { return 4; }
     static void enc(wire::Out& o, const T& v) { o.u32(uint32_t(v)); }
 };
-template <>
-struct InArg<const char*> {
+template <> struct InArg<const char*> {
     static size_t size(const char* s) { return (s ? strlen(s) : 0) + 1; }
     static void enc(wire::Out& o, const char* s) { o.bytes(s ? s : "", size(s)); }
 };
-template <>
-struct InArg<char*> : InArg<const char*> {};
-template <size_t N>
-struct InArg<FixedText<N>> {
+template <> struct InArg<char*> : InArg<const char*> {};
+template <size_t N> struct InArg<FixedText<N>> {
     static size_t size(const FixedText<N>&) { return N; }
     static void enc(wire::Out& o, const FixedText<N>& t) { o.text(t.s ? t.s : "", N, N); }
 };
 
-template <class... A>
-struct Inputs {
+template <class... A> struct Inputs {
     std::tuple<A...> args;
     size_t size() const {
         return std::apply([](const A&... a) { return (size_t(0) + ... + InArg<A>::size(a)); }, args);
@@ -97,8 +87,7 @@ struct Inputs {
     }
 };
 // Arguments are held by value for the one call (records are plain data; arrays decay to pointers).
-template <class... A>
-Inputs<A...> in(A... a) {
+template <class... A> Inputs<A...> in(A... a) {
     return Inputs<A...>{std::tuple<A...>(a...)};
 }
 
@@ -109,8 +98,7 @@ inline void noteAlloc(void*& first, void* p) {
     if (!first && p) first = p;
 }
 
-template <class T>
-struct One {
+template <class T> struct One {
     T** out;
     void dec(wire::In& in, void*& first) {
         T* r = static_cast<T*>(mm_Malloc(sizeof(T)));
@@ -124,19 +112,16 @@ struct One {
     }
     void clear() { *out = nullptr; }
 };
-template <class T>
-One<T> one(T** out) {
+template <class T> One<T> one(T** out) {
     return One<T>{out};
 }
 
-template <class V>
-struct Value {
+template <class V> struct Value {
     V* out;
     void dec(wire::In& in, void*&) { *out = static_cast<V>(in.u32()); }
     void clear() {}
 };
-template <class V>
-Value<V> value(V* out) {
+template <class V> Value<V> value(V* out) {
     return Value<V>{out};
 }
 
@@ -149,10 +134,11 @@ struct Text {
     }
     void clear() { *out = nullptr; }
 };
-inline Text text(char** out) { return Text{out}; }
+inline Text text(char** out) {
+    return Text{out};
+}
 
-template <class C, class... T>
-struct Lists {
+template <class C, class... T> struct Lists {
     C* count;
     std::tuple<T**...> outs;
     void dec(wire::In& in, void*& first) {
@@ -172,17 +158,14 @@ struct Lists {
         std::apply([](T**... o) { ((*o = nullptr), ...); }, outs);
     }
 };
-template <class C, class T>
-Lists<C, T> list(C* count, T** out) {
+template <class C, class T> Lists<C, T> list(C* count, T** out) {
     return Lists<C, T>{count, std::tuple<T**>(out)};
 }
-template <class C, class... T>
-Lists<C, T...> lists(C* count, T**... outs) {
+template <class C, class... T> Lists<C, T...> lists(C* count, T**... outs) {
     return Lists<C, T...>{count, std::tuple<T**...>(outs...)};
 }
 
-template <class... O>
-struct Seq {
+template <class... O> struct Seq {
     std::tuple<O...> outs;
     void dec(wire::In& in, void*& first) {
         std::apply([&](O&... o) { ((in.bad ? (void)0 : o.dec(in, first)), ...); }, outs);
@@ -191,8 +174,7 @@ struct Seq {
         std::apply([](O&... o) { (o.clear(), ...); }, outs);
     }
 };
-template <class... O>
-Seq<O...> seq(O... o) {
+template <class... O> Seq<O...> seq(O... o) {
     return Seq<O...>{std::tuple<O...>(o...)};
 }
 
@@ -200,7 +182,9 @@ struct None {
     void dec(wire::In&, void*&) {}
     void clear() {}
 };
-inline None none() { return None{}; }
+inline None none() {
+    return None{};
+}
 
 // ---------------------------------------------------------------------------------------------
 // The request

@@ -27,7 +27,7 @@ char UPM_fullProxyName[512] = "";
 int UPM_port = 0;
 UPM_authReq UPM_authInfo{};
 int32_t UPM_userCookie = 0;
-struct timeval UPM_lastProxyContact{};
+struct timeval UPM_lastProxyContact {};
 
 static UPM_disconnectHandler UPM_disconnectCallback = nullptr;
 
@@ -67,7 +67,7 @@ int UPM_init(const char* domainName, const char* processName, zemError* err) {
 
 // The first IPv4 address of a host name in dotted form, or false.
 static bool firstAddressOf(const char* host, char* out, size_t outSize) {
-    struct hostent he{};
+    struct hostent he {};
     struct hostent* res = nullptr;
     int herr = 0;
     std::vector<char> work(1024);
@@ -138,11 +138,21 @@ int UPM_parseProxyList(const char* list, int* count, char*** array) {
 // ---------------------------------------------------------------------------------------------
 // Connection
 
-void UPM_setProxyDisconnectHandler(UPM_disconnectHandler handler) { UPM_disconnectCallback = handler; }
-int UPM_getProxySock() { return UPM_proxySock; }
-bool UPM_isProxyConnected() { return UPM_proxySock != -1; }
-const char* UPM_getProxyName() { return UPM_proxyName; }
-const char* UPM_getFullProxyName() { return UPM_fullProxyName; }
+void UPM_setProxyDisconnectHandler(UPM_disconnectHandler handler) {
+    UPM_disconnectCallback = handler;
+}
+int UPM_getProxySock() {
+    return UPM_proxySock;
+}
+bool UPM_isProxyConnected() {
+    return UPM_proxySock != -1;
+}
+const char* UPM_getProxyName() {
+    return UPM_proxyName;
+}
+const char* UPM_getFullProxyName() {
+    return UPM_fullProxyName;
+}
 
 int UPM_disconnectProxy(int notify) {
     if (UPM_proxySock == -1) return 0;
@@ -165,11 +175,12 @@ static void buildFullName(const char* name, const struct sockaddr_in* addr) {
         return;
     }
     char host[NI_MAXHOST];
-    if (getnameinfo(reinterpret_cast<const struct sockaddr*>(addr), sizeof *addr, host, sizeof host, nullptr, 0,
-                    NI_NAMEREQD) == 0) {
+    if (getnameinfo(reinterpret_cast<const struct sockaddr*>(addr), sizeof *addr, host, sizeof host, nullptr,
+                    0, NI_NAMEREQD) == 0) {
         char* dot = strchr(host, '.');
         if (dot) *dot = '\0';
-        for (char* p = host; *p; p++) *p = char(tolower(static_cast<unsigned char>(*p)));
+        for (char* p = host; *p; p++)
+            *p = char(tolower(static_cast<unsigned char>(*p)));
         std::string full = std::string(host) + ":" + name;
         copyText(UPM_fullProxyName, sizeof UPM_fullProxyName, full.c_str());
     } else {
@@ -205,11 +216,11 @@ int UPM_connectToProxy(const char* name, int timeoutMs, zemError* err) {
         UPM_setSocketReuseAddr(sock, err) != 0 || UPM_setSocketNoDelay(sock, err) != 0)
         return fail();
 
-    struct sockaddr_in addr{};
+    struct sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uint16_t(UPM_port));
     if (isalpha(static_cast<unsigned char>(name[0]))) {
-        struct hostent he{};
+        struct hostent he {};
         struct hostent* res = nullptr;
         int herr = 0;
         std::vector<char> work(1024);

@@ -96,7 +96,7 @@ int UPM_setSocketBufferSizes(int sock, int sendSize, int recvSize, zemError* err
 
 int UPM_setSocketNoLinger(int sock, zemError* err) {
     zem_clearError(err);
-    struct linger l{};
+    struct linger l {};
     l.l_onoff = 0;
     l.l_linger = 0;
     if (setsockopt(sock, SOL_SOCKET, SO_LINGER, &l, sizeof l) < 0) {
@@ -139,7 +139,7 @@ static int waitFor(int sock, short events, const struct timeval* timeout, zemErr
         ms = total > 0x7fffffff ? 0x7fffffff : int(total);
     }
     for (;;) {
-        struct pollfd p{};
+        struct pollfd p {};
         p.fd = sock;
         p.events = events;
         int n = poll(&p, 1, ms);
@@ -259,7 +259,7 @@ int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, cons
     if (hdr->length > 0 && body) iov[1].iov_len = size_t(hdr->length);
     int first = 0;
     while (first < 2) {
-        struct msghdr m{};
+        struct msghdr m {};
         m.msg_iov = iov + first;
         m.msg_iovlen = size_t(2 - first);
         ssize_t n = sendmsg(sock, &m, MSG_NOSIGNAL);

@@ -16,11 +16,15 @@ static const char* const zem_unit = "upm_core";
 static void (*upm_timeSource)(struct timeval*) = nullptr;
 
 void UPM_getTimeOfDay(struct timeval* now) {
-    if (upm_timeSource) upm_timeSource(now);
-    else gettimeofday(now, nullptr);
+    if (upm_timeSource)
+        upm_timeSource(now);
+    else
+        gettimeofday(now, nullptr);
 }
 
-void UPM_setTimeSource(void (*source)(struct timeval* now)) { upm_timeSource = source; }
+void UPM_setTimeSource(void (*source)(struct timeval* now)) {
+    upm_timeSource = source;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Asynchronous queue: circular, doubly linked, oldest first.
@@ -79,7 +83,9 @@ int UPM_userDequeueAsyncMessage(UPM_msgHdr** hdr, char** body, zemError* err) {
     return 0;
 }
 
-size_t UPM_asyncQueueLength() { return upm_queueLength; }
+size_t UPM_asyncQueueLength() {
+    return upm_queueLength;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dispatchers
@@ -91,15 +97,24 @@ UPM_dispatchFn upm_dispatchers[SLOTS] = {};
 int slotOf(int32_t component) {
     switch (component) {
     case ZR_COMP_RUM:
-    case ZR_COMP_RUM_ALT: return RUM;
-    case ZR_COMP_APM: return APM;
-    case ZR_COMP_NM: return NM;
-    case ZR_COMP_SAM: return SAM;
-    case ZR_COMP_EM: return EM;
-    case ZR_COMP_DM: return DM;
-    case ZR_COMP_CAM: return CAM;
-    case ZR_COMP_IPM: return IPM;
-    default: return -1;
+    case ZR_COMP_RUM_ALT:
+        return RUM;
+    case ZR_COMP_APM:
+        return APM;
+    case ZR_COMP_NM:
+        return NM;
+    case ZR_COMP_SAM:
+        return SAM;
+    case ZR_COMP_EM:
+        return EM;
+    case ZR_COMP_DM:
+        return DM;
+    case ZR_COMP_CAM:
+        return CAM;
+    case ZR_COMP_IPM:
+        return IPM;
+    default:
+        return -1;
     }
 }
 } // namespace

@@ -44,9 +44,13 @@ void UPM_copySecurityInfo(UPM_security* to, const UPM_security* from) {
     to->step = from->step;
 }
 
-void UPM_freeSecurity(UPM_security* sec) { UPM_initSecurityBuffer(&sec->secBuf); }
+void UPM_freeSecurity(UPM_security* sec) {
+    UPM_initSecurityBuffer(&sec->secBuf);
+}
 
-const char* UPM_getSecPkgName(const UPM_verify* ctx) { return ctx->package; }
+const char* UPM_getSecPkgName(const UPM_verify* ctx) {
+    return ctx->package;
+}
 
 void UPM_setSecPackage(UPM_verify* ctx, const char* name, int option) {
     size_t n = name ? strnlen(name, sizeof ctx->package - 1) : 0;
@@ -69,7 +73,9 @@ UPM_verify* UPM_createVerify(int role, const char* proxyName, UPM_authReq* authI
     return ctx;
 }
 
-void UPM_freeVerify(UPM_verify* ctx) { free(ctx); }
+void UPM_freeVerify(UPM_verify* ctx) {
+    free(ctx);
+}
 
 bool UPM_skipAuthorization(const char* processName) {
     return (processName && strcmp(processName, "zrStateMon") == 0) || getenv("ZR_ANY_USER") != nullptr;
@@ -86,8 +92,8 @@ bool UPM_securityDisabled(const UPM_security* sec) {
 }
 
 void UPM_checkSecurity(UPM_security* local, const UPM_security* peer, const char* processName) {
-    if ((local->state == UPM_SEC_IN_PROGRESS && UPM_securityAuthInit(processName)) || UPM_securityDisabled(local) ||
-        UPM_securityDisabled(peer))
+    if ((local->state == UPM_SEC_IN_PROGRESS && UPM_securityAuthInit(processName)) ||
+        UPM_securityDisabled(local) || UPM_securityDisabled(peer))
         local->state = UPM_SEC_COMPLETE;
 }
 
@@ -117,7 +123,8 @@ static int verifyDone(UPM_security* local, const UPM_security* peer, int* done) 
         local->peerState = UPM_SEC_COMPLETE;
         return 0;
     }
-    if (peer->state != local->state || peer->peerState == UPM_SEC_REFUSED || local->state == UPM_SEC_REFUSED) {
+    if (peer->state != local->state || peer->peerState == UPM_SEC_REFUSED ||
+        local->state == UPM_SEC_REFUSED) {
         *done = 1;
         local->state = UPM_SEC_REFUSED;
         return 1;

@@ -95,12 +95,12 @@ int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct t
 
 using UPM_disconnectHandler = void (*)(const char* proxyName);
 
-extern int UPM_proxySock;             // -1 when not connected
-extern char UPM_proxyName[512];       // the name passed to UPM_connectToProxy
-extern char UPM_fullProxyName[512];   // display name ("host:10.0.0.1" for a numeric address)
-extern int UPM_port;                  // agent TCP port; must be set before connecting
-extern UPM_authReq UPM_authInfo;      // the identity sent to every proxy
-extern int32_t UPM_userCookie;        // cookie of the last successful authorisation
+extern int UPM_proxySock;           // -1 when not connected
+extern char UPM_proxyName[512];     // the name passed to UPM_connectToProxy
+extern char UPM_fullProxyName[512]; // display name ("host:10.0.0.1" for a numeric address)
+extern int UPM_port;                // agent TCP port; must be set before connecting
+extern UPM_authReq UPM_authInfo;    // the identity sent to every proxy
+extern int32_t UPM_userCookie;      // cookie of the last successful authorisation
 extern struct timeval UPM_lastProxyContact;
 
 int UPM_init(const char* domainName, const char* processName, zemError* err);
@@ -127,10 +127,10 @@ enum : int32_t {
 };
 
 struct UPM_verify {
-    int role;                 // UPM_ROLE_CLIENT or UPM_ROLE_SERVER
-    char proxyName[512];      // the peer's display name
-    UPM_authReq* authInfo;    // the client's identity (local for a client, received for a server)
-    UPM_authAns* authAns;     // the answer (received for a client, local for a server)
+    int role;              // UPM_ROLE_CLIENT or UPM_ROLE_SERVER
+    char proxyName[512];   // the peer's display name
+    UPM_authReq* authInfo; // the client's identity (local for a client, received for a server)
+    UPM_authAns* authAns;  // the answer (received for a client, local for a server)
     char package[80];
     int packageOption;
 };

@@ -34,15 +34,17 @@ struct Msg {
 std::string g_seen;
 
 int nodeDecoder(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<rc_nodeStatus>(hdr, bodyP, zem_unit, __LINE__, [](rc_nodeStatus* s, zemError*) {
-        g_seen = std::string(s->node.name) + "=" + std::to_string(s->status);
-        return 0;
-    });
+    return zr::call::asyncRecord<rc_nodeStatus>(
+        hdr, bodyP, zem_unit, __LINE__, [](rc_nodeStatus* s, zemError*) {
+            g_seen = std::string(s->node.name) + "=" + std::to_string(s->status);
+            return 0;
+        });
 }
 int monitorDecoder(UPM_msgHdr* hdr, char** bodyP) {
     return zr::call::asyncSeq<rc_procID, int32_t, rc_monitorID>(
         hdr, bodyP, zem_unit, __LINE__, [](rc_procID* p, int32_t* rate, rc_monitorID* m, zemError*) {
-            g_seen = std::string(p->procClass.name) + ":" + p->procName + "/" + std::to_string(*rate) + "/" + m->name;
+            g_seen = std::string(p->procClass.name) + ":" + p->procName + "/" + std::to_string(*rate) + "/" +
+                     m->name;
             return 0;
         });
 }
@@ -59,16 +61,20 @@ int dumpDecoder(UPM_msgHdr* hdr, char** bodyP) {
     });
 }
 int failingDecoder(UPM_msgHdr* hdr, char** bodyP) {
-    return zr::call::asyncRecord<rc_nodeStatus>(hdr, bodyP, zem_unit, __LINE__, [](rc_nodeStatus*, zemError* e) {
-        zem_pushError(e, 0, "refused", 6001, "cb", 1);
-        return 1;
-    });
+    return zr::call::asyncRecord<rc_nodeStatus>(hdr, bodyP, zem_unit, __LINE__,
+                                                [](rc_nodeStatus*, zemError* e) {
+                                                    zem_pushError(e, 0, "refused", 6001, "cb", 1);
+                                                    return 1;
+                                                });
 }
 
 const zr::call::AsyncEntry kTable[] = {
-    {3010, nodeDecoder}, {2201, monitorDecoder}, {18, traceDecoder}, {2210, dumpDecoder}, {77, failingDecoder},
+    {3010, nodeDecoder}, {2201, monitorDecoder}, {18, traceDecoder},
+    {2210, dumpDecoder}, {77, failingDecoder},
 };
-int testDispatch(UPM_msgHdr* hdr, char** bodyP) { return zr::call::dispatch(kTable, hdr, bodyP); }
+int testDispatch(UPM_msgHdr* hdr, char** bodyP) {
+    return zr::call::dispatch(kTable, hdr, bodyP);
+}
 
 class AsyncTest : public ::testing::Test {
 protected:
@@ -108,11 +114,11 @@ TEST_F(AsyncTest, MalformedPayloadsAreDroppedWithATraceLine) {
         Bytes body;
         int32_t length;
     } cases[] = {
-        {3010, cat({be32(2), text("node1", 31)}), -1},                      // one byte short
-        {2201, cat({text("cls", 32), text("proc", 32), be32(60)}), -1},     // monitor id missing
-        {18, Bytes{'a', 'b', 'c'}, -1},                                    // no NUL inside the body
-        {18, {}, -1},                                                      // no text at all
-        {3010, {}, 36},                                                    // length without a body
+        {3010, cat({be32(2), text("node1", 31)}), -1},                  // one byte short
+        {2201, cat({text("cls", 32), text("proc", 32), be32(60)}), -1}, // monitor id missing
+        {18, Bytes{'a', 'b', 'c'}, -1},                                 // no NUL inside the body
+        {18, {}, -1},                                                   // no text at all
+        {3010, {}, 36},                                                 // length without a body
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -121,7 +127,8 @@ TEST_F(AsyncTest, MalformedPayloadsAreDroppedWithATraceLine) {
         EXPECT_EQ(testDispatch(&m.hdr, &m.body), 1);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind("TRACE: async_test, line ", 0), 0u) << out;
-        EXPECT_NE(out.find("message " + std::to_string(c.message) + " of component 30"), std::string::npos) << out;
+        EXPECT_NE(out.find("message " + std::to_string(c.message) + " of component 30"), std::string::npos)
+            << out;
         EXPECT_EQ(g_seen, "");
         EXPECT_EQ(m.body, nullptr);
         EXPECT_EQ(m.hdr.length, 0);

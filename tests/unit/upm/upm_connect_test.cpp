@@ -28,9 +28,12 @@ std::vector<std::string> parse(const char* list) {
     char** a = nullptr;
     EXPECT_EQ(UPM_parseProxyList(list, &n, &a), 0);
     std::vector<std::string> out;
-    for (int i = 0; i < n; i++) out.emplace_back(a[i]);
-    if (a) EXPECT_EQ(rc_free(a), 0);
-    else EXPECT_EQ(n, 0);
+    for (int i = 0; i < n; i++)
+        out.emplace_back(a[i]);
+    if (a)
+        EXPECT_EQ(rc_free(a), 0);
+    else
+        EXPECT_EQ(n, 0);
     return out;
 }
 
@@ -44,16 +47,17 @@ TEST(UpmProxyListTest, LocalNodeMovesToTheFront) {
         {"", V{}},
         {"b", V{"b"}},
         {"b,localhost", V{"localhost", "b"}},
-        {"LocalHost,b", V{"LocalHost", "b"}},             // the first entry matches without case
-        {"b,LOCALHOST", V{"b", "LOCALHOST"}},             // later entries match with case only
+        {"LocalHost,b", V{"LocalHost", "b"}}, // the first entry matches without case
+        {"b,LOCALHOST", V{"b", "LOCALHOST"}}, // later entries match with case only
         {"b,c,localhost,localhost", V{"localhost", "c", "b", "localhost"}},
-        {"b, localhost", V{"b", " localhost"}},           // no trimming
+        {"b, localhost", V{"b", " localhost"}}, // no trimming
         {"b,,localhost", V{"localhost", "", "b"}},
-        {"b,127.0.0.1", V{"127.0.0.1", "b"}},             // the node's first address
+        {"b,127.0.0.1", V{"127.0.0.1", "b"}}, // the node's first address
         {"b,c,127.0.0.2", V{"b", "c", "127.0.0.2"}},
         {"b,127.0.0.1,localhost", V{"localhost", "127.0.0.1", "b"}}, // the name wins over the address
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.list), c.expect) << '"' << c.list << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(parse(c.list), c.expect) << '"' << c.list << '"';
     EXPECT_EQ(mm_openScopeCount(), 0);
 }
 
@@ -73,7 +77,8 @@ TEST_F(UpmConnectTest, PreconditionsFailBeforeAnySocket) {
     EXPECT_EQ(UPM_connectToProxy("127.0.0.1", 1000, &err), 1);
     ASSERT_EQ(err.count, 1);
     EXPECT_EQ(err.entries[0].code, 13015);
-    EXPECT_STREQ(err.entries[0].text, "Error the UPM_port must be set non-zero before connections can occur.");
+    EXPECT_STREQ(err.entries[0].text,
+                 "Error the UPM_port must be set non-zero before connections can occur.");
 
     UPM_port = 1;
     EXPECT_EQ(UPM_connectToProxy("", 1000, &err), 1);
@@ -179,13 +184,11 @@ TEST(UpmSecurityTest, ServerSideAnswersAConsoleRequest) {
         UPM_security s;
         bool disabled;
     } cases[] = {
-        {{1, 2, 2, {}, 1, {}}, true},
-        {{0, 1, 1, {}, 0, {}}, true},
-        {{0, 3, 3, {}, 1, {}}, true},
-        {{0, 1, 3, {}, 1, {}}, false},
-        {{1, 1, 1, {}, 2, {}}, false}, // past the first step
+        {{1, 2, 2, {}, 1, {}}, true},  {{0, 1, 1, {}, 0, {}}, true},  {{0, 3, 3, {}, 1, {}}, true},
+        {{0, 1, 3, {}, 1, {}}, false}, {{1, 1, 1, {}, 2, {}}, false}, // past the first step
     };
-    for (const Case& c : cases) EXPECT_EQ(UPM_securityDisabled(&c.s), c.disabled);
+    for (const Case& c : cases)
+        EXPECT_EQ(UPM_securityDisabled(&c.s), c.disabled);
 }
 
 } // namespace

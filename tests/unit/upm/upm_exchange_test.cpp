@@ -25,8 +25,12 @@ int recordDispatch(UPM_msgHdr* hdr, char** bodyP) {
     return 0;
 }
 
-struct timeval g_now{1000000, 0};
-void fakeClock(struct timeval* now) { *now = g_now; }
+struct timeval g_now {
+    1000000, 0
+};
+void fakeClock(struct timeval* now) {
+    *now = g_now;
+}
 
 class ExchangeTest : public ::testing::Test {
 protected:
@@ -34,13 +38,15 @@ protected:
         g_delivered.clear();
         g_now = {1000000, 0};
         UPM_setTimeSource(fakeClock);
-        for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85}) UPM_registerDispatcher(c, recordDispatch);
+        for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85})
+            UPM_registerDispatcher(c, recordDispatch);
         ASSERT_EQ(connectClient(peer, &err), 0) << err.entries[0].text;
     }
     void TearDown() override {
         disconnectClient();
         UPM_setTimeSource(nullptr);
-        for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85}) UPM_registerDispatcher(c, nullptr);
+        for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85})
+            UPM_registerDispatcher(c, nullptr);
         EXPECT_EQ(mm_openScopeCount(), 0);
     }
 
@@ -68,10 +74,10 @@ TEST_F(ExchangeTest, AuthorisationSendsOneRequestAndKeepsTheCookie) {
 TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
     peer.on(9000, 6, [](const Request& rq, PeerConnection& c) {
         c.push(30, 3010, {1});
-        c.push(9000, 2, {2});          // same component, other request: not the reply
+        c.push(9000, 2, {2}); // same component, other request: not the reply
         c.push(85, 12, {3});
         c.reply(rq, {0, 0, 0, 5, 'o', 'k', 0});
-        c.push(99, 17, {4});           // after the reply: left on the socket for the pump
+        c.push(99, 17, {4}); // after the reply: left on the socket for the pump
     });
     int32_t state = 0;
     char* text = nullptr;
@@ -150,7 +156,9 @@ TEST_F(ExchangeTest, TransportRequestsCarryTheirRecords) {
     EXPECT_EQ(users, nullptr);
 
     // Agent state passes the reply's result through.
-    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) { c.reply(rq, cat({be32(4), cstr("quorum")}), 7); });
+    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) {
+        c.reply(rq, cat({be32(4), cstr("quorum")}), 7);
+    });
     int32_t state = 0;
     char* text = nullptr;
     EXPECT_EQ(UPM_getAgentState(&state, &text, &err), 7);

@@ -12,15 +12,13 @@ using namespace zr::test;
 
 namespace {
 
-template <class T>
-Bytes enc(const T& v) {
+template <class T> Bytes enc(const T& v) {
     Bytes out(zr::wire::size(v));
     EXPECT_EQ(size_t(zr::wire::encode(v, out.data())), out.size());
     return out;
 }
 
-template <class T>
-void decodeAll(const Bytes& b, T& v) {
+template <class T> void decodeAll(const Bytes& b, T& v) {
     ASSERT_EQ(zr::wire::decode(b.data(), b.size(), v), int(b.size()));
     // One byte fewer never decodes.
     T scratch{};
@@ -33,7 +31,9 @@ protected:
 };
 
 // Security record of a console: disabled 1, state 1, peerState 1, empty package, step 1, no token.
-Bytes consoleSecurity() { return cat({be32(1), be32(1), be32(1), Bytes(80, 0), be32(1), be32(0), be32(0)}); }
+Bytes consoleSecurity() {
+    return cat({be32(1), be32(1), be32(1), Bytes(80, 0), be32(1), be32(0), be32(0)});
+}
 
 UPM_authReq consoleReq() {
     UPM_authReq r{};
@@ -126,8 +126,10 @@ TEST_F(UpmRecordsTest, ConnectedUserInfo) {
 
 TEST_F(UpmRecordsTest, ObjectInfoVariantsDecodeFromHandWrittenBytes) {
     Bytes addrs;
-    for (int i = 0; i < 10; i++) addrs = cat({addrs, text(i == 1 ? "10.0.0.2" : "", 17)});
-    Bytes ip = cat({be32(3), text("10.0.0.1", 17), text("nic0", 32), be32(4), addrs, be32(5), be32(6), be32(7)});
+    for (int i = 0; i < 10; i++)
+        addrs = cat({addrs, text(i == 1 ? "10.0.0.2" : "", 17)});
+    Bytes ip =
+        cat({be32(3), text("10.0.0.1", 17), text("nic0", 32), be32(4), addrs, be32(5), be32(6), be32(7)});
     ASSERT_EQ(ip.size(), 4u + 235u);
     rc_objectInfo o{};
     decodeAll(ip, o);
@@ -137,9 +139,9 @@ TEST_F(UpmRecordsTest, ObjectInfoVariantsDecodeFromHandWrittenBytes) {
     EXPECT_EQ(o.ipAddr.value4, 7);
     EXPECT_EQ(enc(o), ip);
 
-    Bytes ds = cat({be32(5), text("ds1", 32), text("nfs", 32), text("/a", 256), text("/b", 256), text("/c", 256),
-                    text("n1", 32), text("opts", 225), be32(1), be32(2), be16(1), text("VAR", 128),
-                    text("value", 256)});
+    Bytes ds = cat({be32(5), text("ds1", 32), text("nfs", 32), text("/a", 256), text("/b", 256),
+                    text("/c", 256), text("n1", 32), text("opts", 225), be32(1), be32(2), be16(1),
+                    text("VAR", 128), text("value", 256)});
     ASSERT_EQ(ds.size(), 4u + 1097u + 2u + 384u);
     rc_objectInfo d{};
     decodeAll(ds, d);

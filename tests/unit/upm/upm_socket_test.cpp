@@ -42,7 +42,9 @@ struct Pair {
         if (client >= 0) close(client);
         if (server >= 0) close(server);
     }
-    void serverSend(const Bytes& b) const { ASSERT_EQ(send(server, b.data(), b.size(), 0), ssize_t(b.size())); }
+    void serverSend(const Bytes& b) const {
+        ASSERT_EQ(send(server, b.data(), b.size(), 0), ssize_t(b.size()));
+    }
 };
 
 const struct timeval kNoWait = {0, 0};
@@ -118,8 +120,8 @@ TEST(UpmSocketTest, RefusesNegativeAndAbsurdLengths) {
 TEST(UpmSocketTest, PeerClosingMidReceive) {
     const Bytes whole = frame(0, 30, 3010, {1, 2, 3, 4});
     const Bytes cases[] = {
-        Bytes{0, 0, 0},                                // inside the header
-        Bytes(whole.begin(), whole.end() - 2),         // inside the body
+        Bytes{0, 0, 0},                        // inside the header
+        Bytes(whole.begin(), whole.end() - 2), // inside the body
     };
     for (const Bytes& sent : cases) {
         Pair p;
@@ -145,7 +147,8 @@ TEST(UpmSocketTest, SendIntoFullBufferWaitsAndContinues) {
     setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     setsockopt(p.server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     std::vector<char> data(4 * 1024 * 1024);
-    for (size_t i = 0; i < data.size(); i++) data[i] = char(i * 7 + i / 4096);
+    for (size_t i = 0; i < data.size(); i++)
+        data[i] = char(i * 7 + i / 4096);
 
     // Nobody reads yet: a bounded send times out having sent part of it.
     struct timeval shortWait = {0, 50000};
@@ -174,7 +177,8 @@ TEST(UpmSocketTest, SendIntoFullBufferWaitsAndContinues) {
     q.server = -1;
     usleep(10000);
     int rc = 0;
-    for (int i = 0; i < 10 && rc == 0; i++) rc = UPM_sendData(q.client, data.data(), 65536, nullptr, &err);
+    for (int i = 0; i < 10 && rc == 0; i++)
+        rc = UPM_sendData(q.client, data.data(), 65536, nullptr, &err);
     EXPECT_EQ(rc, 1);
     ASSERT_GE(err.count, 2);
     EXPECT_EQ(err.entries[0].kind, 2);
@@ -187,7 +191,8 @@ TEST(UpmSocketTest, WholeMessageIntoFullBufferArrivesIntact) {
     int small = 4096;
     setsockopt(p.client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     Bytes body(3 * 1024 * 1024 + 7);
-    for (size_t i = 0; i < body.size(); i++) body[i] = uint8_t(i * 13 + i / 997);
+    for (size_t i = 0; i < body.size(); i++)
+        body[i] = uint8_t(i * 13 + i / 997);
     const Bytes expect = frame(0, 85, 36, body);
     Bytes received(expect.size());
     std::thread reader([&] {
@@ -195,14 +200,16 @@ TEST(UpmSocketTest, WholeMessageIntoFullBufferArrivesIntact) {
         size_t done = 0;
         while (done < received.size()) {
             // Small reads so that the sender keeps meeting a full buffer, header included.
-            ssize_t n = recv(p.server, received.data() + done, std::min<size_t>(received.size() - done, 1000), 0);
+            ssize_t n =
+                recv(p.server, received.data() + done, std::min<size_t>(received.size() - done, 1000), 0);
             if (n <= 0) break;
             done += size_t(n);
         }
     });
     UPM_msgHdr h{};
     UPM_setMessageHeader(&h, int32_t(body.size()), 85, 36);
-    EXPECT_EQ(UPM_sendWholeMessage(p.client, &h, reinterpret_cast<const char*>(body.data()), nullptr, &err), 0);
+    EXPECT_EQ(UPM_sendWholeMessage(p.client, &h, reinterpret_cast<const char*>(body.data()), nullptr, &err),
+              0);
     reader.join();
     EXPECT_TRUE(received == expect);
 }
