@@ -147,6 +147,19 @@ TEST_F(ToolkitTest, BundleChecks) {
     EXPECT_TRUE(tk_BitmapExists("SPLASH"));
 }
 
+TEST_F(ToolkitTest, BrandBundleIsSearchedFirst) {
+    const QString before = tk_ResourcePath("bitmaps", "brand_symbol_red.svg");
+    ASSERT_FALSE(before.isEmpty());
+    QString error;
+    ASSERT_TRUE(tk_OpenResourceFile(ZR_TEST_BRAND_BUNDLE, &error)) << qPrintable(error);
+    const QString after = tk_ResourcePath("bitmaps", "brand_symbol_red.svg");
+    EXPECT_NE(after, before) << "the bundle opened last wins";
+    EXPECT_FALSE(tk_Bitmap("brand_symbol_red").isNull());
+    // What the brand bundle does not hold still comes from the main bundle.
+    EXPECT_EQ(tk_ResourcePath("bitmaps", "SPLASH.svg").section('/', 0, 1), before.section('/', 0, 1));
+    EXPECT_FALSE(tk_ResourcePath("ui", "BID_SPLASH.ui").isEmpty());
+}
+
 TEST_F(ToolkitTest, FontSlots) {
     EXPECT_TRUE(tk_Fonts::Get(3).bold());
     EXPECT_EQ(tk_Fonts::Get(3).pointSize(), 16);
