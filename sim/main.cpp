@@ -37,6 +37,7 @@ static void usage(FILE* f) {
             "  --ctl PORT|PATH   control channel: loopback TCP port or local socket path\n"
             "  --addr-prefix P   listen on P1, P2, ... (default 127.0.0.)\n"
             "  --any-user        accept users that are not defined (also: ZR_ANY_USER set)\n"
+            "  --sites FILE      write the domain's sites file (nodes at 127.0.0.i, the port)\n"
             "  --help            this text\n"
             "\n"
             "Control commands (zrsimd ctl --ctl ... COMMAND):\n%s",
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--ctl")) value(&ctl);
         else if (a == QLatin1String("--addr-prefix")) value(&opt.addrPrefix);
         else if (a == QLatin1String("--any-user")) opt.anyUser = true;
+        else if (a == QLatin1String("--sites")) value(&opt.sitesPath);
         else {
             fprintf(stderr, "zrsimd: unknown argument %s (see --help)\n", qPrintable(a));
             return 2;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 
 #include "mm.h"
 #include "upm_call.h"
@@ -59,6 +60,14 @@ bool Sim::start(QString* why) {
     }
     if (!model.port) model.port = port_;
     if (!saveNow(why)) return false;
+    if (!opt.sitesPath.isEmpty()) {
+        QSaveFile f(opt.sitesPath);
+        QByteArray text = sitesFileText(model, opt.addrPrefix).toUtf8();
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
+            if (why) *why = QStringLiteral("cannot write the sites file %1: %2").arg(opt.sitesPath, f.errorString());
+            return false;
+        }
+    }
     const QStringList nodes = model.nodeNames();
     if (nodes.isEmpty()) {
         if (why) *why = QStringLiteral("the domain has no nodes");

@@ -25,6 +25,7 @@ struct Options {
     int stepMs = 700;      // pace of timed transitions
     QString addrPrefix = QStringLiteral("127.0.0."); // node i listens on prefix + i
     bool anyUser = false;  // accept users that are not defined (ZR_ANY_USER)
+    QString sitesPath;     // when set, the domain's sites file is written there at start
 };
 
 class Sim : public QObject {
@@ -134,6 +135,9 @@ private:
     int generation_ = 0;
     friend struct Engine;
 };
+
+// The sites file of the domain: every node at its loopback address, and the agent port.
+QString sitesFileText(const Model& m, const QString& prefix);
 
 // Registration of each manager's handlers (one unit per manager).
 void registerUpmHandlers(Sim& s);

@@ -96,19 +96,13 @@ static int primaries(const Model& m, bool runningOnly) {
     return n;
 }
 
-QString sitesFileText(const Model& m) {
+QString sitesFileText(const Model& m, const QString& prefix) {
     QString t = QStringLiteral("KORVEL_SITES_TID %1\n").arg(1, 8, 10, QLatin1Char('0'));
     int i = 0;
     for (const QString& n : m.nodeNames()) {
         const Obj* o = m.find(kNodes, n);
         i++;
-        t += QStringLiteral("%1 %2:%3,%4,%4 %5 127.0.0.%6\n")
-                 .arg(o->i("type") == NM_NODE_PRIMARY ? QLatin1Char('+') : QLatin1Char('+'))
-                 .arg(i)
-                 .arg(o->i("type"))
-                 .arg(0)
-                 .arg(n)
-                 .arg(i);
+        t += QStringLiteral("+ %1:%2,%3,%3 %4 %5%1\n").arg(i).arg(o->i("type")).arg(0).arg(n, prefix);
     }
     t += QStringLiteral("#ZR_Agent_Port=%1\n").arg(m.port);
     return t;
@@ -323,7 +317,7 @@ void registerNmHandlers(Sim& s) {
     s.on(NM_COMPONENT, NM_REQ_QUERY_REGISTRY_STRING, registry(false, false));
     s.on(NM_COMPONENT, NM_REQ_SET_REGISTRY_DWORD, registry(true, true));
     s.on(NM_COMPONENT, NM_REQ_SET_REGISTRY_STRING, registry(true, false));
-    s.on(NM_COMPONENT, NM_REQ_GET_SITES_FILE, [](Req& r) { r.putStr(sitesFileText(r.sim.model).toUtf8()); });
+    s.on(NM_COMPONENT, NM_REQ_GET_SITES_FILE, [](Req& r) { r.putStr(sitesFileText(r.sim.model, r.sim.opt.addrPrefix).toUtf8()); });
 
     // ---- failure detection manager
     s.on(FDM_COMPONENT, FDM_REQ_DEFINE_NODE_ADDRS, [](Req& r) {
