@@ -102,7 +102,8 @@ QString sitesFileText(const Model& m, const QString& prefix) {
     for (const QString& n : m.nodeNames()) {
         const Obj* o = m.find(kNodes, n);
         i++;
-        t += QStringLiteral("+ %1:%2,%3,%3 %4 %5%1\n").arg(i).arg(o->i("type")).arg(0).arg(n, prefix);
+        QString addr = prefix + QString::number(i);
+        t += QStringLiteral("+ %1:%2,%3,%3 %4 %5\n").arg(i).arg(o->i("type")).arg(0).arg(n, addr);
     }
     t += QStringLiteral("#ZR_Agent_Port=%1\n").arg(m.port);
     return t;
