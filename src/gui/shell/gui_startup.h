@@ -1,0 +1,126 @@
+// Start-up of the console: branding by program name, the command line, the installation checks,
+// the process-wide settings read everywhere, the fonts file, and the start-up sequence that ends
+// in the main window and the event loop.
+#pragma once
+
+#include <string>
+
+class HC_Stringette;
+class gui_rgConsole_c;
+class gui_eventLogConsole_c;
+
+inline constexpr const char* GUI_VERSION_TEXT = "Version 4.7";
+inline constexpr int GUI_ZNC_VERSION = 133;
+inline constexpr const char* GUI_ERROR_TITLE = "Management Console Error";
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide settings (set during start-up, read everywhere)
+
+extern int gui_no_agent_mode_flag;
+extern int gui_info_box_flag;
+extern int gui_devo_flag;
+extern int gui_advanced_flag;
+extern int gui_test_mode_flag;
+extern char gui_test_case_string[64];
+extern HC_Stringette* commandOption_proxyListStringette;
+extern int commandOption_UPMport;
+extern int connect_timeoutMS;
+extern int feature_ShowRuleConsole;
+extern int feature_AllowRuleEditing;
+extern char DomainName[32];
+extern char setup_ZR_DIR[256];
+extern char setup_ZR_CONSOLE_DIR[256];
+extern char setup_native_help_filespec[256];
+extern char setup_tips_filespec[256];
+extern char setup_DAT_filespec[256];
+extern int gui_displayScreenSize; // 1 large, 0 small
+extern int company_type;
+extern char minimize_icon_name[64];
+extern char rg_console_bitmap_name[64];
+extern char splash_bitmap_name[64];
+extern char company_name[64];
+extern char product_name[64];
+extern int user_exited;
+extern int gui_init_flag;
+extern int domain_hasNTNodes;
+extern int domain_hasUnixNodes;
+extern gui_rgConsole_c* mainConsoleP;
+extern gui_eventLogConsole_c* gui_event_log_windowP;
+// How long the splash window stays after start-up (3 seconds).
+extern int gui_splash_hold_ms;
+
+// Puts every setting above back to its start value (a later start-up in the same process).
+void GUI_ResetStartupSettings();
+
+// ---------------------------------------------------------------------------------------------
+// Branding
+
+// Selects brand 1 when the last component of programName is "zlmconsole", brand 0 otherwise.
+void set_vendor_names(const char* programName);
+void set_icon_name(char* buffer, int size);
+// The names of the brand's variables: "ZR_DIR" or "ZLM_DIR" and so on.
+const char* GUI_DirVarName();
+const char* GUI_DomainVarName();
+const char* GUI_ConsoleDirVarName();
+
+// ---------------------------------------------------------------------------------------------
+// Command line: every option is matched exactly anywhere after the program name; nothing is
+// consumed.
+
+bool GUI_SYSDEP_ParseCmdArgsForOption(int argc, char** argv, const char* option);
+// A copy of the argument after the first occurrence; empty when absent or when the option is the
+// last argument.
+std::string GUI_SYSDEP_ParseCmdArgsForOptionNValue(const char* option, int argc, char** argv);
+
+// ---------------------------------------------------------------------------------------------
+// Installation checks. Each shows its message (after a beep) in a modal window titled
+// "Management Console Error" and returns false / an empty name on failure.
+
+std::string GUI_SYSDEP_GetZR_DIR();                    // with a trailing "/"
+bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir);  // <dir>config/<domain>-sites opens
+const char* GUI_SYSDEP_GetZR_DOMAIN();                 // null when unset
+std::string GUI_SYSDEP_GetCONSOLE_DIR();               // with a trailing "/"
+std::string GUI_SYSDEP_GetNValidate_DATFilespec(const char* consoleDir);
+std::string GUI_SYSDEP_ValidateHelpInstall(const char* consoleDir); // no message
+std::string GUI_SYSDEP_ValidateTipsInstall(const char* consoleDir); // no message
+const char* GUI_SYSDEP_INTERNALErrorFilespec();        // "zr_error.log"
+const char* GUI_SYSDEP_ZEMErrorFilespec();             // "zr_agent_error.log"
+int GUI_SYSDEP_DisplayScreenType();                    // always 1 (large)
+void GUI_SYSDEP_CheckWinMgr();
+// With -whf: reads "<ZR_CONSOLE_DIR>/whf" (cell width, cell height, then font lines).
+void GUI_SYSDEP_LoadExtraFonts(int argc, char** argv);
+// Applies the fonts file text; returns the number of font lines applied.
+int GUI_ApplyFontsFileText(const std::string& text);
+
+// Cell conversions (cell width and height of the window manager).
+int GUI_ConvertX_CellToPixel(int cells);
+int GUI_ConvertY_CellToPixel(int cells);
+int GUI_ConvertX_PixelToCell(int pixels);
+int GUI_ConvertY_PixelToCell(int pixels);
+int GUI_ConvertX_MiniCellToPixel(int miniCells);
+int GUI_ConvertY_MiniCellToPixel(int miniCells);
+int GUI_ConvertX_PixelToMiniCell(int pixels);
+int GUI_ConvertY_PixelToMiniCell(int pixels);
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+// Beep and a modal OK window titled "Management Console Error".
+void GUI_ShowStartupError(const std::string& text);
+// "Unable to start the Management Console." + empty line + text.
+std::string GUI_UnableToStart(const std::string& text);
+
+// Out-of-memory handler (installed with std::set_new_handler).
+void GUI_MemAllocFailed();
+
+// ---------------------------------------------------------------------------------------------
+// The start-up sequence. Returns true when the console reached the point of entering the event
+// loop; false when start-up ended (a failure that was shown, -version, -znc_version), with the
+// process status in *status.
+bool GUI_StartUp(int argc, char** argv, int* status);
+
+// Undoes a start-up: disconnects, deletes the windows, the window manager and the resource files.
+void GUI_ShutDown();
+
+// The whole program: start-up, the event loop, the exit status.
+int GUI_Main(int argc, char** argv);
