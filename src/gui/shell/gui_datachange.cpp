@@ -9,11 +9,11 @@
 #include "nm_records.h"
 
 gui_dataChangeNotifier_c gui_g_centralDataChangeNotifier;
-gui_eventLogSink_c* gui_event_log_windowP = nullptr;
 int gui_async_enabled_flag = 0;
 
 namespace {
 const int* g_traceFlag = nullptr;
+GUI_EventLogFn g_eventLog = nullptr;
 bool Tracing() { return g_traceFlag && *g_traceFlag; }
 } // namespace
 
@@ -104,6 +104,8 @@ int GUI_AsyncEntry_Enable() {
 
 void GUI_AsyncEntry_SetTraceFlag(const int* flag) { g_traceFlag = flag; }
 
+void GUI_AsyncEntry_SetEventLog(GUI_EventLogFn fn) { g_eventLog = fn; }
+
 int GUI_AsyncEntry_NodeChangeCB(nm_nodeSummary* summary) {
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_NodeChangeCB\n");
     if (gui_async_enabled_flag && summary) gui_g_centralDataChangeNotifier.NodeRTStatus_Changed(summary);
@@ -124,8 +126,7 @@ int GUI_AsyncEntry_RuleChangeCB(rum_ruleSummary* summary) {
 
 int GUI_AsyncEntry_RuleTraceCB(char* text) {
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_RuleTraceCB: %s\n", text ? text : "");
-    if (gui_async_enabled_flag && gui_event_log_windowP)
-        gui_event_log_windowP->AddNewEvent(GUI_EVENT_SEVERITY_TRACE, text ? text : "");
+    if (gui_async_enabled_flag && g_eventLog) g_eventLog(GUI_EVENT_SEVERITY_TRACE, text ? text : "");
     return 0;
 }
 
@@ -183,7 +184,6 @@ int GUI_AsyncEntry_NICChangeCB(ipm_nicDef* nic) {
 
 int GUI_AsyncEntry_EventLogCB(em_event* event) {
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_EventLogCB\n");
-    if (gui_async_enabled_flag && gui_event_log_windowP && event)
-        gui_event_log_windowP->AddNewEvent(event->severity, event->message ? event->message : "");
+    if (gui_async_enabled_flag && g_eventLog && event) g_eventLog(event->severity, event->message ? event->message : "");
     return 0;
 }

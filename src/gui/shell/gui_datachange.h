@@ -108,14 +108,10 @@ private:
 
 extern gui_dataChangeNotifier_c gui_g_centralDataChangeNotifier;
 
-// The event log window as the entry functions see it (the window itself is the shell's).
-class gui_eventLogSink_c {
-public:
-    virtual ~gui_eventLogSink_c() = default;
-    virtual void AddNewEvent(int severity, const char* text) = 0;
-};
-// The event log window, or null. Event and rule-trace notices go to it directly.
-extern gui_eventLogSink_c* gui_event_log_windowP;
+// Where event and rule-trace notices go: start-up installs a function that hands them to the event
+// log window (gui_event_log_windowP) when that window exists. Without one they are dropped.
+using GUI_EventLogFn = void (*)(int severity, const char* text);
+void GUI_AsyncEntry_SetEventLog(GUI_EventLogFn fn);
 
 // Gate: while closed (the initial state), every entry function drops its notice after its trace
 // lines. Start-up opens it once the main window and the event log exist; nothing closes it.
