@@ -12,7 +12,9 @@
 
 tk_ListRow::tk_ListRow(QString text, QString key) : text_(std::move(text)), key_(std::move(key)) {}
 
-tk_ListRow::~tk_ListRow() = default;
+tk_ListRow::~tk_ListRow() {
+    if (list_) (void)list_->Take(this).release(); // being deleted already: only leave the list
+}
 
 void tk_ListRow::SetText(const QString& text) {
     if (text == text_) return;

@@ -21,7 +21,7 @@ class tk_VtList;
 class tk_ListRow {
 public:
     explicit tk_ListRow(QString text = {}, QString key = {});
-    virtual ~tk_ListRow();
+    virtual ~tk_ListRow(); // a row deleted while in a list leaves it first
     tk_ListRow(const tk_ListRow&) = delete;
     tk_ListRow& operator=(const tk_ListRow&) = delete;
 
@@ -109,7 +109,7 @@ private:
     void OnViewCurrentChanged(const QModelIndex& current);
     void OnViewDoubleClicked(const QModelIndex& index);
 
-    QAbstractItemView* view_ = nullptr;
+    QPointer<QAbstractItemView> view_; // the window may delete its view before the list
     QPointer<tk_Window> owner_;
     Compare cmp_;
     std::vector<tk_ListRow*> rows_; // owned; plain pointers so insertion is one memmove

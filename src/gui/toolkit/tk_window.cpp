@@ -194,7 +194,7 @@ bool tk_Window::RemoveField(const QString& name) {
 }
 
 bool tk_Window::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == root_ && e->type() == QEvent::Close) {
+    if (watched == root_ && e->type() == QEvent::Close && tk_WindowManager::Instance()) {
         // The window manager decides: the close becomes a logical close request.
         e->ignore();
         PostClose();

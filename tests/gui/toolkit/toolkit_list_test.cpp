@@ -140,6 +140,26 @@ TEST_F(ToolkitTest, RowsPostSelectionAndDoubleClickCodes) {
     EXPECT_EQ(list.Selected(), list.FindByKey("quiet"));
 }
 
+TEST_F(ToolkitTest, DeletedRowLeavesListAndViewMayGoFirst) {
+    auto view = std::make_unique<QListView>();
+    tk_VtList list(view.get(), nullptr);
+    list.SetCompare(ByKey);
+    for (const char* k : {"a", "b", "c"}) list.Add(Row(k));
+    tk_ListRow* b = list.FindByKey("b");
+    list.Select(b);
+    delete b; // as a caller that removes and deletes a row in one go
+    EXPECT_EQ(Keys(list), (QStringList{"a", "c"}));
+    EXPECT_EQ(list.Selected(), nullptr);
+    EXPECT_EQ(list.FindByKey("b"), nullptr);
+    EXPECT_EQ(view->model()->rowCount(), 2);
+
+    view.reset(); // the window's view is gone; the list goes on without showing
+    list.Add(Row("d"));
+    EXPECT_TRUE(list.Select(list.FindByKey("d")));
+    list.ScrollTo(list.FindByKey("d"));
+    EXPECT_EQ(list.Count(), 3);
+}
+
 TEST_F(ToolkitTest, RebuildClearsRowsAndSelection) {
     QListView view;
     tk_VtList list(&view, nullptr);
