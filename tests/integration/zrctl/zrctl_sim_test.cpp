@@ -1,0 +1,404 @@
+// zrctl as a child process against zrsimd over TCP: read commands match the scenario, drive commands
+// take effect and watch sees their messages, refusals exit 1 with the agent's code, an unreachable
+// domain exits 3, bad arguments exit 2 before any connection.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui_zem_mappings.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A port nobody listens on right now.
+int freePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    int port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+bool canConnect(int port) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& out, const std::vector<std::string>& env = {}) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        FILE* f = fopen(out.c_str(), "w");
+        if (f) {
+            dup2(fileno(f), 1);
+            dup2(fileno(f), 2);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+struct CtlRun {
+    int status = -1;
+    std::string out, err;
+    QJsonObject json() const { return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object(); }
+};
+
+class ZrctlSim : public ::testing::Test {
+protected:
+    static std::string dir, domain;
+    static int port, ctlPort;
+    static pid_t sim;
+    static QJsonObject scenario;
+    static std::string setupError; // a failed start fails every test instead of skipping it
+
+    void SetUp() override {
+        if (!setupError.empty()) FAIL() << setupError;
+    }
+
+    static void SetUpTestSuite() {
+        startSimulator();
+    }
+    static void startSimulator() {
+        char tmpl[] = "/tmp/zrctltestXXXXXX";
+        if (!mkdtemp(tmpl)) {
+            setupError = "no temporary directory";
+            return;
+        }
+        dir = tmpl;
+        std::string scen = dir + "/scenario.json";
+        if (access(ZR_DEMO_SCENARIO, R_OK) == 0) {
+            std::ofstream(scen) << readFile(ZR_DEMO_SCENARIO);
+        } else {
+            std::string gen = std::string(ZRSIMD_BIN) + " --generate nodes=3,groups=3,procs=1,ips=1 --out " + scen;
+            if (system(gen.c_str()) != 0) {
+                setupError = "could not generate a scenario";
+                return;
+            }
+        }
+        scenario = QJsonDocument::fromJson(QByteArray::fromStdString(readFile(scen))).object();
+        domain = scenario.value("domain").toString().toStdString();
+        if (domain.empty()) {
+            setupError = "the scenario names no domain";
+            return;
+        }
+        port = freePort();
+        ctlPort = freePort();
+        sim = spawn({ZRSIMD_BIN, "--state", dir + "/state.json", "--scenario", scen, "--port", std::to_string(port),
+                     "--step-ms", "40", "--ctl", std::to_string(ctlPort), "--any-user"},
+                    dir + "/sim.log");
+        for (int i = 0; i < 100 && !canConnect(port); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!canConnect(port)) setupError = "zrsimd is not listening: " + readFile(dir + "/sim.log");
+    }
+    static void TearDownTestSuite() {
+        if (sim > 0) {
+            kill(sim, SIGTERM);
+            waitpid(sim, nullptr, 0);
+        }
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+    }
+
+    // zrctl with -connect to node 1 of the simulator, unless the arguments say otherwise.
+    static CtlRun zrctl(std::vector<std::string> args, bool connect = true, std::vector<std::string> env = {}) {
+        std::vector<std::string> argv = {ZRCTL_BIN, "-d", domain};
+        if (connect) argv.insert(argv.end(), {"-connect", "127.0.0.1", "-port", std::to_string(port)});
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string outFile = dir + "/out.txt", errFile = dir + "/err.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (auto& e : env) putenv(e.data());
+            freopen(outFile.c_str(), "w", stdout);
+            freopen(errFile.c_str(), "w", stderr);
+            std::vector<char*> a;
+            for (auto& s : argv) a.push_back(s.data());
+            a.push_back(nullptr);
+            execv(a[0], a.data());
+            _exit(127);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        CtlRun r;
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = readFile(outFile);
+        r.err = readFile(errFile);
+        return r;
+    }
+
+    static void ctl(const std::vector<std::string>& words) {
+        std::string cmd = std::string(ZRSIMD_BIN) + " ctl --ctl " + std::to_string(ctlPort);
+        for (const auto& w : words) cmd += " '" + w + "'";
+        cmd += " > /dev/null";
+        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+    }
+
+    // The group's entry of "groups --json".
+    static QJsonObject group(const QString& name) {
+        for (const auto& g : zrctl({"--json", "groups"}).json().value("groups").toArray())
+            if (g.toObject().value("name").toString() == name) return g.toObject();
+        return {};
+    }
+
+    static bool waitFor(const std::function<bool()>& cond, int ms = 15000) {
+        for (int t = 0; t < ms; t += 100) {
+            if (cond()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return cond();
+    }
+
+    // The first availability group of the scenario that is on-line.
+    static QJsonObject onlineGroup() {
+        for (const auto& r : scenario.value("rules").toArray()) {
+            QJsonObject o = r.toObject();
+            if (o.value("type").toInt() == 2 && o.value("state").toInt() == 2) return o;
+        }
+        return {};
+    }
+};
+std::string ZrctlSim::dir, ZrctlSim::domain;
+int ZrctlSim::port = 0, ZrctlSim::ctlPort = 0;
+pid_t ZrctlSim::sim = -1;
+QJsonObject ZrctlSim::scenario;
+std::string ZrctlSim::setupError;
+
+TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
+    // Nodes: every node of the scenario with the console's words for its state and type.
+    CtlRun nodes = zrctl({"--json", "nodes"});
+    ASSERT_EQ(nodes.status, 0) << nodes.err;
+    QJsonArray got = nodes.json().value("nodes").toArray();
+    QJsonArray want = scenario.value("nodes").toArray();
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& w : want) {
+        QJsonObject wn = w.toObject();
+        bool found = false;
+        for (const auto& g : got) {
+            QJsonObject gn = g.toObject();
+            if (gn.value("name") != wn.value("name")) continue;
+            found = true;
+            EXPECT_EQ(gn.value("state").toString().toStdString(), GUI_MapNodeStateToDisplayString(wn.value("state").toInt()));
+            EXPECT_EQ(gn.value("type").toString().toStdString(), GUI_MapNodeTypeToDisplayString(wn.value("type").toInt()));
+        }
+        EXPECT_TRUE(found) << wn.value("name").toString().toStdString();
+    }
+
+    // Groups: the availability rules, with their node and monitoring flag.
+    CtlRun groups = zrctl({"--json", "groups"});
+    ASSERT_EQ(groups.status, 0) << groups.err;
+    int avail = 0;
+    for (const auto& r : scenario.value("rules").toArray()) {
+        QJsonObject o = r.toObject();
+        if (o.value("type").toInt() != 2 && o.value("type").toInt() != 3) continue;
+        avail++;
+        QJsonObject g = group(o.value("name").toString());
+        ASSERT_FALSE(g.isEmpty()) << o.value("name").toString().toStdString();
+        if (o.value("type").toInt() == 2 && o.value("state").toInt() == 2) {
+            EXPECT_EQ(g.value("state").toString(), "Online");
+            EXPECT_EQ(g.value("node"), o.value("node"));
+            EXPECT_EQ(g.value("monitored").toString(), o.value("monitoring").toInt() == 1 ? "Y" : "N");
+        }
+    }
+    EXPECT_EQ(groups.json().value("groups").toArray().size(), avail);
+
+    // Managed addresses and NICs.
+    CtlRun ips = zrctl({"--json", "ips"});
+    ASSERT_EQ(ips.status, 0) << ips.err;
+    EXPECT_EQ(ips.json().value("ips").toArray().size(), scenario.value("ips").toArray().size());
+    for (const auto& i : ips.json().value("ips").toArray()) {
+        QJsonObject o = i.toObject();
+        EXPECT_EQ(o.value("state").toString().toStdString(), GUI_MapIPAddrStateToDisplayString(o.value("stateCode").toInt()));
+    }
+    CtlRun nics = zrctl({"--json", "nics"});
+    ASSERT_EQ(nics.status, 0) << nics.err;
+    EXPECT_EQ(nics.json().value("nics").toArray().size(), scenario.value("nics").toArray().size());
+
+    // The table form: headings and one aligned row per node.
+    CtlRun table = zrctl({"nodes"});
+    ASSERT_EQ(table.status, 0);
+    std::istringstream lines(table.out);
+    std::string head;
+    std::getline(lines, head);
+    EXPECT_EQ(head.rfind("NAME", 0), 0u);
+    size_t stateCol = head.find("STATE");
+    ASSERT_NE(stateCol, std::string::npos);
+    int rows = 0;
+    for (std::string l; std::getline(lines, l);) {
+        rows++;
+        ASSERT_GT(l.size(), stateCol);
+        EXPECT_NE(l[stateCol], ' ') << l; // every state starts under its heading
+    }
+    EXPECT_EQ(rows, want.size());
+
+    // A group's definition with its parsed descriptor.
+    QJsonObject g = onlineGroup();
+    ASSERT_FALSE(g.isEmpty());
+    CtlRun one = zrctl({"--json", "group", g.value("name").toString().toStdString()});
+    ASSERT_EQ(one.status, 0) << one.err;
+    QJsonObject d = one.json().value("descriptor").toObject();
+    EXPECT_TRUE(d.value("valid").toBool());
+    EXPECT_FALSE(d.value("objects").toArray().isEmpty());
+}
+
+TEST_F(ZrctlSim, DriveCommandsTakeEffectAndWatchSeesThem) {
+    QJsonObject g = onlineGroup();
+    ASSERT_FALSE(g.isEmpty());
+    const QString name = g.value("name").toString();
+    std::string watchOut = dir + "/watch.jsonl";
+    pid_t watch = spawn({ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "--json", "watch"},
+                        watchOut);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    CtlRun off = zrctl({"offline", name.toStdString()});
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_TRUE(waitFor([&] { return group(name).value("state").toString() == "Offline"; }));
+
+    CtlRun mon = zrctl({"monitor", name.toStdString(), "off"});
+    EXPECT_EQ(mon.status, 0) << mon.err;
+    EXPECT_EQ(group(name).value("monitored").toString(), "N");
+    EXPECT_EQ(zrctl({"monitor", name.toStdString(), "on"}).status, 0);
+
+    CtlRun on = zrctl({"online", name.toStdString()});
+    ASSERT_EQ(on.status, 0) << on.err;
+    EXPECT_TRUE(waitFor([&] { return group(name).value("state").toString() == "Online"; }));
+
+    // watch printed the group's transitions as JSON lines, in order.
+    auto seen = [&](const QString& state) {
+        std::istringstream in(readFile(watchOut));
+        for (std::string l; std::getline(in, l);) {
+            QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(l)).object();
+            if (o.value("type") == "group" && o.value("name") == name && o.value("state") == state) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return seen("Offline Pending") && seen("Offline") && seen("Online Pending") && seen("Online"); }))
+        << readFile(watchOut);
+    kill(watch, SIGINT);
+    int st = 0;
+    waitpid(watch, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    // Every line is a JSON object.
+    std::istringstream in(readFile(watchOut));
+    for (std::string l; std::getline(in, l);) EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(l)).isObject()) << l;
+}
+
+TEST_F(ZrctlSim, RefusedRequestExitsOneWithTheAgentsCode) {
+    CtlRun r = zrctl({"rule", "enable", "no_such_rule"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("error 10023: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Rule \"no_such_rule\" does not exist."), std::string::npos) << r.err;
+
+    CtlRun j = zrctl({"--json", "rule", "enable", "no_such_rule"});
+    EXPECT_EQ(j.status, 1);
+    QJsonObject o = j.json();
+    EXPECT_FALSE(o.value("ok").toBool(true));
+    ASSERT_FALSE(o.value("errors").toArray().isEmpty());
+    EXPECT_EQ(o.value("errors").toArray().last().toObject().value("code").toInt(), 10023);
+}
+
+TEST_F(ZrctlSim, UnreachableDomainExitsThree) {
+    int dead = freePort();
+    CtlRun r = zrctl({"-connect", "127.0.0.1", "-port", std::to_string(dead), "nodes"}, false);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("Could not find any active Primary Agents for\ndomain \"" + domain + "\".  (Using port " +
+                         std::to_string(dead) + ")."),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(ZrctlSim, BadArgumentsExitTwoWithoutConnecting) {
+    // The proxy given does not exist: a request would end in 3, a usage error ends in 2 first.
+    int dead = freePort();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"no-such-command"},
+        {"monitor", "g1", "maybe"},
+        {"start", "noslash", "node1"},
+        {"start", "c/p"},
+        {"alias", "assign", "a1"},
+        {"ds", "mount", "d1", "n1"},
+        {"group", std::string(40, 'x')},
+        {"downtime", "g1", "--from", "13/01/2020", "--to", "01/02/2020"},
+        {"downtime", "g1", "--from", "02/01/2020", "--to", "01/01/2020"},
+        {"nodes", "extra"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-connect", "127.0.0.1", "-port", std::to_string(dead)};
+        args.insert(args.end(), c.begin(), c.end());
+        CtlRun r = zrctl(args, false);
+        EXPECT_EQ(r.status, 2) << (c.empty() ? "" : c[0]) << ": " << r.err;
+        EXPECT_NE(r.err.find("zrctl: "), std::string::npos);
+    }
+    CtlRun noPort = zrctl({"-connect", "127.0.0.1", "nodes"}, false);
+    EXPECT_EQ(noPort.status, 2);
+    EXPECT_NE(noPort.err.find("The \"-connect\" option requires that \"-port\" option be specified also."), std::string::npos);
+    CtlRun help = zrctl({"--help"}, false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("watch"), std::string::npos);
+}
+
+TEST_F(ZrctlSim, SitesFileGivesTheProxies) {
+    std::string zrDir = dir + "/install";
+    mkdir(zrDir.c_str(), 0700);
+    mkdir((zrDir + "/config").c_str(), 0700);
+    std::ofstream(zrDir + "/config/" + domain + "-sites")
+        << "KORVEL_SITES_TID 00000001\n#ZR_Agent_Port=" << port << "\n+ 1:0,0,0 localhost 127.0.0.1\n";
+    CtlRun r = zrctl({"nodes"}, false, {"ZR_DIR=" + zrDir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("NAME", 0), 0u);
+}
+
+TEST_F(ZrctlSim, ReadinessWaitSaysWhatTheAgentWaitsFor) {
+    ctl({"wait", "node001", "the quorum disk"});
+    std::string out = dir + "/wait.txt";
+    pid_t p = spawn({ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "nodes"}, out);
+    EXPECT_TRUE(waitFor([&] { return readFile(out).find("it is waiting for \"the quorum disk\"...") != std::string::npos; }, 8000))
+        << readFile(out);
+    ctl({"ready", "node001"});
+    int st = 0;
+    waitpid(p, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << readFile(out);
+    EXPECT_NE(readFile(out).find("Waiting for Agent on \"127.0.0.1\" to complete startup,"), std::string::npos);
+}
+
+} // namespace
