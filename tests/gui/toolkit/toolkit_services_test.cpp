@@ -5,7 +5,11 @@
 #include "tk_services.h"
 #include "tk_widgets.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,6 +60,36 @@ TEST_F(ToolkitTest, MessageServiceAnswersFromScriptAndRecordsQuestions) {
     EXPECT_EQ(tk_ChooseFile({owner.get(), "Import", "/tmp", "", false}), std::nullopt);
     ASSERT_EQ(s.script.fileRequests.size(), 2u);
     EXPECT_TRUE(s.script.fileRequests[0].forWriting);
+}
+
+// Without a script the operator sees a real modal box; here a timer plays the operator.
+TEST_F(ToolkitTest, RealMessageBoxMapsButtonsAndEscape) {
+    auto owner = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    struct Case {
+        int buttons;
+        int press; // a QMessageBox button to click, or 0 for the Escape key
+        tk_Answer expected;
+    } cases[] = {
+        {tk_BTN_YES | tk_BTN_NO, QMessageBox::Yes, tk_Answer::Yes},
+        {tk_BTN_YES | tk_BTN_NO, QMessageBox::No, tk_Answer::No},
+        {tk_BTN_YES | tk_BTN_NO, 0, tk_Answer::No},
+        {tk_BTN_OK | tk_BTN_CANCEL, 0, tk_Answer::Cancel},
+        {tk_BTN_OK, 0, tk_Answer::OK},
+    };
+    for (const Case& c : cases) {
+        QString title, text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            if (c.press) box->button(QMessageBox::StandardButton(c.press))->click();
+            else QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(tk_Ask(owner.get(), "Confirmation of exit", "Are you sure?", c.buttons), c.expected) << c.press;
+        EXPECT_EQ(title, "Confirmation of exit");
+        EXPECT_EQ(text, "Are you sure?");
+    }
 }
 
 TEST_F(ToolkitTest, BusyPointerNests) {
