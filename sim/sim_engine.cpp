@@ -450,8 +450,7 @@ void Sim::stopProc(const QString& key) {
 }
 
 // ---- the storm: rule state changes at a fixed rate, each pushed as a rule state message. Groups
-// flip to their pending twin state and back (a group in a transition is left alone), and every
-// group still flipped at the end is restored, so the domain ends as it began.
+// flip to their pending twin state and straight back (a group in a transition is left alone).
 
 void Sim::startStorm(int perSecond, int seconds) {
     stormPerTick_ = perSecond;
@@ -488,34 +487,25 @@ void Sim::stormTick() {
         auto it = notifiers_.find(kRules);
         if (it != notifiers_.end()) it->second(*g);
     };
+    // Changes go in pairs on one group (to the twin state and back), so the domain ends as it began.
     size_t guard = 0;
-    while (stormSent_ < target && guard++ < 4 * groups.size() + 16) {
+    while (stormSent_ < target && guard < groups.size()) {
         const QString& key = groups[stormCursor_++ % groups.size()];
-        if (busyGroups_.count(key)) continue;
-        Obj* g = model.find(kRules, key);
-        auto orig = stormOrig_.find(key);
-        if (orig != stormOrig_.end()) {
-            g->set("state", orig->second);
-            stormOrig_.erase(orig);
-        } else {
-            int st = g->i("state", 4);
-            stormOrig_[key] = st;
-            g->set("state", twin(st));
+        if (busyGroups_.count(key)) {
+            guard++;
+            continue;
         }
-        announce(g);
-        stormSent_++;
         guard = 0;
+        Obj* g = model.find(kRules, key);
+        int st = g->i("state", 4);
+        g->set("state", twin(st));
+        announce(g);
+        g->set("state", st);
+        announce(g);
+        stormSent_ += 2;
     }
     if (last) {
         stormTimer_->stop();
-        for (auto& [key, st] : stormOrig_) {
-            if (Obj* g = model.find(kRules, key)) {
-                g->set("state", st);
-                announce(g);
-                stormSent_++;
-            }
-        }
-        stormOrig_.clear();
         trace(QStringLiteral("storm done: %1 state changes").arg(stormSent_));
     }
 }
