@@ -14,19 +14,25 @@
 
 namespace {
 
-int ByKey(const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); }
+int ByKey(const tk_ListRow& a, const tk_ListRow& b) {
+    return QString::compare(a.Key(), b.Key());
+}
 
-QString Key(int i) { return QString("group%1").arg(i, 6, 10, QChar('0')); }
+QString Key(int i) {
+    return QString("group%1").arg(i, 6, 10, QChar('0'));
+}
 
 std::vector<int> Shuffled(int n) {
     std::vector<int> v(n);
-    for (int i = 0; i < n; ++i) v[i] = i;
+    for (int i = 0; i < n; ++i)
+        v[i] = i;
     std::shuffle(v.begin(), v.end(), std::mt19937(42));
     return v;
 }
 
 void Fill(tk_VtList& list, const std::vector<int>& order) {
-    for (int i : order) list.Add(std::make_unique<tk_ListRow>(Key(i) + "  Offline", Key(i)));
+    for (int i : order)
+        list.Add(std::make_unique<tk_ListRow>(Key(i) + "  Offline", Key(i)));
 }
 
 void BM_SortedInsert(benchmark::State& state) {

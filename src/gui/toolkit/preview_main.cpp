@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--set FIELD=TEXT]... [--quit-after MS]\n");
+        std::fprintf(
+            stderr,
+            "usage: zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--set FIELD=TEXT]... [--quit-after MS]\n");
         return 2;
     }
     QString error;
@@ -43,12 +45,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    static const char* const lights[] = {
-        "ROUND_DULL_GREEN_LIGHT", "ROUND_OFF_LIGHT",       "ROUND_DULL_RED_LIGHT",       "ROUND_YELLOW_LIGHT",
-        "ROUND_STARTING_LIGHT",   "ROUND_YELLOW_QUESTION", "ROUND_RED_QUESTION",         "STAT_LIST_BUTTON_AGENT_FAILED",
-        "ROUND_DULL_GREEN_QUESTION", "ROUND_NULL",         "STAT_LIST_BUTTON_RULE_CUST", "STAT_LIST_BUTTON_RULE_WIZ"};
-    static const char* const states[] = {"Online", "Offline", "Failed", "Online Pending", "Online Pending",
-                                         "Unknown", "Unknown", "Error", "Online", "Offline", "Custom", "Availability"};
+    static const char* const lights[] = {"ROUND_DULL_GREEN_LIGHT",     "ROUND_OFF_LIGHT",
+                                         "ROUND_DULL_RED_LIGHT",       "ROUND_YELLOW_LIGHT",
+                                         "ROUND_STARTING_LIGHT",       "ROUND_YELLOW_QUESTION",
+                                         "ROUND_RED_QUESTION",         "STAT_LIST_BUTTON_AGENT_FAILED",
+                                         "ROUND_DULL_GREEN_QUESTION",  "ROUND_NULL",
+                                         "STAT_LIST_BUTTON_RULE_CUST", "STAT_LIST_BUTTON_RULE_WIZ"};
+    static const char* const states[] = {"Online",         "Offline", "Failed",  "Online Pending",
+                                         "Online Pending", "Unknown", "Unknown", "Error",
+                                         "Online",         "Offline", "Custom",  "Availability"};
     std::vector<std::unique_ptr<tk_VtList>> lists;
     for (QListView* v : w->Root()->findChildren<QListView*>()) {
         auto list = std::make_unique<tk_VtList>(v, w);

@@ -61,7 +61,8 @@ tk_VtList::tk_VtList(QAbstractItemView* view, tk_Window* owner) : view_(view), o
     view_->setModel(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur) { OnViewCurrentChanged(cur); });
-    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { OnViewDoubleClicked(i); });
+    connect(view_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { OnViewDoubleClicked(i); });
 }
 
 tk_VtList::~tk_VtList() {
@@ -83,10 +84,13 @@ void tk_VtList::SetCompare(Compare cmp) {
     SyncViewSelection();
 }
 
-void tk_VtList::Invalidate(int from) { validUpTo_ = std::min(validUpTo_, from); }
+void tk_VtList::Invalidate(int from) {
+    validUpTo_ = std::min(validUpTo_, from);
+}
 
 void tk_VtList::Renumber() const {
-    for (int i = validUpTo_; i < int(rows_.size()); ++i) rows_[i]->pos_ = i;
+    for (int i = validUpTo_; i < int(rows_.size()); ++i)
+        rows_[i]->pos_ = i;
     validUpTo_ = int(rows_.size());
 }
 
@@ -106,16 +110,22 @@ int tk_VtList::SortedPlace(const tk_ListRow& row) const {
     return int(it - rows_.begin());
 }
 
-void tk_VtList::Index(tk_ListRow* row) { byKey_.insert(row->key_, row); }
+void tk_VtList::Index(tk_ListRow* row) {
+    byKey_.insert(row->key_, row);
+}
 
-void tk_VtList::Unindex(tk_ListRow* row) { byKey_.remove(row->key_, row); }
+void tk_VtList::Unindex(tk_ListRow* row) {
+    byKey_.remove(row->key_, row);
+}
 
 tk_ListRow* tk_VtList::Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* before) {
     if (!row) return nullptr;
     if (row->list_) return nullptr; // a row lives in one list at a time
     int pos = int(rows_.size());
-    if (before && before->list_ == this) pos = IndexOf(before);
-    else if (cmp_) pos = SortedPlace(*row);
+    if (before && before->list_ == this)
+        pos = IndexOf(before);
+    else if (cmp_)
+        pos = SortedPlace(*row);
     tk_ListRow* r = row.release();
     r->list_ = this;
     r->pos_ = pos;
@@ -142,7 +152,9 @@ std::unique_ptr<tk_ListRow> tk_VtList::Take(tk_ListRow* row) {
     return out;
 }
 
-bool tk_VtList::Remove(tk_ListRow* row) { return Take(row) != nullptr; }
+bool tk_VtList::Remove(tk_ListRow* row) {
+    return Take(row) != nullptr;
+}
 
 void tk_VtList::Clear() {
     const bool own = !rebuilding_;
@@ -213,8 +225,10 @@ void tk_VtList::RowChanged(tk_ListRow* row) {
             // Place among the others as an insertion would (after equal rows).
             auto less = [this, row](const auto& e) { return cmp_(*row, *e) < 0; };
             int place = 0;
-            if (!afterPrev) place = int(std::find_if(rows_.begin(), rows_.begin() + pos, less) - rows_.begin());
-            else place = int(std::find_if(rows_.begin() + pos + 1, rows_.end(), less) - rows_.begin()) - 1;
+            if (!afterPrev)
+                place = int(std::find_if(rows_.begin(), rows_.begin() + pos, less) - rows_.begin());
+            else
+                place = int(std::find_if(rows_.begin() + pos + 1, rows_.end(), less) - rows_.begin()) - 1;
             Move(row, place);
             pos = place;
         }
@@ -246,7 +260,8 @@ void tk_VtList::SyncViewSelection() {
     syncing_ = true;
     QItemSelectionModel* sm = view_->selectionModel();
     const int pos = IndexOf(selected_);
-    if (pos >= 0) sm->setCurrentIndex(index(pos), QItemSelectionModel::ClearAndSelect);
+    if (pos >= 0)
+        sm->setCurrentIndex(index(pos), QItemSelectionModel::ClearAndSelect);
     else {
         sm->clearSelection();
         sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -284,15 +299,21 @@ void tk_VtList::OnViewDoubleClicked(const QModelIndex& index) {
     tk_PostEvent(std::move(ev));
 }
 
-int tk_VtList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int tk_VtList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
 QVariant tk_VtList::data(const QModelIndex& index, int role) const {
     const tk_ListRow* r = At(index.row());
     if (!r) return {};
     switch (role) {
-    case Qt::DisplayRole: return r->text_;
-    case Qt::DecorationRole: return r->bitmap_.isNull() ? QVariant() : QVariant(r->bitmap_);
-    case Qt::FontRole: return r->fontSlot_ >= 0 ? QVariant(tk_Fonts::Get(r->fontSlot_)) : QVariant();
-    default: return {};
+    case Qt::DisplayRole:
+        return r->text_;
+    case Qt::DecorationRole:
+        return r->bitmap_.isNull() ? QVariant() : QVariant(r->bitmap_);
+    case Qt::FontRole:
+        return r->fontSlot_ >= 0 ? QVariant(tk_Fonts::Get(r->fontSlot_)) : QVariant();
+    default:
+        return {};
     }
 }

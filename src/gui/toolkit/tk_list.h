@@ -69,7 +69,7 @@ public:
     // rows), else at the end. Returns the row.
     tk_ListRow* Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* before = nullptr);
     std::unique_ptr<tk_ListRow> Take(tk_ListRow* row); // removes, caller owns; null if not here
-    bool Remove(tk_ListRow* row);                       // removes and deletes
+    bool Remove(tk_ListRow* row);                      // removes and deletes
     void Clear();
     // Moves a row to a new position (0 .. Count()-1); false when out of range.
     bool Move(tk_ListRow* row, int newPos);
@@ -81,7 +81,7 @@ public:
 
     int Count() const { return int(rows_.size()); }
     tk_ListRow* At(int pos) const;
-    int IndexOf(const tk_ListRow* row) const; // -1 when not in this list
+    int IndexOf(const tk_ListRow* row) const;          // -1 when not in this list
     tk_ListRow* FindByKey(const QString& key) const;   // first in list order
     tk_ListRow* FindByText(const QString& text) const; // first in list order
 
@@ -113,7 +113,7 @@ private:
     QPointer<tk_Window> owner_;
     Compare cmp_;
     std::vector<tk_ListRow*> rows_; // owned; plain pointers so insertion is one memmove
-    mutable int validUpTo_ = 0; // rows_[i]->pos_ == i for every i < validUpTo_
+    mutable int validUpTo_ = 0;     // rows_[i]->pos_ == i for every i < validUpTo_
     QMultiHash<QString, tk_ListRow*> byKey_;
     tk_ListRow* selected_ = nullptr;
     bool rebuilding_ = false;

@@ -48,8 +48,8 @@ public:
         if (!r.isValid()) return;
         QSize s = r.defaultSize();
         s.scale(rect.size(), Qt::KeepAspectRatio);
-        const QRect target(rect.x() + (rect.width() - s.width()) / 2, rect.y() + (rect.height() - s.height()) / 2,
-                           s.width(), s.height());
+        const QRect target(rect.x() + (rect.width() - s.width()) / 2,
+                           rect.y() + (rect.height() - s.height()) / 2, s.width(), s.height());
         if (mode == QIcon::Disabled) p->setOpacity(0.4);
         r.render(p, target);
     }
@@ -91,7 +91,8 @@ bool tk_OpenResourceFile(const QString& path, QString* error) {
 
 void tk_CloseResourceFiles() {
     State& s = S();
-    for (const Bundle& b : s.bundles) QResource::unregisterResource(b.path, b.mapRoot);
+    for (const Bundle& b : s.bundles)
+        QResource::unregisterResource(b.path, b.mapRoot);
     s.bundles.clear();
     s.icons.clear();
     s.tables.clear();
@@ -128,7 +129,9 @@ QWidget* tk_LoadLayout(const QString& resourceName, QString* error) {
     return w;
 }
 
-bool tk_BitmapExists(const QString& name) { return !tk_ResourcePath("bitmaps", name + ".svg").isEmpty(); }
+bool tk_BitmapExists(const QString& name) {
+    return !tk_ResourcePath("bitmaps", name + ".svg").isEmpty();
+}
 
 QIcon tk_Bitmap(const QString& name) {
     State& s = S();
@@ -233,7 +236,9 @@ void Init() {
 }
 } // namespace
 
-bool Valid(int slot) { return slot >= 0 && slot < kSlots; }
+bool Valid(int slot) {
+    return slot >= 0 && slot < kSlots;
+}
 
 bool Set(int slot, const QString& family, int pointSize, bool bold, bool italic) {
     Init();
@@ -249,7 +254,8 @@ QFont Get(int slot) {
 }
 
 void Reset() {
-    for (Slot& s : g_slots) s = Slot{};
+    for (Slot& s : g_slots)
+        s = Slot{};
     g_init = false;
 }
 } // namespace tk_Fonts

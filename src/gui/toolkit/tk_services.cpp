@@ -12,17 +12,27 @@
 
 namespace {
 
-QWidget* OwnerWidget(tk_Window* owner) { return owner ? owner->Root() : nullptr; }
+QWidget* OwnerWidget(tk_Window* owner) {
+    return owner ? owner->Root() : nullptr;
+}
 
 class DialogResponder : public tk_Responder {
 public:
     tk_Answer Answer(const tk_Message& m) override {
         QMessageBox::Icon icon = QMessageBox::Information;
         switch (m.kind) {
-        case tk_MsgKind::Info: icon = QMessageBox::Information; break;
-        case tk_MsgKind::Warning: icon = QMessageBox::Warning; break;
-        case tk_MsgKind::Error: icon = QMessageBox::Critical; break;
-        case tk_MsgKind::Question: icon = QMessageBox::Question; break;
+        case tk_MsgKind::Info:
+            icon = QMessageBox::Information;
+            break;
+        case tk_MsgKind::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case tk_MsgKind::Error:
+            icon = QMessageBox::Critical;
+            break;
+        case tk_MsgKind::Question:
+            icon = QMessageBox::Question;
+            break;
         }
         QMessageBox box(icon, m.title, m.text, QMessageBox::NoButton, OwnerWidget(m.owner));
         box.setWindowModality(Qt::ApplicationModal);
@@ -32,9 +42,12 @@ public:
         QAbstractButton* cancel = (m.buttons & tk_BTN_CANCEL) ? box.addButton(QMessageBox::Cancel) : nullptr;
         if (!yes && !no && !ok && !cancel) ok = box.addButton(QMessageBox::Ok);
         // Escape means the cautious answer.
-        if (cancel) box.setEscapeButton(cancel);
-        else if (no) box.setEscapeButton(no);
-        else if (ok) box.setEscapeButton(ok);
+        if (cancel)
+            box.setEscapeButton(cancel);
+        else if (no)
+            box.setEscapeButton(no);
+        else if (ok)
+            box.setEscapeButton(ok);
         box.exec();
         QAbstractButton* c = box.clickedButton();
         if (c && c == yes) return tk_Answer::Yes;
@@ -60,11 +73,16 @@ tk_Responder* g_responder = &g_dialogs;
 
 bool Offers(int buttons, tk_Answer a) {
     switch (a) {
-    case tk_Answer::Yes: return buttons & tk_BTN_YES;
-    case tk_Answer::No: return buttons & tk_BTN_NO;
-    case tk_Answer::OK: return (buttons & tk_BTN_OK) || buttons == 0;
-    case tk_Answer::Cancel: return buttons & tk_BTN_CANCEL;
-    case tk_Answer::None: return true;
+    case tk_Answer::Yes:
+        return buttons & tk_BTN_YES;
+    case tk_Answer::No:
+        return buttons & tk_BTN_NO;
+    case tk_Answer::OK:
+        return (buttons & tk_BTN_OK) || buttons == 0;
+    case tk_Answer::Cancel:
+        return buttons & tk_BTN_CANCEL;
+    case tk_Answer::None:
+        return true;
     }
     return false;
 }
@@ -90,7 +108,9 @@ tk_Answer tk_Ask(tk_Window* owner, const QString& title, const QString& text, in
     return Offers(buttons, a) ? a : tk_Answer::None;
 }
 
-std::optional<QString> tk_ChooseFile(const tk_FileRequest& r) { return g_responder->ChooseFile(r); }
+std::optional<QString> tk_ChooseFile(const tk_FileRequest& r) {
+    return g_responder->ChooseFile(r);
+}
 
 tk_Answer tk_ScriptedResponder::Answer(const tk_Message& m) {
     asked.push_back(m);
@@ -116,7 +136,9 @@ std::optional<QString> tk_ScriptedResponder::ChooseFile(const tk_FileRequest& r)
     return name;
 }
 
-void tk_Beep() { QApplication::beep(); }
+void tk_Beep() {
+    QApplication::beep();
+}
 
 void tk_BusyPush() {
     if (g_busy++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -128,11 +150,17 @@ bool tk_BusyPop() {
     return true;
 }
 
-int tk_BusyDepth() { return g_busy; }
+int tk_BusyDepth() {
+    return g_busy;
+}
 
-void tk_HelpSetRoot(const QString& directory) { g_helpRoot = directory; }
+void tk_HelpSetRoot(const QString& directory) {
+    g_helpRoot = directory;
+}
 
-QString tk_HelpRoot() { return g_helpRoot; }
+QString tk_HelpRoot() {
+    return g_helpRoot;
+}
 
 bool tk_HelpShow(const QString& topic) {
     if (g_helpRoot.isEmpty()) return false;

@@ -40,9 +40,12 @@ tk_ComboRow* tk_Combo::Add(std::unique_ptr<tk_ComboRow> row, const tk_ComboRow* 
 bool tk_Combo::Remove(tk_ComboRow* row) {
     const int pos = IndexOf(row);
     if (pos < 0) return false;
-    if (box_) box_->removeItem(pos);
-    else if (selected_ == pos) selected_ = -1;
-    else if (selected_ > pos) --selected_;
+    if (box_)
+        box_->removeItem(pos);
+    else if (selected_ == pos)
+        selected_ = -1;
+    else if (selected_ > pos)
+        --selected_;
     rows_.erase(rows_.begin() + pos);
     return true;
 }
@@ -53,7 +56,9 @@ void tk_Combo::Clear() {
     selected_ = -1;
 }
 
-tk_ComboRow* tk_Combo::At(int pos) const { return pos >= 0 && pos < int(rows_.size()) ? rows_[pos].get() : nullptr; }
+tk_ComboRow* tk_Combo::At(int pos) const {
+    return pos >= 0 && pos < int(rows_.size()) ? rows_[pos].get() : nullptr;
+}
 
 int tk_Combo::IndexOf(const tk_ComboRow* row) const {
     for (size_t i = 0; i < rows_.size(); ++i)
@@ -61,13 +66,17 @@ int tk_Combo::IndexOf(const tk_ComboRow* row) const {
     return -1;
 }
 
-tk_ComboRow* tk_Combo::Selected() const { return At(box_ ? box_->currentIndex() : selected_); }
+tk_ComboRow* tk_Combo::Selected() const {
+    return At(box_ ? box_->currentIndex() : selected_);
+}
 
 bool tk_Combo::Select(const tk_ComboRow* row) {
     const int pos = IndexOf(row);
     if (pos < 0) return false;
-    if (box_) box_->setCurrentIndex(pos);
-    else selected_ = pos;
+    if (box_)
+        box_->setCurrentIndex(pos);
+    else
+        selected_ = pos;
     return true;
 }
 
@@ -153,16 +162,26 @@ std::vector<int> tk_RadioGroup::Values() const {
 
 bool tk_SetText(QObject* f, const QString& text) {
     if (!f) return false;
-    if (auto* w = qobject_cast<QLabel*>(f)) w->setText(text);
-    else if (auto* w = qobject_cast<QLineEdit*>(f)) w->setText(text);
-    else if (auto* w = qobject_cast<QPlainTextEdit*>(f)) w->setPlainText(text);
-    else if (auto* w = qobject_cast<QTextEdit*>(f)) w->setPlainText(text);
-    else if (auto* w = qobject_cast<QAbstractButton*>(f)) w->setText(text);
-    else if (auto* w = qobject_cast<QAction*>(f)) w->setText(text);
-    else if (auto* w = qobject_cast<QGroupBox*>(f)) w->setTitle(text);
-    else if (auto* w = qobject_cast<QMenu*>(f)) w->setTitle(text);
-    else if (auto* w = qobject_cast<QComboBox*>(f); w && w->isEditable()) w->setEditText(text);
-    else return false;
+    if (auto* w = qobject_cast<QLabel*>(f))
+        w->setText(text);
+    else if (auto* w = qobject_cast<QLineEdit*>(f))
+        w->setText(text);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(f))
+        w->setPlainText(text);
+    else if (auto* w = qobject_cast<QTextEdit*>(f))
+        w->setPlainText(text);
+    else if (auto* w = qobject_cast<QAbstractButton*>(f))
+        w->setText(text);
+    else if (auto* w = qobject_cast<QAction*>(f))
+        w->setText(text);
+    else if (auto* w = qobject_cast<QGroupBox*>(f))
+        w->setTitle(text);
+    else if (auto* w = qobject_cast<QMenu*>(f))
+        w->setTitle(text);
+    else if (auto* w = qobject_cast<QComboBox*>(f); w && w->isEditable())
+        w->setEditText(text);
+    else
+        return false;
     return true;
 }
 
@@ -181,31 +200,40 @@ QString tk_Text(QObject* f) {
 }
 
 bool tk_SetReadOnly(QObject* f, bool readOnly) {
-    if (auto* w = qobject_cast<QLineEdit*>(f)) w->setReadOnly(readOnly);
-    else if (auto* w = qobject_cast<QPlainTextEdit*>(f)) w->setReadOnly(readOnly);
-    else if (auto* w = qobject_cast<QTextEdit*>(f)) w->setReadOnly(readOnly);
-    else return false;
+    if (auto* w = qobject_cast<QLineEdit*>(f))
+        w->setReadOnly(readOnly);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(f))
+        w->setReadOnly(readOnly);
+    else if (auto* w = qobject_cast<QTextEdit*>(f))
+        w->setReadOnly(readOnly);
+    else
+        return false;
     return true;
 }
 
 void tk_WatchCursorLine(QPlainTextEdit* edit, std::function<void(int)> callback) {
     if (!edit || !callback) return;
     auto last = std::make_shared<int>(edit->textCursor().blockNumber() + 1);
-    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [edit, last, cb = std::move(callback)] {
-        const int line = edit->textCursor().blockNumber() + 1;
-        if (line == *last) return;
-        *last = line;
-        cb(line);
-    });
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit,
+                     [edit, last, cb = std::move(callback)] {
+                         const int line = edit->textCursor().blockNumber() + 1;
+                         if (line == *last) return;
+                         *last = line;
+                         cb(line);
+                     });
 }
 
 // ---- notebooks ----
 
 tk_Notebook::tk_Notebook(QTabWidget* tabs) : tabs_(tabs) {}
 
-int tk_Notebook::Count() const { return tabs_ ? tabs_->count() : 0; }
+int tk_Notebook::Count() const {
+    return tabs_ ? tabs_->count() : 0;
+}
 
-int tk_Notebook::Current() const { return tabs_ ? tabs_->currentIndex() : -1; }
+int tk_Notebook::Current() const {
+    return tabs_ ? tabs_->currentIndex() : -1;
+}
 
 bool tk_Notebook::SetCurrent(int page) {
     if (!tabs_ || page < 0 || page >= tabs_->count()) return false;
@@ -213,14 +241,17 @@ bool tk_Notebook::SetCurrent(int page) {
     return true;
 }
 
-QWidget* tk_Notebook::Page(int page) const { return tabs_ ? tabs_->widget(page) : nullptr; }
+QWidget* tk_Notebook::Page(int page) const {
+    return tabs_ ? tabs_->widget(page) : nullptr;
+}
 
 void tk_Notebook::OnPageChanged(std::function<void(int, int)> callback) {
     if (!tabs_ || !callback) return;
     auto last = std::make_shared<int>(tabs_->currentIndex());
-    QObject::connect(tabs_.data(), &QTabWidget::currentChanged, tabs_.data(), [last, cb = std::move(callback)](int now) {
-        const int lost = *last;
-        *last = now;
-        cb(lost, now);
-    });
+    QObject::connect(tabs_.data(), &QTabWidget::currentChanged, tabs_.data(),
+                     [last, cb = std::move(callback)](int now) {
+                         const int lost = *last;
+                         *last = now;
+                         cb(lost, now);
+                     });
 }

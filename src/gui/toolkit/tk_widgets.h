@@ -44,8 +44,8 @@ public:
 
     tk_ComboRow* Selected() const;
     bool Select(const tk_ComboRow* row);
-    bool SelectText(const QString& text);   // first row with that text
-    bool SelectValue(qint64 value);         // first row with that value
+    bool SelectText(const QString& text); // first row with that text
+    bool SelectValue(qint64 value);       // first row with that value
     void ClearSelection();
 
 private:

@@ -105,7 +105,8 @@ void tk_Window::ReportWrongClass(const char* name, QObject* o, const char* expec
     e.field = QString::fromUtf8(name);
     e.actualClass = QString::fromLatin1(o->metaObject()->className());
     e.expectedClass = QString::fromLatin1(expected);
-    e.message = QString("Field \"%1\" is a %2, not a %3").arg(e.field, e.actualClass, e.expectedClass).toStdString();
+    e.message =
+        QString("Field \"%1\" is a %2, not a %3").arg(e.field, e.actualClass, e.expectedClass).toStdString();
     e.file = file;
     e.line = line;
     Report(e);
@@ -119,34 +120,48 @@ int tk_Window::Event(const tk_Event& ev) {
     return -1;
 }
 
-void tk_Window::Post(int code, const QString& text, qint64 value) { tk_PostEvent(this, code, text, value); }
+void tk_Window::Post(int code, const QString& text, qint64 value) {
+    tk_PostEvent(this, code, text, value);
+}
 
 void tk_Window::SetTitle(const QString& title) {
     if (root_) root_->setWindowTitle(title);
 }
 
-QString tk_Window::Title() const { return root_ ? root_->windowTitle() : QString(); }
+QString tk_Window::Title() const {
+    return root_ ? root_->windowTitle() : QString();
+}
 
 void tk_Window::Show() {
-    if (auto* wm = tk_WindowManager::Instance()) wm->Add(this);
-    else if (root_) root_->show();
+    if (auto* wm = tk_WindowManager::Instance())
+        wm->Add(this);
+    else if (root_)
+        root_->show();
 }
 
 void tk_Window::Hide() {
-    if (auto* wm = tk_WindowManager::Instance(); wm && wm->Contains(this)) wm->Remove(this);
-    else if (root_) root_->hide();
+    if (auto* wm = tk_WindowManager::Instance(); wm && wm->Contains(this))
+        wm->Remove(this);
+    else if (root_)
+        root_->hide();
 }
 
-bool tk_Window::IsShown() const { return root_ && root_->isVisible(); }
+bool tk_Window::IsShown() const {
+    return root_ && root_->isVisible();
+}
 
 void tk_Window::Close() {
     Hide();
     deleteLater();
 }
 
-bool tk_Window::SetFieldText(const QString& name, const QString& text) { return tk_SetText(FindField(name), text); }
+bool tk_Window::SetFieldText(const QString& name, const QString& text) {
+    return tk_SetText(FindField(name), text);
+}
 
-QString tk_Window::FieldText(const QString& name) const { return tk_Text(FindField(name)); }
+QString tk_Window::FieldText(const QString& name) const {
+    return tk_Text(FindField(name));
+}
 
 bool tk_Window::SetFieldTip(const QString& name, const QString& tip) {
     QObject* o = FindField(name);
@@ -210,13 +225,16 @@ void tk_Window::ConnectEventSources() {
     for (QObject* o : all) {
         if (o->property("fontSlot").isValid()) {
             const int slot = IntProperty(o, "fontSlot");
-            if (auto* w = qobject_cast<QWidget*>(o); w && tk_Fonts::Valid(slot)) w->setFont(tk_Fonts::Get(slot));
+            if (auto* w = qobject_cast<QWidget*>(o); w && tk_Fonts::Valid(slot))
+                w->setFont(tk_Fonts::Get(slot));
         }
         const QVariant bitmap = o->property("bitmap");
         if (bitmap.isValid()) tk_SetBitmap(o, bitmap.toString());
         const QVariant topic = o->property("helpTopic");
         if (auto* a = qobject_cast<QAction*>(o); a && topic.isValid()) {
-            QObject::connect(a, &QAction::triggered, this, [t = topic.toString()] { tk_HelpShow(t); });
+            QObject::connect(a, &QAction::triggered, this, [t = topic.toString()] {
+                if (!tk_HelpShow(t)) tk_Beep(); // no help installed: say so rather than do nothing
+            });
         }
         if (IntProperty(o, "eventCode") != 0) tk_ConnectEventSource(this, o);
     }
@@ -239,10 +257,13 @@ void tk_ConnectEventSource(tk_Window* w, QObject* source, int code) {
         tk_PostEvent(std::move(ev));
     };
     if (auto* a = qobject_cast<QAction*>(source)) {
-        QObject::connect(a, &QAction::triggered, w, [a, post](bool checked) { post(PlainText(a->text()), checked); });
+        QObject::connect(a, &QAction::triggered, w,
+                         [a, post](bool checked) { post(PlainText(a->text()), checked); });
     } else if (auto* b = qobject_cast<QAbstractButton*>(source)) {
-        QObject::connect(b, &QAbstractButton::clicked, w, [b, post](bool checked) { post(PlainText(b->text()), checked); });
+        QObject::connect(b, &QAbstractButton::clicked, w,
+                         [b, post](bool checked) { post(PlainText(b->text()), checked); });
     } else if (auto* c = qobject_cast<QComboBox*>(source)) {
-        QObject::connect(c, &QComboBox::activated, w, [c, post](int index) { post(c->itemText(index), index); });
+        QObject::connect(c, &QComboBox::activated, w,
+                         [c, post](int index) { post(c->itemText(index), index); });
     }
 }

@@ -43,7 +43,8 @@ public:
     QWidget* Root() const { return root_; }
 
     // The field of that name or null after reporting "Bad GetField for <name>".
-    QObject* GetField(const char* name, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+    QObject* GetField(const char* name, const char* file = __builtin_FILE(),
+                      unsigned line = __builtin_LINE());
     // Typed lookup: null (reported) when missing or not a T.
     template <class T>
     T* Field(const char* name, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
@@ -85,7 +86,8 @@ protected:
 
 private:
     friend class tk_WindowManager;
-    void ReportWrongClass(const char* name, QObject* o, const char* expected, const char* file, unsigned line);
+    void ReportWrongClass(const char* name, QObject* o, const char* expected, const char* file,
+                          unsigned line);
     void ConnectEventSources();
 
     QString resourceName_;

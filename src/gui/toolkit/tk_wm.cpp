@@ -12,13 +12,16 @@ tk_WindowManager* g_instance = nullptr;
 }
 
 tk_WindowManager::tk_WindowManager() {
-    if (!g_instance) g_instance = this;
-    else qWarning("tk_WindowManager: a second window manager was created; events go to the first");
+    if (!g_instance)
+        g_instance = this;
+    else
+        qWarning("tk_WindowManager: a second window manager was created; events go to the first");
     connect(&timer_, &QTimer::timeout, this, [this] { Timer(); });
 }
 
 tk_WindowManager::~tk_WindowManager() {
-    for (auto& [id, n] : inputs_) delete n;
+    for (auto& [id, n] : inputs_)
+        delete n;
     inputs_.clear();
     for (tk_Window* w : windows_)
         if (w->Root()) w->Root()->removeEventFilter(this);
@@ -26,7 +29,9 @@ tk_WindowManager::~tk_WindowManager() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-tk_WindowManager* tk_WindowManager::Instance() { return g_instance; }
+tk_WindowManager* tk_WindowManager::Instance() {
+    return g_instance;
+}
 
 void tk_WindowManager::Add(tk_Window* w) {
     if (!w) return;
@@ -75,7 +80,9 @@ void tk_WindowManager::BringToFront(tk_Window* w) {
     }
 }
 
-tk_Window* tk_WindowManager::Front() const { return windows_.empty() ? nullptr : windows_.front(); }
+tk_Window* tk_WindowManager::Front() const {
+    return windows_.empty() ? nullptr : windows_.front();
+}
 
 tk_Window* tk_WindowManager::FindByName(const QString& resourceName) const {
     for (tk_Window* w : windows_)
@@ -96,7 +103,9 @@ void tk_WindowManager::SetSize(tk_Window* w, int width, int height) {
     if (w && w->Root() && width > 0 && height > 0) w->Root()->resize(width, height);
 }
 
-void tk_WindowManager::SetPositionCells(tk_Window* w, int x, int y) { SetPosition(w, x * cellW_, y * cellH_); }
+void tk_WindowManager::SetPositionCells(tk_Window* w, int x, int y) {
+    SetPosition(w, x * cellW_, y * cellH_);
+}
 
 void tk_WindowManager::SetSizeCells(tk_Window* w, int width, int height) {
     SetSize(w, width * cellW_, height * cellH_);
@@ -131,8 +140,10 @@ bool tk_WindowManager::RemoveInput(int id) {
 
 int tk_WindowManager::Dispatch(const tk_Event& ev) {
     if (ev.code == tk_EV_EXIT) {
-        if (exitFn_) exitFn_();
-        else QCoreApplication::exit(0);
+        if (exitFn_)
+            exitFn_();
+        else
+            QCoreApplication::exit(0);
         return 0;
     }
     tk_Window* target = ev.targeted ? ev.target.data() : Front();
@@ -145,7 +156,9 @@ int tk_WindowManager::Dispatch(const tk_Event& ev) {
     return target->Event(ev);
 }
 
-void tk_WindowManager::Flush() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void tk_WindowManager::Flush() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool tk_WindowManager::event(QEvent* e) {
     if (e->type() == tk_QueuedEvent::TypeId()) {

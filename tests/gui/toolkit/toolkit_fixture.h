@@ -47,7 +47,8 @@ public:
     }
     std::vector<int> Codes() const {
         std::vector<int> c;
-        for (const auto& e : got) c.push_back(e.code);
+        for (const auto& e : got)
+            c.push_back(e.code);
         return c;
     }
 };

@@ -12,7 +12,9 @@
 namespace {
 
 // Rows sort by their key, like the console's name-sorted lists.
-int ByKey(const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); }
+int ByKey(const tk_ListRow& a, const tk_ListRow& b) {
+    return QString::compare(a.Key(), b.Key());
+}
 
 std::unique_ptr<tk_ListRow> Row(const QString& key, const QString& text = {}) {
     return std::make_unique<tk_ListRow>(text.isEmpty() ? key : text, key);
@@ -20,7 +22,8 @@ std::unique_ptr<tk_ListRow> Row(const QString& key, const QString& text = {}) {
 
 QStringList Keys(const tk_VtList& l) {
     QStringList out;
-    for (int i = 0; i < l.Count(); ++i) out << l.At(i)->Key();
+    for (int i = 0; i < l.Count(); ++i)
+        out << l.At(i)->Key();
     return out;
 }
 
@@ -46,7 +49,8 @@ TEST_F(ToolkitTest, InsertionOrder) {
         tk_VtList list(nullptr, nullptr);
         if (c.sorted) list.SetCompare(ByKey);
         int n = 0;
-        for (const QString& k : c.inserts) list.Add(Row(k, QString("%1#%2").arg(k).arg(n++)));
+        for (const QString& k : c.inserts)
+            list.Add(Row(k, QString("%1#%2").arg(k).arg(n++)));
         EXPECT_EQ(Keys(list), c.expected) << c.name;
         EXPECT_TRUE(ConsistentPositions(list)) << c.name;
     }
@@ -89,7 +93,8 @@ TEST_F(ToolkitTest, UpdatesKeepSortedListSortedAndRekey) {
     QListView view;
     tk_VtList list(&view, nullptr);
     list.SetCompare(ByKey);
-    for (const char* k : {"b", "d", "f", "h"}) list.Add(Row(k));
+    for (const char* k : {"b", "d", "f", "h"})
+        list.Add(Row(k));
     tk_ListRow* d = list.FindByKey("d");
     list.Select(d);
 
@@ -122,14 +127,16 @@ TEST_F(ToolkitTest, RowsPostSelectionAndDoubleClickCodes) {
     auto* view = w->Field<QListView>("FID_RG_DYNVTLIST_CONSOLE");
     tk_VtList list(view, w.get());
     list.SetCompare(ByKey);
-    for (const char* k : {"web", "db", "mail"}) list.Add(Row(k))->SetCodes(26007, 26008);
+    for (const char* k : {"web", "db", "mail"})
+        list.Add(Row(k))->SetCodes(26007, 26008);
     list.Add(Row("quiet")); // no codes
 
     list.Select(list.FindByKey("web")); // by code: no event
     Pump();
     EXPECT_TRUE(w->got.empty());
 
-    view->selectionModel()->setCurrentIndex(list.index(0), QItemSelectionModel::ClearAndSelect); // as a click does
+    view->selectionModel()->setCurrentIndex(list.index(0),
+                                            QItemSelectionModel::ClearAndSelect); // as a click does
     emit view->doubleClicked(list.index(1));
     view->selectionModel()->setCurrentIndex(list.index(2), QItemSelectionModel::ClearAndSelect);
     Pump();
@@ -144,7 +151,8 @@ TEST_F(ToolkitTest, DeletedRowLeavesListAndViewMayGoFirst) {
     auto view = std::make_unique<QListView>();
     tk_VtList list(view.get(), nullptr);
     list.SetCompare(ByKey);
-    for (const char* k : {"a", "b", "c"}) list.Add(Row(k));
+    for (const char* k : {"a", "b", "c"})
+        list.Add(Row(k));
     tk_ListRow* b = list.FindByKey("b");
     list.Select(b);
     delete b; // as a caller that removes and deletes a row in one go
@@ -182,14 +190,17 @@ TEST_F(ToolkitTest, TenThousandRowsInsertedFoundAndUpdated) {
     list.SetCompare(ByKey);
     constexpr int kRows = 10000;
     std::vector<int> order(kRows);
-    for (int i = 0; i < kRows; ++i) order[i] = i;
+    for (int i = 0; i < kRows; ++i)
+        order[i] = i;
     std::mt19937 rng(7);
     std::shuffle(order.begin(), order.end(), rng);
     auto key = [](int i) { return QString("group%1").arg(i, 5, 10, QChar('0')); };
-    for (int i : order) list.Add(Row(key(i)))->SetBitmap("ROUND_OFF_LIGHT");
+    for (int i : order)
+        list.Add(Row(key(i)))->SetBitmap("ROUND_OFF_LIGHT");
     ASSERT_EQ(list.Count(), kRows);
     ASSERT_EQ(view.model()->rowCount(), kRows);
-    for (int i = 0; i < kRows; ++i) ASSERT_EQ(list.At(i)->Key(), key(i));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(list.At(i)->Key(), key(i));
 
     // Status updates arrive in random order; every one finds its row and changes it in place.
     std::shuffle(order.begin(), order.end(), rng);
@@ -201,8 +212,10 @@ TEST_F(ToolkitTest, TenThousandRowsInsertedFoundAndUpdated) {
         ASSERT_EQ(list.IndexOf(r), i);
     }
     // Renames that change the order keep the list sorted.
-    for (int i = 0; i < 200; ++i) list.FindByKey(key(i))->SetKey(QString("zz%1").arg(i, 3, 10, QChar('0')));
-    for (int i = 1; i < kRows; ++i) ASSERT_LE(ByKey(*list.At(i - 1), *list.At(i)), 0) << i;
+    for (int i = 0; i < 200; ++i)
+        list.FindByKey(key(i))->SetKey(QString("zz%1").arg(i, 3, 10, QChar('0')));
+    for (int i = 1; i < kRows; ++i)
+        ASSERT_LE(ByKey(*list.At(i - 1), *list.At(i)), 0) << i;
     EXPECT_TRUE(ConsistentPositions(list));
     EXPECT_EQ(list.At(kRows - 1)->Key(), "zz199");
     EXPECT_EQ(list.data(list.index(0), Qt::DisplayRole).toString(), key(200) + " Online");

@@ -18,14 +18,29 @@ namespace {
 const std::map<QString, QStringList>& WindowFields() {
     static const std::map<QString, QStringList> fields = {
         {"BID_RG_MAIN_CONSOLE",
-         {"FID_ERRLINE_RGCONSOLE", "FID_RG_DYNVTLIST_CONSOLE", "FID_FILTER_RADIO_RG_CONSOLE",
-          "FID_NODE_COMBO_RG_CONSOLE", "FID_NODE_GROUP_RG_CONSOLE", "FID_RG_TOOLBAR", "MENUHDR_DOMAIN_RG_MCONSOLE",
-          "MENUHDR_RG_MCONSOLE", "MENUHDR_RESOURCES_RG_MCONSOLE", "MENUHDR_CHANGE_MCONSOLE", "CURRENT_DOMAIN",
-          "FID_SHOW_RULES", "FID_LIVE_RULE_CONSOLE_PD", "FID_SHOW_ALIAS", "FID_ALIAS_CONSOLE_PD", "FID_SHOW_NIC",
-          "FID_NIC_CONSOLE_PD", "FID_RG_AVAIL_TRACK_PD", "FIELD_42", "FIELD_141"}},
+         {"FID_ERRLINE_RGCONSOLE",
+          "FID_RG_DYNVTLIST_CONSOLE",
+          "FID_FILTER_RADIO_RG_CONSOLE",
+          "FID_NODE_COMBO_RG_CONSOLE",
+          "FID_NODE_GROUP_RG_CONSOLE",
+          "FID_RG_TOOLBAR",
+          "MENUHDR_DOMAIN_RG_MCONSOLE",
+          "MENUHDR_RG_MCONSOLE",
+          "MENUHDR_RESOURCES_RG_MCONSOLE",
+          "MENUHDR_CHANGE_MCONSOLE",
+          "CURRENT_DOMAIN",
+          "FID_SHOW_RULES",
+          "FID_LIVE_RULE_CONSOLE_PD",
+          "FID_SHOW_ALIAS",
+          "FID_ALIAS_CONSOLE_PD",
+          "FID_SHOW_NIC",
+          "FID_NIC_CONSOLE_PD",
+          "FID_RG_AVAIL_TRACK_PD",
+          "FIELD_42",
+          "FIELD_141"}},
         {"BID_SPLASH",
-         {"FID_VERSION_PROMPT_SPLASH", "FID_CONNECTING_PROMPT1_SPLASH", "FID_CONNECTING_PROMPT2_SPLASH", "FIELD_55",
-          "FID_INNER_GROUP_SPLASH"}},
+         {"FID_VERSION_PROMPT_SPLASH", "FID_CONNECTING_PROMPT1_SPLASH", "FID_CONNECTING_PROMPT2_SPLASH",
+          "FIELD_55", "FID_INNER_GROUP_SPLASH"}},
         {"BID_SETUP",
          {"FIELD_13", "FIELD_15", "FID_SETUP_DYNLABEL_CONSOLE_DIR", "FID_SETUP_DYNLABEL_AM_DIR",
           "FID_SETUP_DYNLABEL_DOMAIN", "FID_SETUP_DYNLABEL_AGENT", "FID_SETUP_DYNLABEL_PORT"}},
@@ -36,7 +51,8 @@ const std::map<QString, QStringList>& WindowFields() {
         {"BID_GUI_ZEM_ERROR_BOX", {"FID_VTLIST_GUI_ZEM_ERROR_BOX"}},
         {"BID_TIPS_BOX", {"FID_FRAME_TEXT_TIPS_BOX"}},
         {"BID_EVTLOG_TEXT",
-         {"FID_EVENT_TEXT_EVTLOG", "FID_ERROR_CHECK_EVTLOG", "FID_UPDATE_CHECK_EVTLOG", "FID_TRACE_CHECK_EVTLOG"}},
+         {"FID_EVENT_TEXT_EVTLOG", "FID_ERROR_CHECK_EVTLOG", "FID_UPDATE_CHECK_EVTLOG",
+          "FID_TRACE_CHECK_EVTLOG"}},
     };
     return fields;
 }
@@ -45,27 +61,33 @@ TEST_F(ToolkitTest, EveryWindowLoadsWithItsFields) {
     for (const auto& [bid, fields] : WindowFields()) {
         RecordingWindow w(bid);
         ASSERT_TRUE(w.IsLoaded()) << qPrintable(bid);
-        for (const QString& f : fields) EXPECT_NE(w.FindField(f), nullptr) << qPrintable(bid) << " " << qPrintable(f);
+        for (const QString& f : fields)
+            EXPECT_NE(w.FindField(f), nullptr) << qPrintable(bid) << " " << qPrintable(f);
     }
 }
 
-int Code(QObject* o) { return o ? o->property("eventCode").toInt() : -1; }
+int Code(QObject* o) {
+    return o ? o->property("eventCode").toInt() : -1;
+}
 
 TEST_F(ToolkitTest, MainWindowCommandsCarryTheirCodes) {
     RecordingWindow w("BID_RG_MAIN_CONSOLE");
     // Every command of the main window is reachable from a menu item or a tool button.
     std::set<int> codes;
-    for (QAction* a : w.Root()->findChildren<QAction*>()) codes.insert(Code(a));
-    for (int c : {10000, 20004, 20006, 20007, 20016, 20008, 20009, 20020, 20021, 20022, 20023, 20018, 20026, 20027,
-                  20028, 20029, 20032, 20033, 26001, 26002, 26003, 26004, 26005, 26006, 26008})
+    for (QAction* a : w.Root()->findChildren<QAction*>())
+        codes.insert(Code(a));
+    for (int c : {10000, 20004, 20006, 20007, 20016, 20008, 20009, 20020, 20021, 20022, 20023, 20018, 20026,
+                  20027, 20028, 20029, 20032, 20033, 26001, 26002, 26003, 26004, 26005, 26006, 26008})
         EXPECT_TRUE(codes.count(c)) << c;
     const std::pair<const char*, int> named[] = {
-        {"FID_SHOW_RULES", 20006},        {"FID_LIVE_RULE_CONSOLE_PD", 20006}, {"FID_SHOW_ALIAS", 20028},
-        {"FID_ALIAS_CONSOLE_PD", 20028},  {"FID_SHOW_NIC", 20033},             {"FID_NIC_CONSOLE_PD", 20033},
-        {"FID_RG_AVAIL_TRACK_PD", 20009}, {"RADIO_ALL_RG", 20012},             {"RADIO_ONLINE_RG", 20013},
-        {"RADIO_NOTONLINE_RG", 20014},
+        {"FID_SHOW_RULES", 20006},        {"FID_LIVE_RULE_CONSOLE_PD", 20006},
+        {"FID_SHOW_ALIAS", 20028},        {"FID_ALIAS_CONSOLE_PD", 20028},
+        {"FID_SHOW_NIC", 20033},          {"FID_NIC_CONSOLE_PD", 20033},
+        {"FID_RG_AVAIL_TRACK_PD", 20009}, {"RADIO_ALL_RG", 20012},
+        {"RADIO_ONLINE_RG", 20013},       {"RADIO_NOTONLINE_RG", 20014},
     };
-    for (const auto& [name, code] : named) EXPECT_EQ(Code(w.FindField(name)), code) << name;
+    for (const auto& [name, code] : named)
+        EXPECT_EQ(Code(w.FindField(name)), code) << name;
     EXPECT_EQ(Code(w.FindField("CURRENT_DOMAIN")), 0) << "the current domain is not selectable";
 
     const std::tuple<const char*, const char*, int> buttons[] = {
@@ -94,19 +116,21 @@ TEST_F(ToolkitTest, EveryNamedBitmapExistsAndDraws) {
         // brandings
         "PENDROHA", "KORVEL", "SPLASH", "brand_symbol_red", "brand_logotype_blk", "brand_signature_horiz_blk",
         // the console's static bitmaps
-        "ROUND_OFF_LIGHT", "ROUND_DULL_GREEN_LIGHT", "ROUND_YELLOW_LIGHT", "BUTTON_STOP_DISABLE", "YELLOW_QUESTIONMARK",
-        "ROUND_DULL_GREEN_QUESTION", "BUTTON_QUERY", "BUTTON_ICON_MONITOR_RG", "BUTTON_ICON_RED_MONITOR",
-        "BUTTON_ICON_NO_MONITOR_RG", "ROUND_DULL_RED_LIGHT", "ROUND_STARTING_LIGHT", "ROUND_YELLOW_QUESTION",
-        "ROUND_RED_QUESTION", "STAT_LIST_BUTTON_AGENT_FAILED", "ROUND_NULL", "STAT_LIST_BUTTON_RULE_CUST",
-        "STAT_LIST_BUTTON_RULE_WIZ", "NODE_FAILED", "RESOURCE_FAILED", "RESOURCE_RELOCATE", "RESOURCE_SHUTDOWN",
-        "RESOURCE_SUMMARY", "UNKNOWN_FAILURE", "NIC_STANDBY", "NIC_STANDBY_DISABLED"};
+        "ROUND_OFF_LIGHT", "ROUND_DULL_GREEN_LIGHT", "ROUND_YELLOW_LIGHT", "BUTTON_STOP_DISABLE",
+        "YELLOW_QUESTIONMARK", "ROUND_DULL_GREEN_QUESTION", "BUTTON_QUERY", "BUTTON_ICON_MONITOR_RG",
+        "BUTTON_ICON_RED_MONITOR", "BUTTON_ICON_NO_MONITOR_RG", "ROUND_DULL_RED_LIGHT",
+        "ROUND_STARTING_LIGHT", "ROUND_YELLOW_QUESTION", "ROUND_RED_QUESTION",
+        "STAT_LIST_BUTTON_AGENT_FAILED", "ROUND_NULL", "STAT_LIST_BUTTON_RULE_CUST",
+        "STAT_LIST_BUTTON_RULE_WIZ", "NODE_FAILED", "RESOURCE_FAILED", "RESOURCE_RELOCATE",
+        "RESOURCE_SHUTDOWN", "RESOURCE_SUMMARY", "UNKNOWN_FAILURE", "NIC_STANDBY", "NIC_STANDBY_DISABLED"};
     for (const char* n : names) {
         ASSERT_TRUE(tk_BitmapExists(n)) << n;
         const QImage img = tk_Bitmap(n).pixmap(QSize(24, 24)).toImage();
         ASSERT_FALSE(img.isNull()) << n;
         int painted = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) painted += qAlpha(img.pixel(x, y)) > 0;
+            for (int x = 0; x < img.width(); ++x)
+                painted += qAlpha(img.pixel(x, y)) > 0;
         EXPECT_GT(painted, 24) << n << " draws nothing";
     }
     EXPECT_FALSE(tk_BitmapExists("NO_SUCH_BITMAP"));
@@ -116,14 +140,16 @@ TEST_F(ToolkitTest, EveryNamedBitmapExistsAndDraws) {
 
 TEST_F(ToolkitTest, StringTablesNameRealFields) {
     std::vector<std::unique_ptr<RecordingWindow>> windows;
-    for (const auto& [bid, fields] : WindowFields()) windows.push_back(std::make_unique<RecordingWindow>(bid));
+    for (const auto& [bid, fields] : WindowFields())
+        windows.push_back(std::make_unique<RecordingWindow>(bid));
     for (const char* table : {"LanguageStrings", "QuickTipStrings"}) {
         const tk_StringTable* t = tk_StringTable::Get(table);
         ASSERT_NE(t, nullptr) << table;
         EXPECT_FALSE(t->Entries().isEmpty()) << table;
         for (auto it = t->Entries().begin(); it != t->Entries().end(); ++it) {
             bool found = false;
-            for (const auto& w : windows) found = found || w->FindField(it.key()) != nullptr;
+            for (const auto& w : windows)
+                found = found || w->FindField(it.key()) != nullptr;
             EXPECT_TRUE(found) << table << ": " << qPrintable(it.key()) << " is no field of any window";
             EXPECT_FALSE(it.value().isEmpty());
         }
@@ -168,7 +194,8 @@ TEST_F(ToolkitTest, FontSlots) {
     EXPECT_TRUE(tk_Fonts::Set(4, "courier", 12, false, true));
     EXPECT_EQ(tk_Fonts::Get(4).pointSize(), 12);
     EXPECT_TRUE(tk_Fonts::Get(4).italic());
-    for (int bad : {-1, tk_Fonts::kSlots}) EXPECT_FALSE(tk_Fonts::Set(bad, "courier", 12, false, false)) << bad;
+    for (int bad : {-1, tk_Fonts::kSlots})
+        EXPECT_FALSE(tk_Fonts::Set(bad, "courier", 12, false, false)) << bad;
     EXPECT_FALSE(tk_Fonts::Set(2, "courier", 0, false, false));
     EXPECT_EQ(tk_Fonts::Get(99), QApplication::font());
     tk_Fonts::Reset();

@@ -83,10 +83,13 @@ TEST_F(ToolkitTest, RealMessageBoxMapsButtonsAndEscape) {
             if (!box) return;
             title = box->windowTitle();
             text = box->text();
-            if (c.press) box->button(QMessageBox::StandardButton(c.press))->click();
-            else QTest::keyClick(box, Qt::Key_Escape);
+            if (c.press)
+                box->button(QMessageBox::StandardButton(c.press))->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
         });
-        EXPECT_EQ(tk_Ask(owner.get(), "Confirmation of exit", "Are you sure?", c.buttons), c.expected) << c.press;
+        EXPECT_EQ(tk_Ask(owner.get(), "Confirmation of exit", "Are you sure?", c.buttons), c.expected)
+            << c.press;
         EXPECT_EQ(title, "Confirmation of exit");
         EXPECT_EQ(text, "Are you sure?");
     }
@@ -110,7 +113,8 @@ TEST_F(ToolkitTest, BusyPointerNests) {
 bool WaitFor(const std::function<bool()>& cond) {
     QElapsedTimer t;
     t.start();
-    while (!cond() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!cond() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return cond();
 }
 
@@ -236,8 +240,8 @@ TEST_F(ToolkitTest, TextHelpersAndCursorLine) {
         const char* field;
         const char* text;
     } cases[] = {
-        {"FID_ERRLINE_RGCONSOLE", "ERROR: x"}, // line edit
-        {"CURRENT_DOMAIN", "prod"},            // menu item
+        {"FID_ERRLINE_RGCONSOLE", "ERROR: x"},   // line edit
+        {"CURRENT_DOMAIN", "prod"},              // menu item
         {"MENUHDR_CHANGE_MCONSOLE", "&Domains"}, // menu header
         {"FID_NODE_GROUP_RG_CONSOLE", "Filter"}, // group box
     };

@@ -192,4 +192,6 @@ TEST_F(ToolkitTest, GeometryInCells) {
 } // namespace
 
 // The system's font configuration library keeps a cache it never frees; it is not ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
