@@ -1,5 +1,5 @@
 // Shows one window of a resource bundle as the console would build it, for looking at layouts:
-//   zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--set FIELD=TEXT]... [--quit-after MS]
+//   zrtoolkit_preview BUNDLE BID_NAME [--rows N] [--set FIELD=TEXT]... [--menu MENUHDR_X] [--quit-after MS]
 // Lists found in the window get N sample rows with state bitmaps so their look can be judged;
 // --set fills a field with a sample text.
 #include "tk_list.h"
@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -74,6 +76,15 @@ int main(int argc, char** argv) {
         lists.push_back(std::move(list));
     }
     w->Show();
+    // --menu opens one menu of the menu bar, to look at its items.
+    const qsizetype m = args.indexOf("--menu");
+    if (m > 0 && m + 1 < args.size()) {
+        if (auto* menu = qobject_cast<QMenu*>(w->FindField(args[m + 1]))) {
+            QTimer::singleShot(500, menu, [w, menu] {
+                if (auto* bar = w->Root()->findChild<QMenuBar*>()) bar->setActiveAction(menu->menuAction());
+            });
+        }
+    }
     if (quitAfter > 0) QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
     return app.exec();
 }
