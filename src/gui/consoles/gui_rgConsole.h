@@ -1,0 +1,69 @@
+// The console's main window: the resource groups of the domain with their live state, the
+// commands on a group, the hub that opens every other console, and the change of domain.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include "tk_window.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "gui_datachange.h"
+#include "gui_uiconv_combo.h"
+#include "gui_uiconv_field.h"
+#include "gui_uiconv_list.h"
+#include "rm_records.h"
+
+class gui_intl_c;
+
+class gui_rgConsole_c : public tk_Window, public gui_dataDisplayCallbacksBase_c {
+public:
+    gui_rgConsole_c();
+    ~gui_rgConsole_c() override;
+
+    int Event(const tk_Event& ev) override;
+
+    // Notices.
+    void NotifyAllDisplays_CB() override;
+    void DomainNodeList_Changed_CB() override;
+    void DomainRuleList_Changed_CB() override;
+    void RuleRTStatus_Changed_CB(rum_ruleSummary* summary) override;
+
+    // Windows of other consoles register how they open; a command without an opener stays
+    // disabled. The handler receives the main window and the selected group (or null).
+    using Opener = std::function<void(gui_rgConsole_c* main, const rum_ruleSummary* selected)>;
+    static void SetOpener(int code, Opener opener);
+    static bool HasOpener(int code);
+
+    UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
+    UIConv_dynVtList_c* GroupList() const { return list_.List(); }
+    const rum_ruleSummary* SelectedGroup() const;
+    // The node filter's chosen node id ("" for all nodes).
+    QString NodeFilter() const;
+    int RadioFilter() const;
+
+    void Pvt_RebuildRuleListField();
+    void Pvt_RebuildNodeComboField();
+    void Pvt_RebuildPullDown();
+    void Pvt_SetTitle();
+
+private:
+    bool CheckResourceFileVersion();
+    void SetUpCommands();
+    void ChangeDomain(const QString& domain);
+    bool SelectedOrMessage(const char* action, const rum_ruleSummary** out, bool xrAllowed = false);
+    void BringOnline();
+    void TakeOffline();
+    void SetMonitoring(bool on);
+    void DeleteGroup();
+    void ShowAgentFailure(const zemError& err, int32_t expected1, const char* text1);
+
+    UIConv_ErrorLine_c errLine_;
+    UIConv_dynVtList_RunTime_c list_;
+    std::unique_ptr<UIConv_Radio_c> radio_;
+    std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
+    std::unique_ptr<gui_intl_c> intl_;
+};

@@ -1,0 +1,437 @@
+#include "gui_connect.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "gui_connect_agent.h"
+#include "gui_mainloop.h"
+#include "gui_startup.h"
+#include "gui_trace.h"
+#include "hc_stringette.h"
+#include "mm.h"
+#include "tk_resources.h"
+#include "tk_services.h"
+#include "tk_widgets.h"
+#include "tk_wm.h"
+#include "upm_transport.h"
+
+char** connect_proxyArrayMMP = nullptr;
+int connect_proxyArrayCount = 0;
+int connect_UPMport = -1;
+char connect_currentConnectedNodeName[31] = "<None>";
+int sitesFile_UPMport = -1;
+int proxyDisconnectedFlag = 0;
+int reconnectionInProgressFlag = 0;
+int either_status_box_open_flag = 0;
+gui_bcastErrorBox_c* open_bcastError_boxP = nullptr;
+int input_id = 0;
+int close_input_id = 0;
+
+namespace {
+
+gui_splashBox_c* g_splash = nullptr;
+gui_connectStatusBox_c* g_status = nullptr;
+gui_viewSetupBox_c* g_setup = nullptr;
+
+// Windows of this unit stand at (300, 100) on either display size.
+void placeWindow(tk_Window* w) {
+    if (auto* wm = tk_WindowManager::Instance()) wm->SetPosition(w, 300, 100);
+}
+
+void flushEvents() { tk_WindowManager::Flush(); }
+
+// ---- callbacks of the window-free connection core
+
+void cbStatusOpen(void*, int mode, const char* header, const char* line1, const char* line2) {
+    either_status_box_open_flag = 1;
+    if (mode == 0) gui_splashBox_c::ExternalOpen(line1, line2);
+    else gui_connectStatusBox_c::ExternalOpen(header, line1, line2);
+}
+
+void cbStatusUpdate(void*, const char* line1, const char* line2) {
+    if (gui_connectStatusBox_c::Instance()) gui_connectStatusBox_c::UpdateMessage(line1, line2);
+    else gui_splashBox_c::UpdateMessage(line1, line2);
+}
+
+void cbStatusClose(void*) {
+    if (gui_connectStatusBox_c::Instance()) gui_connectStatusBox_c::ExternalClose();
+    else gui_splashBox_c::ExternalClose();
+}
+
+void cbMessage(void*, const char* text) { GUI_ShowStartupError(text); }
+
+void cbAgentError(void*, const zemError* err) { GUI_ShowAgentError(err); }
+
+void cbTrace(void*, const char* text) { GUI_StartupTrace("%s", text); }
+
+// Waits while the windows stay alive (the readiness wait polls every 5 seconds).
+void cbWait(void*, int ms) {
+    if (!QCoreApplication::instance()) {
+        struct timespec ts {ms / 1000, long(ms % 1000) * 1000000L};
+        nanosleep(&ts, nullptr);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void cbConnected(void*, int sock) { GUI_RegisterProxyInput(sock); }
+
+GUI_ConnectCallbacks callbacks() {
+    GUI_ConnectCallbacks cb;
+    cb.statusOpen = cbStatusOpen;
+    cb.statusUpdate = cbStatusUpdate;
+    cb.statusClose = cbStatusClose;
+    cb.showMessage = cbMessage;
+    cb.showAgentError = cbAgentError;
+    cb.trace = cbTrace;
+    cb.wait = cbWait;
+    cb.connected = cbConnected;
+    return cb;
+}
+
+// The last connection attempt ended with a refusal that ends the program.
+bool g_lastAttemptEndsProgram = false;
+
+void setFieldText(tk_Window* w, const char* field, const QString& text) {
+    if (QObject* f = w->GetField(field)) tk_SetText(f, text);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Candidates
+
+int setup_sites() {
+    GUI_ProxyCandidates cand;
+    std::string message;
+    const char* connectList =
+        commandOption_proxyListStringette ? commandOption_proxyListStringette->GetString() : "";
+    if (GUI_BuildProxyCandidates(connectList, commandOption_UPMport, DomainName, &cand, &message) != 0) {
+        GUI_ShowStartupError(message);
+        return 1;
+    }
+    if (connect_proxyArrayMMP) rc_free(connect_proxyArrayMMP);
+    connect_proxyArrayMMP = cand.array;
+    connect_proxyArrayCount = cand.count;
+    connect_UPMport = cand.port;
+    sitesFile_UPMport = cand.port;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting
+
+int ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
+    either_status_box_open_flag = 0;
+    g_lastAttemptEndsProgram = false;
+    GUI_ConnectParams p;
+    p.mode = mode;
+    p.timeoutMs = timeoutMs;
+    p.domain = DomainName;
+    p.lostNode = connect_currentConnectedNodeName;
+    GUI_ConnectResult r;
+    if (!GUI_ConnectToProxiesCore(p, array, count, callbacks(), &r)) {
+        // A socket registered for a failed attempt (agent gone during the readiness wait).
+        if (!UPM_isProxyConnected()) GUI_UnregisterProxyInput();
+        g_lastAttemptEndsProgram = r.outcome == GUI_CONNECT_EXIT;
+        return 0;
+    }
+    snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "%s", r.connectedName);
+    GUI_NotifyMainWindowConnected();
+    return 1;
+}
+
+int GUI_firstConnectToDomain(char** array, int count, int timeoutMs) {
+    if (ConnectToProxies(0, array, count, timeoutMs)) return 1;
+    if (g_lastAttemptEndsProgram) {
+        GUI_RequestExit(0);
+        return 0;
+    }
+    GUI_ShowStartupError(GUI_NoActiveAgentsText(DomainName, connect_UPMport));
+    return 0;
+}
+
+void GUI_RegisterProxyInput(int sock) {
+    GUI_UnregisterProxyInput();
+    auto* wm = tk_WindowManager::Instance();
+    if (!wm || sock < 0) return;
+    input_id = wm->AddInput(sock, handle_async);
+    close_input_id = input_id > 0 ? 1 : 0;
+}
+
+void GUI_UnregisterProxyInput() {
+    if (close_input_id && input_id > 0)
+        if (auto* wm = tk_WindowManager::Instance()) wm->RemoveInput(input_id);
+    input_id = 0;
+    close_input_id = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loss and reconnection
+
+void GUI_proxyDisconnectCallback(const char*) {
+    GUI_StartupTrace("TRACE: GUI_proxyDisconnectCallback\n");
+    proxyDisconnectedFlag = 1;
+    GUI_UnregisterProxyInput();
+    GUI_checkForConnectionErrors();
+}
+
+void GUI_checkForConnectionErrors() {
+    if (!proxyDisconnectedFlag) return;
+    if (!gui_no_agent_mode_flag) setup_sites(); // a failure keeps the previous list
+    if (reconnectionInProgressFlag) return;
+    reconnectionInProgressFlag = 1;
+    // A loss seen in an agent's answer leaves the socket open: drop it (without the handler) so
+    // that connecting again is possible.
+    GUI_UnregisterProxyInput();
+    if (UPM_isProxyConnected()) UPM_disconnectProxy(0);
+    tk_Beep();
+    GUI_MoveProxyEntryToEnd(connect_proxyArrayMMP, connect_proxyArrayCount, connect_currentConnectedNodeName);
+
+    for (int attempt = 1;; attempt++) {
+        if (ConnectToProxies(attempt, connect_proxyArrayMMP, connect_proxyArrayCount, connect_timeoutMS)) break;
+        if (g_lastAttemptEndsProgram) {
+            clean_up();
+            GUI_RequestExit(0);
+            reconnectionInProgressFlag = 0;
+            return;
+        }
+        tk_Beep();
+        tk_Answer a = tk_Ask(GUI_MainWindowAsOwner(), "Console",
+                             QString::fromStdString(GUI_ReconnectQuestionText(DomainName, time(nullptr))),
+                             tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question);
+        if (a != tk_Answer::Yes) {
+            clean_up();
+            GUI_RequestExit(0);
+            reconnectionInProgressFlag = 0;
+            return;
+        }
+    }
+    tk_Beep();
+    tk_Beep();
+    GUI_NotifyAllWindowsReconnected();
+    reconnectionInProgressFlag = 0;
+    proxyDisconnectedFlag = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Special errors
+
+namespace {
+
+void showBroadcast(const std::string& text) {
+    if (open_bcastError_boxP || !either_status_box_open_flag) return;
+    open_bcastError_boxP = new gui_bcastErrorBox_c(text);
+    open_bcastError_boxP->Show();
+}
+
+// The mismatch message tells the operator that the details are in "zr_mismatch.err".
+void writeMismatchFile(const zemError* err) {
+    FILE* f = fopen("zr_mismatch.err", "w");
+    if (!f) return;
+    time_t now = time(nullptr);
+    char stamp[32] = "";
+    struct tm tmv;
+    if (localtime_r(&now, &tmv)) asctime_r(&tmv, stamp);
+    fprintf(f, "Timestamp: %sDomain: %s\nAgent: %s\n", stamp, DomainName, connect_currentConnectedNodeName);
+    int stored = err->count < ZEM_MAX_ERRORS ? err->count : ZEM_MAX_ERRORS;
+    for (int i = 0; i < stored; i++) {
+        const zemErrorCode& e = err->entries[i];
+        fprintf(f, "[%d] kind %d code %d: %.*s (%.*s)\n", i + 1, int(e.kind), int(e.code), ZEM_ERRTEXT_LEN, e.text,
+                ZEM_ERRLOC_LEN, e.location);
+    }
+    fclose(f);
+}
+
+} // namespace
+
+int GUI_InterceptSpecialZEMErrors(const zemError* err) { return GUI_InterceptSpecialZEMErrors(err, nullptr); }
+
+int GUI_InterceptSpecialZEMErrors(const zemError* err, UIConv_ErrorLine_c* errorLine) {
+    GUI_SpecialError kind = GUI_ClassifySpecialZEMError(err);
+    switch (kind) {
+    case GUI_SPECIAL_NONE: return 0;
+    case GUI_SPECIAL_LOST: proxyDisconnectedFlag = 1; return 1;
+    case GUI_SPECIAL_ACCESS:
+        if (errorLine) {
+            GUI_ShowOnErrorLine(errorLine, GUI_SpecialZEMErrorText(kind, DomainName, true));
+            return 1;
+        }
+        showBroadcast(GUI_SpecialZEMErrorText(kind, DomainName, false));
+        return 1;
+    case GUI_SPECIAL_MISMATCH:
+        writeMismatchFile(err);
+        showBroadcast(GUI_SpecialZEMErrorText(kind, DomainName, false));
+        return 1;
+    case GUI_SPECIAL_BROADCAST:
+    case GUI_SPECIAL_NO_CONTACT: showBroadcast(GUI_SpecialZEMErrorText(kind, DomainName, false)); return 1;
+    }
+    return 0;
+}
+
+void GUI_SetAsyncRuleTraceNotification(int on) {
+    zemError err;
+    if (GUI_SetAsyncRuleTraceNotification(on != 0, &err) != 0) GUI_ShowAgentError(&err);
+}
+
+void GUI_ResetConnectState() {
+    GUI_UnregisterProxyInput();
+    if (connect_proxyArrayMMP) rc_free(connect_proxyArrayMMP);
+    connect_proxyArrayMMP = nullptr;
+    connect_proxyArrayCount = 0;
+    connect_UPMport = -1;
+    sitesFile_UPMport = -1;
+    snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "<None>");
+    proxyDisconnectedFlag = 0;
+    reconnectionInProgressFlag = 0;
+    either_status_box_open_flag = 0;
+    g_lastAttemptEndsProgram = false;
+    delete open_bcastError_boxP;
+    open_bcastError_boxP = nullptr;
+    gui_splashBox_c::ExternalClose();
+    gui_connectStatusBox_c::ExternalClose();
+    delete g_setup;
+    g_setup = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splash window
+
+gui_splashBox_c::gui_splashBox_c() : tk_Window(QStringLiteral("BID_SPLASH")) {
+    SetTitle(QString::fromUtf8(product_name));
+    setFieldText(this, "FID_VERSION_PROMPT_SPLASH", QString::fromLatin1(GUI_VERSION_TEXT));
+    if (QObject* f = GetField("FIELD_55")) tk_SetBitmap(f, QString::fromUtf8(splash_bitmap_name));
+    GetField("FID_INNER_GROUP_SPLASH");
+    placeWindow(this);
+}
+
+gui_splashBox_c::~gui_splashBox_c() {
+    if (g_splash == this) g_splash = nullptr;
+}
+
+gui_splashBox_c* gui_splashBox_c::Instance() { return g_splash; }
+
+void gui_splashBox_c::SetTexts(const char* text1, const char* text2) {
+    setFieldText(this, "FID_CONNECTING_PROMPT1_SPLASH", QString::fromUtf8(text1 ? text1 : ""));
+    setFieldText(this, "FID_CONNECTING_PROMPT2_SPLASH", QString::fromUtf8(text2 ? text2 : ""));
+}
+
+void gui_splashBox_c::ExternalOpen(const char* text1, const char* text2) {
+    if (!g_splash) g_splash = new gui_splashBox_c();
+    g_splash->SetTexts(text1, text2);
+    g_splash->Show();
+    flushEvents();
+}
+
+void gui_splashBox_c::UpdateMessage(const char* text1, const char* text2) {
+    if (!g_splash) return;
+    g_splash->SetTexts(text1, text2);
+    flushEvents();
+}
+
+void gui_splashBox_c::ExternalClose() {
+    if (!g_splash) return;
+    gui_splashBox_c* s = g_splash;
+    g_splash = nullptr;
+    s->Hide();
+    delete s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection status window
+
+gui_connectStatusBox_c::gui_connectStatusBox_c() : tk_Window(QStringLiteral("BID_CONNECT_STATUS")) {
+    SetTitle(QStringLiteral("%1 Connection Status").arg(QString::fromUtf8(product_name)));
+    placeWindow(this);
+}
+
+gui_connectStatusBox_c::~gui_connectStatusBox_c() {
+    if (g_status == this) g_status = nullptr;
+}
+
+gui_connectStatusBox_c* gui_connectStatusBox_c::Instance() { return g_status; }
+
+void gui_connectStatusBox_c::ExternalOpen(const char* header, const char* line1, const char* line2) {
+    if (!g_status) g_status = new gui_connectStatusBox_c();
+    setFieldText(g_status, "FID_HEADER_PROMPT1_STATUS", QString::fromUtf8(header ? header : ""));
+    setFieldText(g_status, "FID_CONNECTING_PROMPT1_STATUS", QString::fromUtf8(line1 ? line1 : ""));
+    setFieldText(g_status, "FID_CONNECTING_PROMPT2_STATUS", QString::fromUtf8(line2 ? line2 : ""));
+    g_status->Show();
+    flushEvents();
+}
+
+void gui_connectStatusBox_c::UpdateMessage(const char* line1, const char* line2) {
+    if (!g_status) return;
+    setFieldText(g_status, "FID_CONNECTING_PROMPT1_STATUS", QString::fromUtf8(line1 ? line1 : ""));
+    setFieldText(g_status, "FID_CONNECTING_PROMPT2_STATUS", QString::fromUtf8(line2 ? line2 : ""));
+    flushEvents();
+}
+
+void gui_connectStatusBox_c::ExternalClose() {
+    if (!g_status) return;
+    gui_connectStatusBox_c* s = g_status;
+    g_status = nullptr;
+    s->Hide();
+    delete s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Broadcast error window
+
+gui_bcastErrorBox_c::gui_bcastErrorBox_c(const std::string& text) : tk_Window(QStringLiteral("BID_BCAST_ERROR")) {
+    SetTitle(QStringLiteral("%1 Console Error").arg(QString::fromUtf8(product_name)));
+    if (QObject* f = GetField("FID_MESSAGE_TEXT_BCAST_ERROR")) tk_SetText(f, QString::fromStdString(text));
+    placeWindow(this);
+}
+
+gui_bcastErrorBox_c::~gui_bcastErrorBox_c() {
+    if (open_bcastError_boxP == this) open_bcastError_boxP = nullptr;
+}
+
+int gui_bcastErrorBox_c::Event(const tk_Event& ev) {
+    if (ev.code == tk_EV_CLOSED) {
+        if (open_bcastError_boxP == this) open_bcastError_boxP = nullptr;
+        Close();
+        return 0;
+    }
+    return tk_Window::Event(ev);
+}
+
+QString gui_bcastErrorBox_c::Text() const { return FieldText(QStringLiteral("FID_MESSAGE_TEXT_BCAST_ERROR")); }
+
+// ---------------------------------------------------------------------------------------------
+// View setup window
+
+gui_viewSetupBox_c::gui_viewSetupBox_c() : tk_Window(QStringLiteral("BID_SETUP")) {
+    setFieldText(this, "FIELD_13", QString::fromLatin1(GUI_ConsoleDirVarName()));
+    setFieldText(this, "FIELD_15", QString::fromLatin1(GUI_DirVarName()));
+    setFieldText(this, "FID_SETUP_DYNLABEL_CONSOLE_DIR", QString::fromUtf8(setup_ZR_CONSOLE_DIR));
+    setFieldText(this, "FID_SETUP_DYNLABEL_AM_DIR", QString::fromUtf8(setup_ZR_DIR));
+    setFieldText(this, "FID_SETUP_DYNLABEL_DOMAIN", QString::fromUtf8(DomainName));
+    setFieldText(this, "FID_SETUP_DYNLABEL_AGENT", QString::fromUtf8(connect_currentConnectedNodeName));
+    int port = connect_UPMport > 0 ? connect_UPMport : commandOption_UPMport;
+    setFieldText(this, "FID_SETUP_DYNLABEL_PORT", port > 0 ? QString::number(port) : QString());
+    SetTitle(QStringLiteral("%1 View Setup").arg(QString::fromUtf8(product_name)));
+}
+
+gui_viewSetupBox_c::~gui_viewSetupBox_c() {
+    if (g_setup == this) g_setup = nullptr;
+}
+
+gui_viewSetupBox_c* gui_viewSetupBox_c::Instance() { return g_setup; }
+
+gui_viewSetupBox_c* gui_viewSetupBox_c::ExternalOpen() {
+    if (!g_setup) g_setup = new gui_viewSetupBox_c();
+    g_setup->Show();
+    return g_setup;
+}

@@ -1,0 +1,716 @@
+#include "gui_startup.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "em.h"
+#include "gui_connect.h"
+#include "gui_connect_agent.h"
+#include "gui_datachange.h"
+#include "gui_eventLogConsole.h"
+#include "gui_mainloop.h"
+#include "gui_rgConsole.h"
+#include "gui_trace.h"
+#include "gui_uiconv_bitmap.h"
+#include "gui_uiconv_error.h"
+#include "gui_zem_conven.h"
+#include "apm.h"
+#include "cam.h"
+#include "dm.h"
+#include "hc_memdeb.h"
+#include "hc_stringette.h"
+#include "ipm.h"
+#include "mm.h"
+#include "nm.h"
+#include "rc_brand.h"
+#include "rc_env.h"
+#include "rc_util.h"
+#include "rm.h"
+#include "tk_resources.h"
+#include "tk_services.h"
+#include "upm_transport.h"
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+int gui_no_agent_mode_flag = 0;
+int gui_info_box_flag = 1;
+int gui_devo_flag = 0;
+int gui_advanced_flag = 0;
+int gui_test_mode_flag = 0;
+char gui_test_case_string[64] = "";
+HC_Stringette* commandOption_proxyListStringette = nullptr;
+int commandOption_UPMport = -1;
+int connect_timeoutMS = 10000;
+int feature_ShowRuleConsole = 1;
+int feature_AllowRuleEditing = 1;
+char DomainName[32] = "";
+char setup_ZR_DIR[256] = "";
+char setup_ZR_CONSOLE_DIR[256] = "";
+char setup_native_help_filespec[256] = "";
+char setup_tips_filespec[256] = "";
+char setup_DAT_filespec[256] = "";
+int gui_displayScreenSize = 1;
+int company_type = 0;
+char minimize_icon_name[64] = "";
+char rg_console_bitmap_name[64] = "";
+char splash_bitmap_name[64] = "";
+char company_name[64] = "";
+char product_name[64] = "";
+int user_exited = 0;
+int gui_init_flag = 0;
+int domain_hasNTNodes = 0;
+int domain_hasUnixNodes = 0;
+gui_rgConsole_c* mainConsoleP = nullptr;
+gui_eventLogConsole_c* gui_event_log_windowP = nullptr;
+int gui_splash_hold_ms = 3000;
+
+namespace {
+
+struct Brand {
+    const char* program;
+    int companyType;
+    const char* icon;
+    const char* mainBitmap;
+    const char* splashBitmap;
+    const char* company;
+    const char* product;
+};
+
+const Brand kBrands[2] = {
+    {"zrconsole", 0, "PENDROHA", "KORVEL", "SPLASH", "Veltra Systems, Inc", "Veltra Cluster Enterprise"},
+    {"zlmconsole", 1, "brand_symbol_red", "brand_logotype_blk", "brand_signature_horiz_blk", "Ostrand",
+     "Tessaly Cluster Management"},
+};
+
+int g_cellWidth = 10;
+int g_cellHeight = 33;
+std::unique_ptr<QApplication> g_app;
+int g_appArgc = 1;
+char g_appName[] = "zrconsole";
+char* g_appArgv[] = {g_appName, nullptr};
+gui_customWindowManager* g_wm = nullptr;
+// Released by the out-of-memory handler so that it can still say what happened.
+char* g_memoryReserve = nullptr;
+
+void copyText(char* dst, size_t size, const char* src) { snprintf(dst, size, "%s", src ? src : ""); }
+
+std::string withSlash(const char* dir) {
+    std::string d = dir ? dir : "";
+    if (d.empty() || d.back() != '/') d += '/';
+    return d;
+}
+
+bool canOpen(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return false;
+    fclose(f);
+    return true;
+}
+
+void exportVar(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+// The option is given and followed by another argument.
+bool optionWithValue(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; i++)
+        if (argv[i] && strcmp(argv[i], option) == 0) return i + 1 < argc;
+    return false;
+}
+
+// A decimal number in [lo, hi]; false for anything else.
+bool parseNumber(const std::string& text, long lo, long hi, int* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    *out = int(v);
+    return true;
+}
+
+void traceWriter(const char* text) { dprintf("%s", text); }
+
+// Event and rule-trace notices go to the event log window while it exists.
+void toEventLog(int severity, const char* text) {
+    if (gui_event_log_windowP) gui_event_log_windowP->AddNewEvent(severity, text);
+}
+
+// Waits while windows keep painting and agent traffic keeps flowing.
+void holdWithEvents(int ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Ends a start-up that failed after the connection or the windows were set up.
+void undoStartup() {
+    gui_init_flag = 0;
+    GUI_UnregisterProxyInput();
+    if (UPM_isProxyConnected()) UPM_disconnectProxy(0);
+    gui_splashBox_c::ExternalClose();
+    gui_connectStatusBox_c::ExternalClose();
+}
+
+bool initFailed(const char* call) {
+    GUI_ShowStartupError(std::string("zrconsole initialization (") + call + ") failed");
+    undoStartup();
+    return false;
+}
+
+void initDone(const char* call) {
+    std::string line = std::string("TRACE: ") + call + " done successfully\n";
+    GUI_StartupTrace("%s", line.c_str());
+}
+
+} // namespace
+
+void GUI_ResetStartupSettings() {
+    gui_no_agent_mode_flag = 0;
+    gui_info_box_flag = 1;
+    gui_devo_flag = 0;
+    gui_advanced_flag = 0;
+    gui_test_mode_flag = 0;
+    gui_test_case_string[0] = '\0';
+    delete commandOption_proxyListStringette;
+    commandOption_proxyListStringette = nullptr;
+    commandOption_UPMport = -1;
+    connect_timeoutMS = 10000;
+    feature_ShowRuleConsole = 1;
+    feature_AllowRuleEditing = 1;
+    DomainName[0] = setup_ZR_DIR[0] = setup_ZR_CONSOLE_DIR[0] = '\0';
+    setup_native_help_filespec[0] = setup_tips_filespec[0] = setup_DAT_filespec[0] = '\0';
+    gui_displayScreenSize = 1;
+    user_exited = 0;
+    gui_init_flag = 0;
+    domain_hasNTNodes = domain_hasUnixNodes = 0;
+    trace_startup_flag = 0;
+    trace_font_flag = 0;
+    debug_output_to_stdout_flag = 1;
+    g_cellWidth = 10;
+    g_cellHeight = 33;
+    set_vendor_names("zrconsole");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Branding
+
+void set_vendor_names(const char* programName) {
+    const char* base = programName ? strrchr(programName, '/') : nullptr;
+    base = base ? base + 1 : (programName ? programName : "");
+    const Brand& b = strcmp(base, kBrands[1].program) == 0 ? kBrands[1] : kBrands[0];
+    company_type = b.companyType;
+    copyText(minimize_icon_name, sizeof minimize_icon_name, b.icon);
+    copyText(rg_console_bitmap_name, sizeof rg_console_bitmap_name, b.mainBitmap);
+    copyText(splash_bitmap_name, sizeof splash_bitmap_name, b.splashBitmap);
+    copyText(company_name, sizeof company_name, b.company);
+    copyText(product_name, sizeof product_name, b.product);
+}
+
+void set_icon_name(char* buffer, int size) {
+    if (buffer && size > 0) copyText(buffer, size_t(size), minimize_icon_name);
+}
+
+const char* GUI_DirVarName() { return company_type == 1 ? "ZLM_DIR" : "ZR_DIR"; }
+const char* GUI_DomainVarName() { return company_type == 1 ? "ZLM_DOMAIN" : "ZR_DOMAIN"; }
+const char* GUI_ConsoleDirVarName() { return company_type == 1 ? "ZLM_CONSOLE_DIR" : "ZR_CONSOLE_DIR"; }
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+bool GUI_SYSDEP_ParseCmdArgsForOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; i++)
+        if (argv[i] && strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
+std::string GUI_SYSDEP_ParseCmdArgsForOptionNValue(const char* option, int argc, char** argv) {
+    for (int i = 1; i < argc; i++)
+        if (argv[i] && strcmp(argv[i], option) == 0) return i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+    return "";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+std::string GUI_UnableToStart(const std::string& text) {
+    return std::string("Unable to start the Management Console.\n\n") + text;
+}
+
+void GUI_ShowStartupError(const std::string& text) {
+    tk_Beep();
+    tk_Ask(nullptr, QString::fromLatin1(GUI_ERROR_TITLE), QString::fromStdString(text), tk_BTN_OK, tk_MsgKind::Error);
+}
+
+void GUI_MemAllocFailed() {
+    // Give back the reserve so that the message below can still be formatted and shown.
+    delete[] g_memoryReserve;
+    g_memoryReserve = nullptr;
+    static bool inside = false;
+    fputs("zrconsole: memory allocation failed; the Management Console ends.\n", stderr);
+    if (!inside) {
+        inside = true;
+        GUI_StartupTrace("TRACE: GUI_MemAllocFailed\n");
+        if (QCoreApplication::instance())
+            GUI_ShowStartupError("Memory allocation failed.\nThe Management Console must exit.");
+    }
+    std::_Exit(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installation checks
+
+std::string GUI_SYSDEP_GetZR_DIR() {
+    const char* v = getenv(GUI_DirVarName());
+    if (!v || !*v) {
+        GUI_ShowStartupError(GUI_UnableToStart(std::string(GUI_DirVarName()) + " environment variable must be defined."));
+        return "";
+    }
+    return withSlash(v);
+}
+
+bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir) {
+    std::string config = std::string(zrDir ? zrDir : "") + "config";
+    const char* domain = getenv("ZR_DOMAIN");
+    if (canOpen(config + "/" + (domain ? domain : "") + "-sites")) return true;
+    GUI_ShowStartupError(GUI_UnableToStart(std::string(GUI_DirVarName()) + " sub-directory [" + config + "]\n" +
+                                           "does not contain \"sites\" file, or \"sites\" file could not be opened."));
+    return false;
+}
+
+const char* GUI_SYSDEP_GetZR_DOMAIN() {
+    const char* v = getenv(GUI_DomainVarName());
+    return v && *v ? v : nullptr;
+}
+
+std::string GUI_SYSDEP_GetCONSOLE_DIR() {
+    const char* v = getenv(GUI_ConsoleDirVarName());
+    if (!v || !*v) {
+        GUI_ShowStartupError(GUI_UnableToStart(std::string("Could not find Management Console installation directory.\n") +
+                                               "Define environment variable " + GUI_ConsoleDirVarName() +
+                                               " to point to\nthe Console installation directory."));
+        return "";
+    }
+    return withSlash(v);
+}
+
+std::string GUI_SYSDEP_GetNValidate_DATFilespec(const char* consoleDir) {
+    std::string path = std::string(consoleDir ? consoleDir : "") + "zrconsole.znc";
+    if (canOpen(path)) return path;
+    GUI_ShowStartupError(GUI_UnableToStart(std::string(GUI_ConsoleDirVarName()) + " directory [" +
+                                           (consoleDir ? consoleDir : "") + "]\n" +
+                                           "does not contain \"zrconsole.znc\" file, or \"zrconsole.znc\"\n"
+                                           "file could not be opened."));
+    return "";
+}
+
+std::string GUI_SYSDEP_ValidateHelpInstall(const char* consoleDir) {
+    std::string dir = consoleDir ? consoleDir : "";
+    std::string help = dir + "help/zrconsole_motif.hlp";
+    if (!canOpen(help) || !canOpen(dir + "help/bin/hyperhelp")) return "";
+    exportVar("HHHOME", dir + "help");
+    return help;
+}
+
+std::string GUI_SYSDEP_ValidateTipsInstall(const char* consoleDir) {
+    std::string tips = std::string(consoleDir ? consoleDir : "") + "zrconsole.tip";
+    return canOpen(tips) ? tips : "";
+}
+
+const char* GUI_SYSDEP_INTERNALErrorFilespec() { return "zr_error.log"; }
+const char* GUI_SYSDEP_ZEMErrorFilespec() { return "zr_agent_error.log"; }
+int GUI_SYSDEP_DisplayScreenType() { return 1; }
+
+void GUI_SYSDEP_CheckWinMgr() {
+    // A window manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+    bool running = false;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QProcess p;
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (p.waitForFinished(3000))
+            running = p.exitCode() == 0 && QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QLatin1String("window id"));
+    }
+    tk_Ask(nullptr, QStringLiteral("Management Console Notice"),
+           running ? QStringLiteral("Display system is running Motif-compatible\nWindow Manager.")
+                   : QStringLiteral("Display system is NOT running\nMotif-compatible Window Manager."),
+           tk_BTN_OK, tk_MsgKind::Info);
+}
+
+int GUI_ApplyFontsFileText(const std::string& text) {
+    int lineNo = 0, applied = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lineNo++;
+        int n = 0;
+        if (lineNo == 1) {
+            if (sscanf(line.c_str(), "%d", &n) == 1 && n > 0) g_cellWidth = n;
+            continue;
+        }
+        if (lineNo == 2) {
+            if (sscanf(line.c_str(), "%d", &n) == 1 && n > 0) g_cellHeight = n;
+            continue;
+        }
+        if (line.empty() || line.size() > 80) continue;
+        int slot = 0, size = 0, bold = 0, italic = 0;
+        char family[81] = "";
+        if (sscanf(line.c_str(), "%d %80s %d %d %d", &slot, family, &size, &bold, &italic) != 5) continue;
+        if (!tk_Fonts::Set(slot, QString::fromLocal8Bit(family), size, bold != 0, italic != 0)) continue;
+        if (trace_font_flag) {
+            std::string t = "TRACE: font " + std::to_string(slot) + " " + family + " " + std::to_string(size) + " " +
+                            std::to_string(bold) + " " + std::to_string(italic) + "\n";
+            dprintf("%s", t.c_str());
+        }
+        applied++;
+    }
+    if (auto* wm = tk_WindowManager::Instance()) wm->SetCellSize(g_cellWidth, g_cellHeight);
+    return applied;
+}
+
+void GUI_SYSDEP_LoadExtraFonts(int argc, char** argv) {
+    int applied = 0;
+    if (GUI_SYSDEP_ParseCmdArgsForOption(argc, argv, "-whf")) {
+        const char* dir = getenv(GUI_ConsoleDirVarName());
+        std::string path = std::string(dir ? dir : "") + "/whf";
+        QFile f(QString::fromLocal8Bit(path.c_str()));
+        if (f.open(QIODevice::ReadOnly)) {
+            applied = GUI_ApplyFontsFileText(f.readAll().toStdString());
+        } else {
+            printf("unable to open whf file %s\n", path.c_str());
+            printf("will use generic whf\n");
+            fflush(stdout);
+        }
+    }
+    if (applied == 0) tk_Fonts::Reset(); // slot 3 courier 16 bold, 4 courier 14, 5 courier 16, 7 helvetica 24
+}
+
+namespace {
+int cellW() { return tk_WindowManager::Instance() ? tk_WindowManager::Instance()->CellWidth() : g_cellWidth; }
+int cellH() { return tk_WindowManager::Instance() ? tk_WindowManager::Instance()->CellHeight() : g_cellHeight; }
+} // namespace
+
+int GUI_ConvertX_CellToPixel(int cells) { return cells * cellW(); }
+int GUI_ConvertY_CellToPixel(int cells) { return cells * cellH(); }
+int GUI_ConvertX_PixelToCell(int pixels) { return pixels / cellW(); }
+int GUI_ConvertY_PixelToCell(int pixels) { return pixels / cellH(); }
+int GUI_ConvertX_MiniCellToPixel(int miniCells) { return miniCells * cellW() / 10; }
+int GUI_ConvertY_MiniCellToPixel(int miniCells) { return miniCells * cellH() / 10; }
+int GUI_ConvertX_PixelToMiniCell(int pixels) { return pixels * 10 / cellW(); }
+int GUI_ConvertY_PixelToMiniCell(int pixels) { return pixels * 10 / cellH(); }
+
+// ---------------------------------------------------------------------------------------------
+// The start-up sequence
+
+namespace {
+
+bool startupSteps(int argc, char** argv, int* status) {
+    auto has = [&](const char* o) { return GUI_SYSDEP_ParseCmdArgsForOption(argc, argv, o); };
+    auto value = [&](const char* o) { return GUI_SYSDEP_ParseCmdArgsForOptionNValue(o, argc, argv); };
+    *status = 0;
+
+    // 1. Brand.
+    set_vendor_names(argc > 0 ? argv[0] : "");
+
+    // 2. Early options.
+    if (has("-znc_version")) {
+        printf("znc version = %d\n", GUI_ZNC_VERSION);
+        fflush(stdout);
+        return false;
+    }
+    if (has("-trace_mem")) MemDbg_EnableTracing();
+    if (has("-trace")) trace_startup_flag = 1;
+    if (has("-trace_font")) trace_font_flag = 1;
+    if (has("-debug")) debug_output_to_stdout_flag = 1;
+    if (has("-nodebug")) debug_output_to_stdout_flag = 0;
+    if (trace_startup_flag) {
+        dprintf("TRACE: entered ZafApplication::Main\n");
+        dprintf("Management Console, Release %s\n", GUI_VERSION_TEXT);
+        dprintf("Copyright (c) %s. All rights reserved.\n", company_name);
+    }
+
+    // 3. Out of memory.
+    if (!g_memoryReserve) g_memoryReserve = new char[256 * 1024];
+    std::set_new_handler(GUI_MemAllocFailed);
+
+    // 4. Options.
+    if (has("-version")) {
+        printf("Veltra Management Console, Release %s\n", GUI_VERSION_TEXT);
+        fflush(stdout);
+        return false;
+    }
+    // Every message from here on is a window.
+    if (!QCoreApplication::instance()) g_app = std::make_unique<QApplication>(g_appArgc, g_appArgv);
+    QGuiApplication::setQuitOnLastWindowClosed(false); // only the exit confirmation ends the console
+
+    if (has("-no_agent")) gui_no_agent_mode_flag = 1;
+    if (has("-no_info")) gui_info_box_flag = 0;
+    if (has("-devo") || has("-quiet")) {
+        gui_info_box_flag = 0;
+        gui_devo_flag = 1;
+    }
+    if (has("-advanced")) gui_advanced_flag = 1;
+    if (optionWithValue(argc, argv, "-test")) {
+        gui_test_mode_flag = 1;
+        copyText(gui_test_case_string, sizeof gui_test_case_string, value("-test").c_str());
+    }
+    delete commandOption_proxyListStringette;
+    commandOption_proxyListStringette = new HC_Stringette("", 512, 256);
+    if (optionWithValue(argc, argv, "-connect")) commandOption_proxyListStringette->strcat(value("-connect").c_str());
+    if (optionWithValue(argc, argv, "-port")) {
+        if (!parseNumber(value("-port"), 1, 65535, &commandOption_UPMport)) {
+            GUI_ShowStartupError(GUI_UnableToStart("The \"-port\" option requires a port number from 1 to 65535."));
+            return false;
+        }
+    }
+    if (optionWithValue(argc, argv, "-timeout")) {
+        if (!parseNumber(value("-timeout"), 1, 3600000, &connect_timeoutMS)) {
+            GUI_ShowStartupError(
+                GUI_UnableToStart("The \"-timeout\" option requires a time in milliseconds from 1 to 3600000."));
+            return false;
+        }
+    }
+
+    // 5.
+    if (commandOption_proxyListStringette->GetString()[0] && commandOption_UPMport < 0) {
+        GUI_ShowStartupError("The \"-connect\" option requires that \"-port\" option be specified also.");
+        return false;
+    }
+
+    // 6. Cells, brand registration, cleared settings, features.
+    g_cellWidth = 10;
+    g_cellHeight = 33;
+    int n = 0;
+    if (parseNumber(value("-ch"), 1, 1000, &n)) g_cellHeight = n;
+    if (parseNumber(value("-cw"), 1, 1000, &n)) g_cellWidth = n;
+    rc_SetProduct(nullptr, company_type);
+    setup_ZR_DIR[0] = setup_ZR_CONSOLE_DIR[0] = DomainName[0] = '\0';
+    copyText(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "<None>");
+    if (optionWithValue(argc, argv, "-noRules")) feature_ShowRuleConsole = 0;
+    if (optionWithValue(argc, argv, "-noRuleEditing")) feature_AllowRuleEditing = 0;
+
+    // 7. Domain.
+    std::string domain = value("-domain");
+    if (domain.empty()) domain = value("-d");
+    if (domain.empty() && GUI_SYSDEP_GetZR_DOMAIN()) domain = GUI_SYSDEP_GetZR_DOMAIN();
+    if (domain.empty()) {
+        GUI_ShowStartupError(GUI_UnableToStart(std::string("Either \"-domain <domain>\" command option, or\n") +
+                                               GUI_DomainVarName() + " environment variable must be set."));
+        return false;
+    }
+    exportVar("ZR_DOMAIN", domain);
+    copyText(DomainName, sizeof DomainName, domain.c_str());
+    GUI_StartupTrace("   Domain:         %s\n", DomainName);
+
+    // 8. Agent directory and sites file.
+    if (!gui_no_agent_mode_flag) {
+        if (std::string d = value("-zr_dir"); !d.empty()) {
+            exportVar("ZR_DIR", withSlash(d.c_str()));
+            if (company_type == 1) exportVar(GUI_DirVarName(), withSlash(d.c_str()));
+        }
+        std::string dir = GUI_SYSDEP_GetZR_DIR();
+        if (dir.empty()) return false;
+        copyText(setup_ZR_DIR, sizeof setup_ZR_DIR, dir.c_str());
+        GUI_StartupTrace("   ZR_DIR:         %s\n", setup_ZR_DIR);
+        if (!commandOption_proxyListStringette->GetString()[0]) {
+            if (!GUI_SYSDEP_ValidateSitesFile(setup_ZR_DIR)) return false;
+            GUI_StartupTrace("TRACE: Sites file validated\n");
+        }
+    }
+    GUI_StartupTrace("TRACE: Command line parsed\n");
+
+    // 9. Console directory, resource file, help and tips.
+    if (std::string d = value("-zr_console_dir"); !d.empty()) {
+        exportVar("ZR_CONSOLE_DIR", withSlash(d.c_str()));
+        if (company_type == 1) exportVar(GUI_ConsoleDirVarName(), withSlash(d.c_str()));
+    }
+    std::string cdir = GUI_SYSDEP_GetCONSOLE_DIR();
+    if (cdir.empty()) return false;
+    copyText(setup_ZR_CONSOLE_DIR, sizeof setup_ZR_CONSOLE_DIR, cdir.c_str());
+    GUI_StartupTrace("   ZR_CONSOLE_DIR: %s\n", setup_ZR_CONSOLE_DIR);
+    std::string dat = GUI_SYSDEP_GetNValidate_DATFilespec(setup_ZR_CONSOLE_DIR);
+    if (dat.empty()) return false;
+    copyText(setup_DAT_filespec, sizeof setup_DAT_filespec, dat.c_str());
+    copyText(setup_native_help_filespec, sizeof setup_native_help_filespec,
+             GUI_SYSDEP_ValidateHelpInstall(setup_ZR_CONSOLE_DIR).c_str());
+    copyText(setup_tips_filespec, sizeof setup_tips_filespec, GUI_SYSDEP_ValidateTipsInstall(setup_ZR_CONSOLE_DIR).c_str());
+    GUI_StartupTrace("TRACE: CONSOLE DIRECTORY is validated\n");
+
+    // 10. Toolkit.
+    UIConv_SetTraceWriter(traceWriter);
+    UIConv_InstallErrorHooks();
+    GUI_AsyncEntry_SetTraceFlag(&trace_startup_flag);
+    GUI_SetSpecialErrorInterceptor(
+        static_cast<int (*)(const zemError*, UIConv_ErrorLine_c*)>(GUI_InterceptSpecialZEMErrors));
+    if (!g_wm) g_wm = new gui_customWindowManager();
+    g_wm->SetCellSize(g_cellWidth, g_cellHeight);
+    GUI_SYSDEP_LoadExtraFonts(argc, argv);
+    GUI_StartupTrace("TRACE: GUI_SYSDEP_LoadExtraFonts called\n");
+    QString why;
+    if (!tk_OpenResourceFile(QString::fromLocal8Bit(setup_DAT_filespec), &why)) {
+        fprintf(stderr, "zrconsole.znc could not be found. (%s)\n", qPrintable(why));
+        GUI_ShowStartupError(std::string("ERROR: Unable to open or find the ZNC file \" ") + setup_DAT_filespec + " \"");
+        return false;
+    }
+    if (company_type == 1) {
+        std::string brandFile = std::string(setup_ZR_CONSOLE_DIR) + company_name + ".znc";
+        if (!tk_OpenResourceFile(QString::fromLocal8Bit(brandFile.c_str()), &why)) {
+            fprintf(stderr, "%s could not be found\n", brandFile.c_str());
+            GUI_ShowStartupError(std::string("ERROR: Unable to open or find the ZNC file \" ") + brandFile + " \"");
+            return false;
+        }
+    }
+    UIConv_StaticBitmap_InitAll(rg_console_bitmap_name, splash_bitmap_name);
+    tk_HelpSetRoot(QString::fromLocal8Bit(setup_ZR_CONSOLE_DIR) + QStringLiteral("help"));
+    GUI_StartupTrace(
+        "TRACE: ZafWindowObject::defaultStorage /*Use zafObjectPersistence*/ set successfully from DAT file\n");
+    QCoreApplication::setApplicationName(QStringLiteral("Management Console %1").arg(QLatin1String(GUI_VERSION_TEXT)));
+    if (has("-check_wm")) GUI_SYSDEP_CheckWinMgr();
+
+    // 11. Operating system.
+    zemError err;
+    if (rc_CheckOSVer(&err) != 0) {
+        GUI_ShowStartupError("ERROR: Bad OS version");
+        return false;
+    }
+
+    // 12. Client library and the first connection.
+    if (!gui_no_agent_mode_flag) {
+        if (UPM_init(DomainName, "zrconsole", &err) != 0) return initFailed("UPM_init");
+        GUI_StartupTrace("TRACE: UPM_init done successfully\n");
+        UPM_setProxyDisconnectHandler(GUI_proxyDisconnectCallback);
+        if (setup_sites() != 0) return false;
+        GUI_StartupTrace("TRACE: Calling GUI_firstConnectToDomain...\n");
+        if (!GUI_firstConnectToDomain(connect_proxyArrayMMP, connect_proxyArrayCount, connect_timeoutMS)) {
+            undoStartup();
+            return false;
+        }
+        GUI_StartupTrace("TRACE: GUI_firstConnectToDomain done successfully\n");
+
+        // 13. Manager proxies.
+        rc_procID identity{};
+        copyText(identity.procClass.name, sizeof identity.procClass.name, "zrconsole");
+        copyText(identity.procName, sizeof identity.procName, rc_GetMyNode());
+        if (em_UPMGuiInit(&identity, GUI_AsyncEntry_EventLogCB) != 0) return initFailed("em_GuiInit");
+        initDone("em_GuiInit");
+        struct Init {
+            const char* name;
+            int (*fn)(zemError*);
+        };
+        const Init inits[] = {{"nm_GuiInit", nm_GuiInit},   {"apm_GuiInit", apm_GuiInit}, {"rum_GuiInit", rum_GuiInit},
+                              {"dm_GuiInit", dm_GuiInit},   {"ipm_GuiInit", ipm_GuiInit}};
+        for (const Init& i : inits) {
+            if (i.fn(&err) != 0) return initFailed(i.name);
+            initDone(i.name);
+        }
+        const std::string testCase = gui_test_mode_flag ? gui_test_case_string : "";
+        if (testCase == "domain_nt" || testCase == "domain_unix" || testCase == "domain_mixed" ||
+            testCase == "domain_ipads") {
+            domain_hasNTNodes = testCase == "domain_nt" || testCase == "domain_mixed";
+            domain_hasUnixNodes = testCase == "domain_unix" || testCase == "domain_mixed";
+        } else {
+            nm_domainInfo* info = nullptr;
+            if (nm_GetDomainInfo(&info, &err) != 0) return initFailed("nm_GetDomainInfo");
+            initDone("nm_GetDomainInfo");
+            domain_hasNTNodes = info && (info->platformMask & 1) ? 1 : 0;
+            domain_hasUnixNodes = info && (info->platformMask & 2) ? 1 : 0;
+            if (info) rc_free(info);
+        }
+
+        // 14. Asynchronous callbacks.
+        if (nm_SetNodeStateCB(GUI_AsyncEntry_NodeChangeCB, &err) != 0) return initFailed("nm_SetNodeStateCB");
+        initDone("nm_SetNodeStateCB");
+        if (apm_SetProcStateCB(GUI_AsyncEntry_ProcChangeCB, &err) != 0) return initFailed("apm_SetProcStateCB");
+        initDone("apm_SetProcStateCB");
+        if (rum_SetRuleStateCB(GUI_AsyncEntry_RuleChangeCB, &err) != 0) return initFailed("rum_SetRuleStateCB");
+        initDone("rum_SetRuleStateCB");
+        if (rum_SetTraceMsgCB(GUI_AsyncEntry_RuleTraceCB, &err) != 0) return initFailed("rum_SetTraceMsgCB");
+        initDone("rum_SetTraceMsgCB");
+        if (dm_SetNodeStateCB(GUI_AsyncEntry_DataSourceChangeCB, &err) != 0) return initFailed("dm_SetNodeStateCB");
+        initDone("dm_SetNodeStateCB");
+        if (cam_SetNodeAliasStateCB(GUI_AsyncEntry_AliasChangeCB, &err) != 0)
+            return initFailed("cam_SetNodeAliasStateCB");
+        initDone("cam_SetNodeAliasStateCB");
+        if (ipm_SetAddrStateCB(GUI_AsyncEntry_IPAddrChangeCB, &err) != 0) return initFailed("ipm_SetAddrStateCB");
+        initDone("ipm_SetAddrStateCB");
+        if (ipm_SetNicStateCB(GUI_AsyncEntry_NICChangeCB, &err) != 0) return initFailed("ipm_SetNicStateCB");
+        initDone("ipm_SetNicStateCB");
+    }
+
+    // 15. Main window and event log.
+    mainConsoleP = new gui_rgConsole_c();
+    if (GUI_ExitRequested()) { // the resource file is of another version
+        *status = GUI_ExitStatus();
+        undoStartup();
+        return false;
+    }
+    GUI_StartupTrace("TRACE: gui_rgConsole_c created\n");
+    if (has("-display_large")) gui_displayScreenSize = 1;
+    else if (has("-display_small")) gui_displayScreenSize = 0;
+    else gui_displayScreenSize = GUI_SYSDEP_DisplayScreenType();
+    gui_event_log_windowP = new gui_eventLogConsole_c();
+    GUI_AsyncEntry_SetEventLog(toEventLog);
+    gui_event_log_windowP->AddNewEvent(3, "Console session opened");
+
+    // 16. Open the gate, show the main window.
+    GUI_AsyncEntry_Enable();
+    gui_init_flag = 1;
+    g_wm->SetExitFunction(myExitFunction);
+    g_wm->StartTimer(GUI_TIMER_PERIOD_MS);
+    holdWithEvents(gui_splash_hold_ms);
+    gui_splashBox_c::ExternalClose();
+    mainConsoleP->Show();
+    if (gui_test_mode_flag && strcmp(gui_test_case_string, "int_err") == 0)
+        UiConv_INTERNAL_ERROR_Pvt_Func("-TEST INT_ERR: testing internal error box", __FILE__, __LINE__);
+    GUI_StartupTrace("TRACE: Entering main GUI event loop\n");
+    return true;
+}
+
+} // namespace
+
+bool GUI_StartUp(int argc, char** argv, int* status) {
+    int local = 0;
+    int* st = status ? status : &local;
+    GUI_ClearExitRequest();
+    bool ok = startupSteps(argc, argv, st);
+    if (!ok && GUI_ExitRequested()) *st = GUI_ExitStatus();
+    return ok;
+}
+
+void GUI_ShutDown() {
+    undoStartup();
+    if (mainConsoleP || gui_event_log_windowP) GUI_DeleteConsoleWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GUI_ResetConnectState();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete g_wm;
+    g_wm = nullptr;
+    tk_CloseResourceFiles();
+    GUI_CloseTraceOutput();
+}
+
+int GUI_Main(int argc, char** argv) {
+    setpgid(0, 0); // the console leads its own process group
+    int status = 0;
+    if (GUI_StartUp(argc, argv, &status)) {
+        status = QApplication::exec();
+        if (GUI_ExitRequested()) status = GUI_ExitStatus();
+    }
+    GUI_ShutDown();
+    g_app.reset();
+    return status;
+}
