@@ -3,6 +3,8 @@
 // the rebuild lock with its pending flag that guards lists rebuilt from nested event loops.
 #pragma once
 
+#include <QAbstractItemView> // tk_list.h needs the complete type
+
 #include "tk_list.h"
 
 #include <memory>
