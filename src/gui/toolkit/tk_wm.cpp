@@ -3,6 +3,7 @@
 #include "tk_window.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -158,6 +159,16 @@ int tk_WindowManager::Dispatch(const tk_Event& ev) {
 
 void tk_WindowManager::Flush() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void tk_WindowManager::Wait(int ms) {
+    if (ms <= 0) {
+        Flush();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool tk_WindowManager::event(QEvent* e) {

@@ -65,6 +65,8 @@ public:
 
     // Delivers every queued event now, without waiting (paint while the caller blocks).
     static void Flush();
+    // Waits that long while windows keep painting and queued events keep being delivered.
+    static void Wait(int ms);
 
 protected:
     virtual void Timer() {}

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -169,6 +170,16 @@ TEST_F(ToolkitTest, ExitEventRunsExitFunction) {
     EXPECT_TRUE(tk_PostEvent(nullptr, tk_EV_EXIT));
     Pump();
     EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ToolkitTest, WaitKeepsDeliveringEvents) {
+    auto w = std::make_unique<RecordingWindow>("BID_SETUP");
+    w->Post(20022);
+    QElapsedTimer t;
+    t.start();
+    tk_WindowManager::Wait(30);
+    EXPECT_GE(t.elapsed(), 30);
+    EXPECT_EQ(w->Codes(), (std::vector<int>{20022}));
 }
 
 TEST(ToolkitWindowManager, PostingWithoutWindowManagerFails) {
