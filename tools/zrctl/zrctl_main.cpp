@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +158,17 @@ int main(int argc, char** argv) {
         return usageError("The \"-connect\" option requires that \"-port\" option be specified also.");
 
     signal(SIGPIPE, SIG_IGN);
+    // Standard output carries only the command's result: notices the library prints there (sites
+    // file lines, dropped messages) go to standard error instead.
+    fflush(stdout);
+    int resultFd = dup(1);
+    FILE* resultOut = resultFd >= 0 ? fdopen(resultFd, "w") : nullptr;
+    if (resultOut) {
+        dup2(2, 1);
+        ctx.out = resultOut;
+    }
+    // The library finds the sites file through ZR_DOMAIN, as the console does after -domain.
+    setenv("ZR_DOMAIN", ctx.domain.c_str(), 1);
 
     zemError err;
     UPM_init(ctx.domain.c_str(), ProcessName, &err);
@@ -208,5 +220,6 @@ int main(int argc, char** argv) {
     }
     int status = cmd->run(ctx, cargs);
     UPM_disconnectProxy(0);
+    fflush(ctx.out);
     return status;
 }

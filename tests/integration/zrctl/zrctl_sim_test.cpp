@@ -389,12 +389,17 @@ TEST_F(ZrctlSim, SitesFileGivesTheProxies) {
 }
 
 TEST_F(ZrctlSim, ReadinessWaitSaysWhatTheAgentWaitsFor) {
-    ctl({"wait", "node001", "the quorum disk"});
+    // Node 1 of the scenario listens on 127.0.0.1.
+    std::string node1;
+    for (const auto& n : scenario.value("nodes").toArray())
+        if (n.toObject().value("index").toInt(1) == 1 && node1.empty()) node1 = n.toObject().value("name").toString().toStdString();
+    ASSERT_FALSE(node1.empty());
+    ctl({"wait", node1, "the quorum disk"});
     std::string out = dir + "/wait.txt";
     pid_t p = spawn({ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "nodes"}, out);
     EXPECT_TRUE(waitFor([&] { return readFile(out).find("it is waiting for \"the quorum disk\"...") != std::string::npos; }, 8000))
         << readFile(out);
-    ctl({"ready", "node001"});
+    ctl({"ready", node1});
     int st = 0;
     waitpid(p, &st, 0);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << readFile(out);
