@@ -189,6 +189,7 @@ namespace zr::wire {
 // The host layout of rc_socketAddr (padding included) with every number in network byte order.
 struct SockAddrBlock {
     static constexpr size_t minSize = 132;
+    static constexpr bool fixed = true;
     static size_t size(const rc_appRTInfo&) { return 132; }
     static void enc(Out& o, const rc_appRTInfo& r) {
         const rc_socketAddr& a = r.sockAddr;

@@ -168,6 +168,7 @@ using TypeOf = typename MemberOf<M>::Type;
 template <class T>
 struct Elem {
     static constexpr size_t minSize = Codec<T>::minSize;
+    static constexpr bool fixed = Codec<T>::fixed;
     static size_t size(const T& v) { return Codec<T>::size(v); }
     static void enc(Out& o, const T& v) { Codec<T>::enc(o, v); }
     static void dec(In& in, T& v) { Codec<T>::dec(in, v); }
@@ -176,6 +177,7 @@ template <class T>
     requires(std::is_integral_v<T> && sizeof(T) == 4)
 struct Elem<T> {
     static constexpr size_t minSize = 4;
+    static constexpr bool fixed = true;
     static size_t size(const T&) { return 4; }
     static void enc(Out& o, const T& v) { o.u32(uint32_t(v)); }
     static void dec(In& in, T& v) { v = T(in.u32()); }
@@ -184,19 +186,22 @@ template <class T>
     requires(std::is_integral_v<T> && sizeof(T) == 2)
 struct Elem<T> {
     static constexpr size_t minSize = 2;
+    static constexpr bool fixed = true;
     static size_t size(const T&) { return 2; }
     static void enc(Out& o, const T& v) { o.u16(uint16_t(v)); }
     static void dec(In& in, T& v) { v = T(in.u16()); }
 };
 
 // ---------------------------------------------------------------------------------------------
-// Field kinds. Each has minSize (the fewest wire bytes it can take), size(), enc() and dec().
+// Field kinds. Each has minSize (the fewest wire bytes it can take), size(), enc() and dec(); a kind
+// that always takes minSize bytes also says fixed = true.
 
 // int32 (signed or unsigned host field; an enum with a 32-bit base also works).
 template <auto M>
 struct I32 {
     using S = StructOf<M>;
     static constexpr size_t minSize = 4;
+    static constexpr bool fixed = true;
     static size_t size(const S&) { return 4; }
     static void enc(Out& o, const S& s) { o.u32(uint32_t(s.*M)); }
     static void dec(In& in, S& s) { s.*M = static_cast<TypeOf<M>>(in.u32()); }
@@ -207,6 +212,7 @@ template <auto M>
 struct I16 {
     using S = StructOf<M>;
     static constexpr size_t minSize = 2;
+    static constexpr bool fixed = true;
     static size_t size(const S&) { return 2; }
     static void enc(Out& o, const S& s) { o.u16(uint16_t(s.*M)); }
     static void dec(In& in, S& s) { s.*M = static_cast<TypeOf<M>>(in.u16()); }
@@ -219,6 +225,7 @@ struct Text {
     static constexpr size_t hostWidth = sizeof(TypeOf<M>);
     static_assert(std::is_array_v<TypeOf<M>>, "Text<> needs a char array member");
     static constexpr size_t minSize = N;
+    static constexpr bool fixed = true;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S& s) { o.text(s.*M, hostWidth, N); }
     static void dec(In& in, S& s) { in.text(s.*M, hostWidth, N); }
@@ -231,6 +238,7 @@ struct Lead {
     using S = StructOf<M>;
     static_assert(sizeof(TypeOf<M>) == 4, "Lead<> needs a char[4] member");
     static constexpr size_t minSize = 4;
+    static constexpr bool fixed = true;
     static size_t size(const S&) { return 4; }
     static void enc(Out& o, const S& s) {
         const char* h = s.*M;
@@ -353,6 +361,7 @@ struct Fixed {
     using T = std::remove_extent_t<A>;
     static constexpr size_t N = std::extent_v<A>;
     static constexpr size_t minSize = N * Elem<T>::minSize;
+    static constexpr bool fixed = Elem<T>::fixed;
     static size_t size(const S& s) { return sizeArray(s.*M, N); }
     static void enc(Out& o, const S& s) {
         for (size_t i = 0; i < N; i++) Elem<T>::enc(o, (s.*M)[i]);
@@ -368,6 +377,7 @@ struct Rec {
     using S = StructOf<M>;
     using T = TypeOf<M>;
     static constexpr size_t minSize = Codec<T>::minSize;
+    static constexpr bool fixed = Codec<T>::fixed;
     static size_t size(const S& s) { return Codec<T>::size(s.*M); }
     static void enc(Out& o, const S& s) { Codec<T>::enc(o, s.*M); }
     static void dec(In& in, S& s) { Codec<T>::dec(in, s.*M); }
@@ -379,6 +389,7 @@ struct Raw {
     using S = StructOf<M>;
     static_assert(sizeof(TypeOf<M>) >= N, "Raw<> block larger than its member");
     static constexpr size_t minSize = N;
+    static constexpr bool fixed = true;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S& s) { o.bytes(&(s.*M), N); }
     static void dec(In& in, S& s) { in.bytes(&(s.*M), N); }
@@ -388,6 +399,7 @@ struct Raw {
 template <class S, size_t N>
 struct Pad {
     static constexpr size_t minSize = N;
+    static constexpr bool fixed = true;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S&) { o.zeros(N); }
     static void dec(In& in, S&) { in.skip(N); }
@@ -421,9 +433,15 @@ struct Union {
 };
 
 // A field whose shape no kind above describes: F has static size/enc/dec over the whole record
-// and a constexpr minSize.
+// and a constexpr minSize (and fixed = true when it always takes minSize bytes).
 template <class F>
 using Custom = F;
+
+// Whether a field kind always takes the same number of wire bytes (false unless it says so).
+template <class F, class = void>
+struct FixedKind : std::false_type {};
+template <class F>
+struct FixedKind<F, std::void_t<decltype(F::fixed)>> : std::bool_constant<F::fixed> {};
 
 // ---------------------------------------------------------------------------------------------
 // The codec derived from a layout.
@@ -433,6 +451,7 @@ struct FieldsCodec;
 template <class... F>
 struct FieldsCodec<Fields<F...>> {
     static constexpr size_t minSize = (size_t(0) + ... + F::minSize);
+    static constexpr bool fixed = (true && ... && FixedKind<F>::value);
     template <class S>
     static size_t size(const S& s) {
         return (size_t(0) + ... + F::size(s));
@@ -451,6 +470,7 @@ template <class T>
 struct Codec {
     using FC = FieldsCodec<typename Layout<T>::type>;
     static constexpr size_t minSize = FC::minSize;
+    static constexpr bool fixed = FC::fixed;
     static size_t size(const T& v) { return FC::size(v); }
     static void enc(Out& o, const T& v) { FC::enc(o, v); }
     static void dec(In& in, T& v) { FC::dec(in, v); }
@@ -476,9 +496,15 @@ int decode(const void* in, size_t avail, T& v) {
 
 } // namespace zr::wire
 
-// The named codec functions of a record with a Layout.
+// The named codec functions of a record with a Layout. A record of fixed size also has sz_X() with
+// no argument.
 #define ZR_CODEC(X)                                                                                      \
     inline size_t sz_##X(const X* r) { return zr::wire::size(*r); }                                     \
+    template <class R_ = X>                                                                              \
+        requires zr::wire::Codec<R_>::fixed                                                              \
+    constexpr size_t sz_##X() {                                                                          \
+        return zr::wire::Codec<R_>::minSize;                                                             \
+    }                                                                                                    \
     inline int hton_##X(const X* r, char* out) { return zr::wire::encode(*r, out); }                     \
     inline int ntoh_##X(const char* in, X* r, size_t avail) { return zr::wire::decode(in, avail, *r); }
 
