@@ -71,10 +71,13 @@ bool UIConv_EditTextBuff_c::FindString(const QString& text, bool caseSensitive, 
     if (caseSensitive) flags |= QTextDocument::FindCaseSensitively;
     if (backwards) flags |= QTextDocument::FindBackward;
     if (field_->find(text, flags)) return true;
-    QTextCursor c = field_->textCursor();
+    // Once more from the other end; a text that is nowhere leaves the cursor where it was.
+    QTextCursor c(field_->document());
     c.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
-    field_->setTextCursor(c);
-    return field_->find(text, flags);
+    const QTextCursor found = field_->document()->find(text, c, flags);
+    if (found.isNull()) return false;
+    field_->setTextCursor(found);
+    return true;
 }
 
 void UIConv_EditTextBuff_c::SetLineChangedCallback(std::function<void(int)> callback) {
