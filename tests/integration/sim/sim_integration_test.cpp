@@ -51,6 +51,13 @@ void registerCallbacks() {
     em_UPMGuiInit(&id, onEvent);
 }
 
+// A list of lists, spelled so that a single inner list is not taken for a copy of the outer one.
+QJsonArray lists(std::initializer_list<QJsonArray> items) {
+    QJsonArray a;
+    for (const QJsonArray& i : items) a.append(i);
+    return a;
+}
+
 QJsonObject obj(std::initializer_list<std::pair<const char*, QJsonValue>> f) {
     QJsonObject o;
     for (const auto& [k, v] : f) o.insert(QLatin1String(k), v);
@@ -71,15 +78,15 @@ QJsonObject scenario() {
     s.insert("procs", QJsonArray{obj({{"class", "web"}, {"name", "httpd"}, {"state", 2}}),
                                  obj({{"class", "web"}, {"name", "dbd"}, {"state", 3}, {"node", "n2"}})});
     s.insert("ips", QJsonArray{obj({{"name", "web_ip"}, {"addr", "10.1.1.10"}, {"state", 4},
-                                    {"targets", QJsonArray{QJsonArray{"n1", "eth0"}, QJsonArray{"n2", "eth0"}}}})});
+                                    {"targets", lists({{"n1", "eth0"}, {"n2", "eth0"}})}})});
     s.insert("aliases", QJsonArray{obj({{"name", "webalias"}, {"state", 4}})});
     s.insert("voltypes", QJsonArray{obj({{"name", "vt1"}})});
     s.insert("datasources", QJsonArray{obj({{"name", "ds1"}, {"voltype", "vt1"}, {"max", 1}, {"nodes", QJsonArray{"n1", "n2", "n3"}}})});
-    s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "web"}, {"entries", QJsonArray{QJsonArray{"zr_Trace", "on"}}}})});
+    s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "web"}, {"entries", lists({{"zr_Trace", "on"}})}})});
     QJsonObject webPlan = obj({{"nodes", QJsonArray{"n1", "n2", "n3"}},
-                               {"startup", QJsonArray{QJsonArray{"PROCESS", "web", "httpd"}, QJsonArray{"IP", "10.1.1.10"},
-                                                      QJsonArray{"NODE_ALIAS", "webalias"}, QJsonArray{"DATA_SOURCE", "ds1"}}}});
-    QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", QJsonArray{QJsonArray{"PROCESS", "web", "dbd"}}}});
+                               {"startup", lists({{"PROCESS", "web", "httpd"}, {"IP", "10.1.1.10"}, {"NODE_ALIAS", "webalias"},
+                                                 {"DATA_SOURCE", "ds1"}})}});
+    QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", lists({{"PROCESS", "web", "dbd"}})}});
     s.insert("rules", QJsonArray{obj({{"name", "web"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 4},
                                       {"triggers", QJsonArray{"web_NodeState"}}, {"plan", webPlan}}),
                                  obj({{"name", "db"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 2},
