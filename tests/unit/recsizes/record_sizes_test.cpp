@@ -29,7 +29,12 @@ static_assert(sz_UPM_msgHdr() == 24);
 static_assert(sz_zemErrorCode() == 210);
 
 // A variable part means no size without a record: sz_X() exists only for fixed records.
-#define HAS_NO_ARG_SIZE(X) ([]<class T = X>() { return requires { sz_##X<T>(); }; }())
+#define HAS_NO_ARG_SIZE(X)                                                                                   \
+    ([]<class T = X>() {                                                                                     \
+        return requires {                                                                                    \
+            sz_##X<T>();                                                                                     \
+        };                                                                                                   \
+    }())
 static_assert(HAS_NO_ARG_SIZE(rc_nodeID));
 static_assert(HAS_NO_ARG_SIZE(rc_appRTInfo));
 static_assert(!HAS_NO_ARG_SIZE(rc_attrs));
@@ -45,20 +50,22 @@ static_assert(!HAS_NO_ARG_SIZE(em_event));
 
 struct Row {
     const char* name;
-    size_t declared;     // sz_X()
-    size_t written;      // bytes hton_X writes for a zeroed record
-    size_t expected;     // from the field list
+    size_t declared; // sz_X()
+    size_t written;  // bytes hton_X writes for a zeroed record
+    size_t expected; // from the field list
 };
 
-template <class X>
-size_t writtenSize(int (*hton)(const X*, char*)) {
+template <class X> size_t writtenSize(int (*hton)(const X*, char*)) {
     X rec;
     std::memset(&rec, 0, sizeof rec);
     std::vector<char> buf(4096);
     return size_t(hton(&rec, buf.data()));
 }
 
-#define ROW(X, n) Row{#X, sz_##X(), writtenSize<X>(hton_##X), (n)}
+#define ROW(X, n)                                                                                            \
+    Row {                                                                                                    \
+#X, sz_##X(), writtenSize < X>(hton_##X), (n)                                                        \
+    }
 
 TEST(RecordSizes, FixedRecordsMatchTheirFieldLists) {
     const Row rows[] = {
