@@ -74,11 +74,15 @@ struct Engine {
         return QStringLiteral("eth0");
     }
 
-    // Sets a field and announces the object.
+    // Sets fields and announces the object once.
     static void set(Sim& s, const QString& kind, const QString& key, const char* field, const QJsonValue& v) {
+        set(s, kind, key, {{field, v}});
+    }
+    static void set(Sim& s, const QString& kind, const QString& key,
+                    std::initializer_list<std::pair<const char*, QJsonValue>> fields) {
         Obj* o = s.model.find(kind, key);
         if (!o) return;
-        o->set(field, v);
+        for (const auto& [f, v] : fields) o->set(f, v);
         s.notify(kind, key);
     }
     static void setDs(Sim& s, const QString& key, const QString& node, int bits) {
@@ -131,8 +135,7 @@ struct Engine {
                 return;
             }
             if (up) {
-                set(s, kProcs, key, "node", node);
-                set(s, kProcs, key, "state", 7);
+                set(s, kProcs, key, {{"node", node}, {"state", 7}});
                 later([&s, key] { set(s, kProcs, key, "state", 3); });
             } else {
                 set(s, kProcs, key, "state", 5);
@@ -150,9 +153,7 @@ struct Engine {
                 return;
             }
             if (up) {
-                set(s, kIps, key, "iface", ifaceFor(s, *s.model.find(kIps, key), node));
-                set(s, kIps, key, "node", node);
-                set(s, kIps, key, "state", 1);
+                set(s, kIps, key, {{"iface", ifaceFor(s, *s.model.find(kIps, key), node)}, {"node", node}, {"state", 1}});
                 later([&s, key] { set(s, kIps, key, "state", 2); });
             } else {
                 set(s, kIps, key, "state", 3);
@@ -168,8 +169,7 @@ struct Engine {
                 return;
             }
             if (up) {
-                set(s, kAliases, key, "node", node);
-                set(s, kAliases, key, "state", 1);
+                set(s, kAliases, key, {{"node", node}, {"state", 1}});
                 later([&s, key] { set(s, kAliases, key, "state", 2); });
             } else {
                 set(s, kAliases, key, "state", 4);
@@ -225,8 +225,7 @@ struct Engine {
     static void online(Sim& s, const QString& group, const QString& node, std::function<void()> done) {
         int gen = ++s.generation_;
         s.busyGroups_[group] = gen;
-        set(s, kRules, group, "node", node);
-        set(s, kRules, group, "state", 1);
+        set(s, kRules, group, {{"node", node}, {"state", 1}});
         s.ruleTrace(group, QStringLiteral("%1: bringing group on-line on %2").arg(group, node));
         GroupPlan p = plan(s, group);
         run(s, group, gen, p.startup, 0, node, true, [&s, group, node, gen, done] {
@@ -234,8 +233,7 @@ struct Engine {
             s.busyGroups_.erase(group);
             Obj* g = s.model.find(kRules, group);
             if (!g) return;
-            g->set("start", qint64(s.now()));
-            set(s, kRules, group, "state", 2);
+            set(s, kRules, group, {{"start", qint64(s.now())}, {"state", 2}});
             s.postEvent(3, QStringLiteral("Resource Group \"%1\" is on-line on node \"%2\".").arg(group, node), group);
             if (done) done();
         });
@@ -432,9 +430,8 @@ void Sim::addDowntime(const QString& group, int type, int cause, int64_t start, 
 void Sim::startProc(const QString& key, const QString& node, const QString& config) {
     Obj* p = model.find(kProcs, key);
     if (!p) return;
-    p->set("node", node);
     if (!config.isEmpty()) p->set("config", config);
-    Engine::set(*this, kProcs, key, "state", 7);
+    Engine::set(*this, kProcs, key, {{"node", node}, {"state", 7}});
     after(step(), [this, key] {
         Obj* q = model.find(kProcs, key);
         if (q && q->i("state") == 7) Engine::set(*this, kProcs, key, "state", 3);

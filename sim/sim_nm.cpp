@@ -224,14 +224,12 @@ void registerNmHandlers(Sim& s) {
         if (!o) return dbFail(r, 10014);
         if (st < 0 || st > 4) return nmFail(r, 1003);
         if (st == o->i("state", 2)) return;
-        if (st == NM_NODE_FAILED || st == NM_NODE_AGENT_FAILED) r.sim.failNode(n, st);
-        else if (st == NM_NODE_RUNNING) r.sim.recoverNode(n);
-        else {
-            r.sim.stopAgent(n);
-            o->set("state", st);
-            r.sim.notify(kNodes, n);
-            r.sim.changed(true);
-        }
+        // Answered first: the node may be the one this client talks to.
+        Sim* sim = &r.sim;
+        r.sim.after(0, [sim, n, st] {
+            if (st == NM_NODE_RUNNING) sim->recoverNode(n);
+            else sim->failNode(n, st);
+        });
     });
     s.on(NM_COMPONENT, NM_REQ_MODIFY_NODE, [](Req& r) {
         auto id = r.get<rc_nodeID>();

@@ -381,8 +381,12 @@ void registerRumHandlers(Sim& s) {
             if (r.bad() || !r.mayChange()) return;
             QString n = nameOf(node);
             if (!r.sim.model.has(QStringLiteral("nodes"), n)) return dbFail(r, 10014);
-            if (up) r.sim.recoverNode(n);
-            else r.sim.failNode(n, 3);
+            // Answered first: the node may be the one this client talks to.
+            Sim* sim = &r.sim;
+            r.sim.after(0, [sim, n, up] {
+                if (up) sim->recoverNode(n);
+                else sim->failNode(n, 3);
+            });
         };
     };
     s.on(RUM_COMPONENT, RUM_REQ_NODE_UP, nodeUpDown(true));

@@ -71,13 +71,17 @@ void Agent::stop() {
 }
 
 void Agent::dropConnections() {
-    auto conns = std::move(conns_);
+    // The connections may be in the middle of a request (a request can stop its own agent): they
+    // are closed now and their records released from the event loop.
+    auto* doomed = new std::map<QTcpSocket*, std::unique_ptr<Conn>>(std::move(conns_));
     conns_.clear();
-    for (auto& [s, c] : conns) {
+    for (auto& [s, c] : *doomed) {
         s->disconnect(this);
+        s->flush(); // what was already answered still reaches the client
         s->abort();
         s->deleteLater();
     }
+    QTimer::singleShot(0, &sim_, [doomed] { delete doomed; });
 }
 
 std::vector<Conn*> Agent::connections() {

@@ -201,6 +201,18 @@ TEST_F(SimTest, FailedNodeMovesItsGroupToTheNextPreferredNode) {
     EXPECT_EQ(connectAs("127.0.0.2", sim.port(), "itest", "admin").count, 0);
 }
 
+TEST_F(SimTest, RequestThatStopsItsOwnAgentIsAnsweredFirst) {
+    startAndConnect();
+    rc_nodeID n1{};
+    strcpy(n1.name, "n1");
+    zemError err{};
+    EXPECT_EQ(rum_NodeDown(&n1, &err), 0) << err.entries[0].code << " " << err.entries[0].text;
+    EXPECT_TRUE(pumpUntil([] { return !UPM_isProxyConnected(); }));
+    EXPECT_EQ(sim.ctl("status").rfind("OK", 0), 0u);
+    EXPECT_EQ(connectAs("127.0.0.2", sim.port(), "itest", "admin").count, 0);
+    EXPECT_TRUE(pumpUntil([] { return groupState("db") == 2; }));
+}
+
 TEST_F(SimTest, ChangeSurvivesAHardRestart) {
     startAndConnect();
     rum_ruleID id{};
