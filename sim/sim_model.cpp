@@ -211,6 +211,8 @@ bool Model::save(const QString& path, QString* why) const {
         if (why) *why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
+    // Definitions carry account passwords (in their encoded form): the file is the owner's only.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray data = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
     if (f.write(data) != data.size() || !f.commit()) {
         if (why) *why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());

@@ -263,6 +263,8 @@ TEST_F(SimTest, AuthorisationAndAccessRights) {
     EXPECT_EQ(groupState("db"), 2);
     UPM_disconnectProxy(0);
     sim.stop();
+    EXPECT_EQ(sim.exitCode(), 0); // SIGTERM is a clean shutdown
+    EXPECT_EQ(QFile::permissions(sim.statePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
     sim.start(scenario(), {}, {QStringLiteral("ZR_ANY_USER=1")});
     EXPECT_EQ(connectAs("127.0.0.1", sim.port(), "itest", "nobody").count, 0);
 }
