@@ -56,6 +56,12 @@ void UIConv_dynVtList_c::StartRebuild() {
 
 UIConv_dynVtList_Button_c* UIConv_dynVtList_c::AddDynButton(std::unique_ptr<UIConv_dynVtList_Button_c> row,
                                                             const UIConv_dynVtList_Button_c* before) {
+    if (row && row->List()) {
+        // Already a row of some list, which owns it: refuse without deleting it.
+        UICONV_INTERNAL_ERROR("AddDynButton: row is already in a list");
+        (void)row.release();
+        return nullptr;
+    }
     return static_cast<UIConv_dynVtList_Button_c*>(Add(std::move(row), before));
 }
 
@@ -65,6 +71,7 @@ UIConv_dynVtList_Button_c* UIConv_dynVtList_c::AddDynButton(UIConv_dynVtList_But
 }
 
 void UIConv_dynVtList_c::EndRebuild() {
+    if (!Rebuilding()) return;
     tk_VtList::EndRebuild();
     tk_ListRow* again = remembered_.isEmpty() ? nullptr : FindByText(remembered_);
     remembered_.clear();

@@ -11,6 +11,7 @@
 #include "cam_records.h"
 #include "dm_records.h"
 #include "em_records.h"
+#include "gui_ard.h"
 #include "ipm_records.h"
 #include "nm_records.h"
 #include "rc_records.h"
@@ -169,6 +170,7 @@ using dynCombo_Button_WithAlias_c = UIConv_dynCombo_Button_With<rc_nodeID>;
 using dynCombo_Button_WithNICGrp_c = UIConv_dynCombo_Button_With<ipm_nicGrpID>;
 using dynCombo_Button_WithNICSummary_c = UIConv_dynCombo_Button_With<ipm_nicDef>;
 using dynCombo_Button_WithInt_c = UIConv_dynCombo_Button_With<int>;
+using dynCombo_Button_WithARDObjectType_c = UIConv_dynCombo_Button_With<ARD_OBJECT_Type>;
 // A state value: the value of the row is the state.
 class State_dynCombo_Button_c : public UIConv_dynCombo_Button_c {
 public:

@@ -139,6 +139,13 @@ TEST_F(ListTest, MoveToAnotherListTakesItsCodesAndSelections) {
     EXPECT_EQ(Selected(other), "b");
     EXPECT_EQ(Selected(*list), "a");
     EXPECT_FALSE(list->MoveDynButtonToNewList(&other, 1, 2, b)); // no longer here
+
+    // A row of one list is refused by another, and stays where it is.
+    auto* there = static_cast<UIConv_dynVtList_Button_c*>(other.At(0));
+    EXPECT_EQ(list->AddDynButton(there), nullptr);
+    EXPECT_NE(LoggedError().find("AddDynButton: row is already in a list"), std::string::npos);
+    EXPECT_EQ(other.At(0), there);
+    EXPECT_EQ(list->Count(), 2);
 }
 
 TEST_F(ListTest, SelectionAfterDeletingTheSelectedRowStaysNearItsPlace) {
