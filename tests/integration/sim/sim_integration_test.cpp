@@ -12,7 +12,12 @@
 #include "ipm.h"
 #include "nm.h"
 #include "rm.h"
+#include "adm.h"
 #include "apm.h"
+#include "atm.h"
+#include "fdm.h"
+#include "sam.h"
+#include "sec.h"
 #include "sim_harness.h"
 
 using namespace simtest;
@@ -396,6 +401,145 @@ TEST_F(SimTest, VerificationReportsWhatPerlSays) {
         EXPECT_EQ(r.find("Possible typo") != std::string::npos, c.typo) << r;
         EXPECT_EQ(r.find("/tmp"), std::string::npos) << "scratch path leaked: " << r;
     }
+}
+
+} // namespace
+
+namespace {
+
+QJsonObject demoScenario() {
+    QFile f(QStringLiteral(DEMO_SCENARIO));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Every read request the console's windows send, against the demo domain: each answers, and every
+// list has entries (a reply the client could not decode would fail the call).
+TEST_F(SimTest, DemoDomainAnswersEveryReadRequest) {
+    sim.start(demoScenario());
+    ASSERT_EQ(connectAs("127.0.0.1", sim.port(), "demo", "admin").count, 0);
+    rc_nodeID alpha{};
+    strcpy(alpha.name, "alpha");
+    rc_procClassID web{};
+    strcpy(web.name, "web");
+    rc_procID httpd{};
+    httpd.procClass = web;
+    strcpy(httpd.procName, "httpd");
+    apm_applFolderID mainFolder{};
+    strcpy(mainFolder.name, "main");
+    rum_ruleFolderID availFolder{}, ruleFolder{};
+    strcpy(availFolder.name, "Availability Rules");
+    strcpy(ruleFolder.name, "main");
+    struct Case {
+        const char* what;
+        std::function<int(zemError*, int32_t*)> call; // sets the count of a list, 1 for one record
+    };
+    auto one = [](int rc, void* p, int32_t* n) {
+        *n = p ? 1 : 0;
+        if (p) rc_free(p);
+        return rc;
+    };
+    auto many = [](int rc, void* p, int32_t count, int32_t* n) {
+        *n = count;
+        if (p) rc_free(p);
+        return rc;
+    };
+    const Case cases[] = {
+        {"nm_ListNodes", [&](zemError* e, int32_t* n) { nm_nodeSummary* p = nullptr; int32_t c = 0; int rc = nm_ListNodes(&c, &p, e); return many(rc, p, c, n); }},
+        {"nm_GetNodeDef", [&](zemError* e, int32_t* n) { nm_nodeDef* p = nullptr; int rc = nm_GetNodeDef(&alpha, &p, e); return one(rc, p, n); }},
+        {"nm_GetDomainInfo", [&](zemError* e, int32_t* n) { nm_domainInfo* p = nullptr; int rc = nm_GetDomainInfo(&p, e); return one(rc, p, n); }},
+        {"nm_ListNodeRTs", [&](zemError* e, int32_t* n) { rc_nodeID* p = nullptr; nm_nodeRT* q = nullptr; int32_t c = 0; int rc = nm_ListNodeRTs(&c, &p, &q, e); return many(rc, p, c, n); }},
+        {"fdm_GetFdDomainInfo", [&](zemError* e, int32_t* n) { fdm_domainInfo* p = nullptr; int rc = fdm_GetFdDomainInfo(&p, e); return one(rc, p, n); }},
+        {"cam_ListNodeAliases", [&](zemError* e, int32_t* n) { cam_aliasInfo* p = nullptr; int32_t c = 0; int rc = cam_ListNodeAliases(&c, &p, e); return many(rc, p, c, n); }},
+        {"apm_ListProcClasses", [&](zemError* e, int32_t* n) { apm_procClassSummary* p = nullptr; int32_t c = 0; int rc = apm_ListProcClasses(&mainFolder, &c, &p, e); return many(rc, p, c, n); }},
+        {"apm_ListProcs", [&](zemError* e, int32_t* n) { apm_procSummary* p = nullptr; int32_t c = 0; int rc = apm_ListProcs(&web, &c, &p, e); return many(rc, p, c, n); }},
+        {"apm_GetProcDef", [&](zemError* e, int32_t* n) { apm_procDef* p = nullptr; int rc = apm_GetProcDef(&httpd, &p, e); return one(rc, p, n); }},
+        {"apm_ListConfigs", [&](zemError* e, int32_t* n) { apm_configSummary* p = nullptr; int32_t c = 0; int rc = apm_ListConfigs(&httpd, &c, &p, e); return many(rc, p, c, n); }},
+        {"apm_GetConfigDef", [&](zemError* e, int32_t* n) { apm_configID id{}; id.proc = httpd; strcpy(id.configName, "default"); apm_configDef* p = nullptr; int rc = apm_GetConfigDef(&id, &p, e); return one(rc, p, n); }},
+        {"apm_ListUtilProcs", [&](zemError* e, int32_t* n) { apm_utilProcSummary* p = nullptr; int32_t c = 0; int rc = apm_ListUtilProcs(&mainFolder, &c, &p, e); return many(rc, p, c, n); }},
+        {"apm_GetUtilProcDef", [&](zemError* e, int32_t* n) { apm_utilProcID id{}; strcpy(id.name, "backup_now"); apm_utilProcDef* p = nullptr; int rc = apm_GetUtilProcDef(&id, &p, e); return one(rc, p, n); }},
+        {"apm_ListProcRTs", [&](zemError* e, int32_t* n) { rc_procID* p = nullptr; apm_procRT* q = nullptr; int32_t c = 0; int rc = apm_ListProcRTs(&web, &c, &p, &q, e); return many(rc, p, c, n); }},
+        {"rum_ListRules availability", [&](zemError* e, int32_t* n) { rum_ruleSummary* p = nullptr; int32_t c = 0; int rc = rum_ListRules(&availFolder, &c, &p, e); return many(rc, p, c, n); }},
+        {"rum_ListRules main", [&](zemError* e, int32_t* n) { rum_ruleSummary* p = nullptr; int32_t c = 0; int rc = rum_ListRules(&ruleFolder, &c, &p, e); return many(rc, p, c, n); }},
+        {"rum_GetRuleDef", [&](zemError* e, int32_t* n) { rum_ruleID id{}; strcpy(id.name, "db"); rum_ruleDef* p = nullptr; int rc = rum_GetRuleDef(&id, &p, e); return one(rc, p, n); }},
+        {"sam_ListMonitors", [&](zemError* e, int32_t* n) { sam_monitorSummary* p = nullptr; int32_t c = 0; int rc = sam_ListMonitors(&c, &p, e); return many(rc, p, c, n); }},
+        {"sam_GetMonitorDef", [&](zemError* e, int32_t* n) { rc_monitorID id{}; strcpy(id.name, "disk_full"); sam_monitorDef* p = nullptr; int rc = sam_GetMonitorDef(&id, &p, e); return one(rc, p, n); }},
+        {"sam_ListStateMonitors", [&](zemError* e, int32_t* n) { sam_stateMonitorSummary* p = nullptr; int32_t c = 0; int rc = sam_ListStateMonitors(&c, &p, e); return many(rc, p, c, n); }},
+        {"sam_GetStateMonitorDef", [&](zemError* e, int32_t* n) { sam_stateMonID id{}; strcpy(id.name, "httpd_check"); sam_stateMonitorDef* p = nullptr; int rc = sam_GetStateMonitorDef(&id, &p, e); return one(rc, p, n); }},
+        {"sam_ListSensors", [&](zemError* e, int32_t* n) { sam_sensorSummary* p = nullptr; int32_t c = 0; int rc = sam_ListSensors(&web, &c, &p, e); return many(rc, p, c, n); }},
+        {"sam_ListActuators", [&](zemError* e, int32_t* n) { sam_actuatorSummary* p = nullptr; int32_t c = 0; int rc = sam_ListActuators(&web, &c, &p, e); return many(rc, p, c, n); }},
+        {"sam_GetSensorValue", [&](zemError* e, int32_t* n) { sam_sensorID id{}; id.procClass = web; strcpy(id.name, "zr_ProcState"); sam_dataValue* p = nullptr; char* t = nullptr; int rc = sam_GetSensorValue(&httpd, &id, "", &p, &t, e); return one(rc, p, n); }},
+        {"atm_ListObjAttrs", [&](zemError* e, int32_t* n) { atm_attrObjId id{}; id.kind = ATM_OBJ_NODE; id.node = alpha; rc_attrEntry* p = nullptr; int32_t c = 0; int rc = atm_ListObjAttrs(&id, &c, &p, e); return many(rc, p, c, n); }},
+        {"ipm_ListIPs", [&](zemError* e, int32_t* n) { ipm_ipSummary* p = nullptr; int32_t c = 0; int rc = ipm_ListIPs(&c, &p, e); return many(rc, p, c, n); }},
+        {"ipm_GetIP", [&](zemError* e, int32_t* n) { ipm_ipID id{}; strcpy(id.name, "web_vip"); ipm_ipDef* p = nullptr; int rc = ipm_GetIP(&id, &p, e); return one(rc, p, n); }},
+        {"ipm_ListNICs", [&](zemError* e, int32_t* n) { ipm_nicDef* p = nullptr; int32_t c = 0; int rc = ipm_ListNICs(&c, &p, e); return many(rc, p, c, n); }},
+        {"ipm_ListNicGroups", [&](zemError* e, int32_t* n) { ipm_nicGroupDef* p = nullptr; int32_t c = 0; int rc = ipm_ListNicGroups(&c, &p, e); return many(rc, p, c, n); }},
+        {"dm_ListVolumeTypes", [&](zemError* e, int32_t* n) { dm_volumeTypeSummary* p = nullptr; int32_t c = 0; int rc = dm_ListVolumeTypes(&c, &p, e); return many(rc, p, c, n); }},
+        {"dm_GetVolumeType", [&](zemError* e, int32_t* n) { dm_volumeTypeID id{}; strcpy(id.name, "UX_File_System"); dm_volumeTypeDef* p = nullptr; int rc = dm_GetVolumeType(&id, &p, e); return one(rc, p, n); }},
+        {"dm_ListDataSources", [&](zemError* e, int32_t* n) { dm_sourceSummary* p = nullptr; int32_t c = 0; int rc = dm_ListDataSources(&c, &p, e); return many(rc, p, c, n); }},
+        {"dm_GetDataSource", [&](zemError* e, int32_t* n) { dm_sourceID id{}; strcpy(id.name, "webdata"); dm_sourceDef* p = nullptr; int rc = dm_GetDataSource(&id, &p, e); return one(rc, p, n); }},
+        {"em_GetDowntimeEvents", [&](zemError* e, int32_t* n) { rc_resourceID id{}; id.type = 2; strcpy(id.name, "web"); int32_t st = 0, c = 0; em_downtimeEvent* p = nullptr; int rc = em_GetDowntimeEvents(&id, 0, 0, &st, &c, &p, e); return many(rc, p, c, n); }},
+        {"adm_GetNodeUpTimeStats", [&](zemError* e, int32_t* n) { adm_nodeUpTimeStats* p = nullptr; int rc = adm_GetNodeUpTimeStats(&alpha, &p, e); return one(rc, p, n); }},
+        {"adm_GetDomainUpTime", [&](zemError* e, int32_t* n) { int32_t t = 0; int rc = adm_GetDomainUpTime(&t, e); *n = t > 0; return rc; }},
+        {"adm_GetTraceInfo", [&](zemError* e, int32_t* n) { adm_componentDef* p = nullptr; adm_traceInfoDef* q = nullptr; int32_t c = 0; int rc = adm_GetTraceInfo(&alpha, &c, &p, &q, e); return many(rc, p, c, n); }},
+        {"adm_listAgents", [&](zemError* e, int32_t* n) { adm_agentSummary* p = nullptr; int32_t c = 0; int rc = adm_listAgents(&c, &p, e); return many(rc, p, c, n); }},
+        {"sec_ListUsers", [&](zemError* e, int32_t* n) { sec_userSummary* p = nullptr; int32_t c = 0; int rc = sec_ListUsers(&c, &p, e); return many(rc, p, c, n); }},
+        {"UPM_getLocalConnectedUserInfo", [&](zemError* e, int32_t* n) { UPM_connectedUserInfo* p = nullptr; int c = 0; int rc = UPM_getLocalConnectedUserInfo(&c, &p, e); return many(rc, p, c, n); }},
+        {"UPM_getAgentTraceRing", [&](zemError* e, int32_t* n) { adm_traceElement** p = nullptr; int c = 0; int rc = UPM_getAgentTraceRing(&c, &p, e); return many(rc, p, c, n); }},
+    };
+    for (const Case& c : cases) {
+        zemError err{};
+        int32_t n = 0;
+        EXPECT_EQ(c.call(&err, &n), 0) << c.what << ": " << err.entries[0].text;
+        EXPECT_GT(n, 0) << c.what;
+    }
+}
+
+// A definition comes back exactly as it was sent, fields the simulator does not interpret included.
+TEST_F(SimTest, DefinitionRoundTripsUnchanged) {
+    startAndConnect();
+    apm_configID id{};
+    strcpy(id.proc.procClass.name, "web");
+    strcpy(id.proc.procName, "httpd");
+    strcpy(id.configName, "tuned");
+    apm_configDef def{};
+    strcpy(def.userName, "www");
+    strcpy(def.workDir, "/srv/www");
+    char start[] = "/usr/sbin/httpd -k start";
+    def.startTarget.type = 2;
+    def.startTarget.str = start;
+    rc_nodeID nodes[2] = {};
+    strcpy(nodes[0].name, "n2");
+    strcpy(nodes[1].name, "n1");
+    def.scope.kind = 0;
+    def.scope.count = 2;
+    def.scope.nodes = nodes;
+    def.autoRestart = 1;
+    strcpy(def.text257a, "opaque text the agent keeps");
+    def.value3 = 77;
+    strcpy(def.stateMons[1].name, "watcher");
+    def.stopFlags = 2;
+    zemError err{};
+    ASSERT_EQ(apm_CreateConfig(&id, &def, &err), 0) << err.entries[0].text;
+    EXPECT_EQ(apm_CreateConfig(&id, &def, &err), 1);
+    EXPECT_EQ(newestCode(err), 10000);
+    apm_configDef* got = nullptr;
+    ASSERT_EQ(apm_GetConfigDef(&id, &got, &err), 0);
+    EXPECT_STREQ(got->userName, "www");
+    EXPECT_STREQ(got->workDir, "/srv/www");
+    EXPECT_STREQ(got->startTarget.str, start);
+    ASSERT_EQ(got->scope.count, 2);
+    EXPECT_STREQ(got->scope.nodes[0].name, "n2");
+    EXPECT_STREQ(got->text257a, "opaque text the agent keeps");
+    EXPECT_EQ(got->value3, 77);
+    EXPECT_STREQ(got->stateMons[1].name, "watcher");
+    EXPECT_EQ(got->stopFlags, 2);
+    rc_free(got);
+
+    strcpy(nodes[1].name, "nowhere");
+    strcpy(id.configName, "broken");
+    EXPECT_EQ(apm_CreateConfig(&id, &def, &err), 1);
+    EXPECT_EQ(newestCode(err), 10014);
 }
 
 } // namespace
