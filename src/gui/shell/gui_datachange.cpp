@@ -14,7 +14,9 @@ int gui_async_enabled_flag = 0;
 namespace {
 const int* g_traceFlag = nullptr;
 GUI_EventLogFn g_eventLog = nullptr;
-bool Tracing() { return g_traceFlag && *g_traceFlag; }
+bool Tracing() {
+    return g_traceFlag && *g_traceFlag;
+}
 } // namespace
 
 gui_dataDisplayCallbacksBase_c::~gui_dataDisplayCallbacksBase_c() {
@@ -45,8 +47,7 @@ void gui_dataChangeNotifier_c::RemoveContainerDisplayCB_s(gui_dataDisplayCallbac
     list_.RemoveMember(m);
 }
 
-template <class F>
-void gui_dataChangeNotifier_c::FanOut(F call) {
+template <class F> void gui_dataChangeNotifier_c::FanOut(F call) {
     Walk w{list_.first, nullptr, walks_};
     walks_ = &w;
     while (w.current) {
@@ -57,13 +58,13 @@ void gui_dataChangeNotifier_c::FanOut(F call) {
     walks_ = w.outer;
 }
 
-#define GUI_FANOUT0(op)                                                                                  \
-    void gui_dataChangeNotifier_c::op() {                                                                \
-        FanOut([](gui_dataDisplayCallbacksBase_c* d) { d->op##_CB(); });                                 \
+#define GUI_FANOUT0(op)                                                                                      \
+    void gui_dataChangeNotifier_c::op() {                                                                    \
+        FanOut([](gui_dataDisplayCallbacksBase_c* d) { d->op##_CB(); });                                     \
     }
-#define GUI_FANOUT1(op, T)                                                                               \
-    void gui_dataChangeNotifier_c::op(T* a) {                                                            \
-        FanOut([a](gui_dataDisplayCallbacksBase_c* d) { d->op##_CB(a); });                               \
+#define GUI_FANOUT1(op, T)                                                                                   \
+    void gui_dataChangeNotifier_c::op(T* a) {                                                                \
+        FanOut([a](gui_dataDisplayCallbacksBase_c* d) { d->op##_CB(a); });                                   \
     }
 GUI_FANOUT0(NotifyAllDisplays)
 GUI_FANOUT0(DomainNodeList_Changed)
@@ -102,9 +103,13 @@ int GUI_AsyncEntry_Enable() {
     return 0;
 }
 
-void GUI_AsyncEntry_SetTraceFlag(const int* flag) { g_traceFlag = flag; }
+void GUI_AsyncEntry_SetTraceFlag(const int* flag) {
+    g_traceFlag = flag;
+}
 
-void GUI_AsyncEntry_SetEventLog(GUI_EventLogFn fn) { g_eventLog = fn; }
+void GUI_AsyncEntry_SetEventLog(GUI_EventLogFn fn) {
+    g_eventLog = fn;
+}
 
 int GUI_AsyncEntry_NodeChangeCB(nm_nodeSummary* summary) {
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_NodeChangeCB\n");
@@ -184,6 +189,7 @@ int GUI_AsyncEntry_NICChangeCB(ipm_nicDef* nic) {
 
 int GUI_AsyncEntry_EventLogCB(em_event* event) {
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_EventLogCB\n");
-    if (gui_async_enabled_flag && g_eventLog && event) g_eventLog(event->severity, event->message ? event->message : "");
+    if (gui_async_enabled_flag && g_eventLog && event)
+        g_eventLog(event->severity, event->message ? event->message : "");
     return 0;
 }

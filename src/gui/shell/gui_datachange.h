@@ -99,8 +99,7 @@ private:
         HC_DListMember* resume; // successor of current when current was removed during its call
         Walk* outer;
     };
-    template <class F>
-    void FanOut(F call);
+    template <class F> void FanOut(F call);
 
     HC_DList list_;
     Walk* walks_ = nullptr; // fan-outs in progress, innermost first

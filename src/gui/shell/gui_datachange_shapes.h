@@ -10,11 +10,10 @@
 #include <functional>
 #include <memory>
 
-template <class R>
-struct gui_RowShape {
-    std::function<bool(const R&)> passes;                             // the window's current filter
-    std::function<QString(const R&)> text;                            // the row's display string
-    std::function<const UIConv_StaticBitmap_c*(const R&)> bitmap;     // null: no bitmap
+template <class R> struct gui_RowShape {
+    std::function<bool(const R&)> passes;                         // the window's current filter
+    std::function<QString(const R&)> text;                        // the row's display string
+    std::function<const UIConv_StaticBitmap_c*(const R&)> bitmap; // null: no bitmap
     int selCode = 0;
     int dblCode = 0;
 };
@@ -23,9 +22,10 @@ struct gui_RowShape {
 // removes or adds it according to the filter. Returns the row now showing the record, or null.
 template <class R>
 UIConv_dynVtList_Button_With<R>* GUI_UpdateRowForRecord(UIConv_dynVtList_c* list, const R& record,
-                                                      const gui_RowShape<R>& shape) {
+                                                        const gui_RowShape<R>& shape) {
     if (!list) return nullptr;
-    auto* row = static_cast<UIConv_dynVtList_Button_With<R>*>(list->FindButtonByKey(UIConv_RecordKey(record)));
+    auto* row =
+        static_cast<UIConv_dynVtList_Button_With<R>*>(list->FindButtonByKey(UIConv_RecordKey(record)));
     const bool passes = !shape.passes || shape.passes(record);
     if (row && passes) {
         row->SetText(shape.text(record));
@@ -37,9 +37,9 @@ UIConv_dynVtList_Button_With<R>* GUI_UpdateRowForRecord(UIConv_dynVtList_c* list
         row = nullptr;
     } else if (passes) {
         const UIConv_StaticBitmap_c* b = shape.bitmap ? shape.bitmap(record) : nullptr;
-        row = static_cast<UIConv_dynVtList_Button_With<R>*>(list->AddDynButton(
-            std::make_unique<UIConv_dynVtList_Button_With<R>>(shape.text(record), shape.selCode, shape.dblCode,
-                                                               record, b)));
+        row = static_cast<UIConv_dynVtList_Button_With<R>*>(
+            list->AddDynButton(std::make_unique<UIConv_dynVtList_Button_With<R>>(
+                shape.text(record), shape.selCode, shape.dblCode, record, b)));
     }
     list->RedisplayIfShown();
     return row;
@@ -59,11 +59,12 @@ int GUI_RebuildListFromRecords(UIConv_dynVtList_c* list, const std::function<con
         if (shape.passes && !shape.passes(*r)) continue;
         const UIConv_StaticBitmap_c* b = shape.bitmap ? shape.bitmap(*r) : nullptr;
         list->AddDynButton(std::make_unique<UIConv_dynVtList_Button_With<R>>(shape.text(*r), shape.selCode,
-                                                                           shape.dblCode, *r, b));
+                                                                             shape.dblCode, *r, b));
     }
     list->EndRebuild();
     if (!key.isEmpty())
-        if (UIConv_dynVtList_Button_c* again = list->FindButtonByKey(key)) list->SetSelectedButton(again, true);
+        if (UIConv_dynVtList_Button_c* again = list->FindButtonByKey(key))
+            list->SetSelectedButton(again, true);
     return list->Count();
 }
 
@@ -72,7 +73,8 @@ int GUI_RebuildListFromRecords(UIConv_dynVtList_c* list, const std::function<con
 // rebuildLocked should begin with `if (!list->ValidateLock()) return;`.
 inline void GUI_GuardedRebuild(UIConv_dynVtList_c* list, const std::function<void()>& rebuildLocked) {
     if (!list || !list->TakeLock()) return;
-    do rebuildLocked();
+    do
+        rebuildLocked();
     while (list->LockDoPending());
     list->ReleaseLock();
 }

@@ -48,11 +48,14 @@ std::string F(const char* format, const char* a = "", const char* b = "") {
     return buf;
 }
 
-const char* Name(const char* field) { return field ? field : ""; }
+const char* Name(const char* field) {
+    return field ? field : "";
+}
 
 // The order of every failed call: interception, an expected code on the message line, anything
 // else in the agent error box. Returns 0 for the wrapper to return.
-int Failed(const zemError& err, UIConv_ErrorLine_c* line, const std::vector<Expected>& expected, unsigned atLine) {
+int Failed(const zemError& err, UIConv_ErrorLine_c* line, const std::vector<Expected>& expected,
+           unsigned atLine) {
     if (GUI_ApplySpecialErrorInterception(&err, line)) return 0;
     if (const zemErrorCode* e = zem_newestError(&err)) {
         for (const Expected& x : expected) {
@@ -65,22 +68,30 @@ int Failed(const zemError& err, UIConv_ErrorLine_c* line, const std::vector<Expe
     return 0;
 }
 
-Expected Access() { return {8006, AccessDeniedMsg}; }
+Expected Access() {
+    return {8006, AccessDeniedMsg};
+}
 
-const char* TypeWord(int32_t procType) { return GUI_MapProcTypeToDisplayString(procType, false); }
+const char* TypeWord(int32_t procType) {
+    return GUI_MapProcTypeToDisplayString(procType, false);
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Failure reporting
 
-void GUI_SetSpecialErrorInterceptor(GUI_SpecialErrorInterceptor fn) { g_interceptor = fn; }
+void GUI_SetSpecialErrorInterceptor(GUI_SpecialErrorInterceptor fn) {
+    g_interceptor = fn;
+}
 
 int GUI_ApplySpecialErrorInterception(const zemError* err, UIConv_ErrorLine_c* errorLine) {
     return g_interceptor && err ? g_interceptor(err, errorLine) : 0;
 }
 
-void GUI_ZEM_SetDisplayScreenSize(int displayType) { g_displayType = displayType; }
+void GUI_ZEM_SetDisplayScreenSize(int displayType) {
+    g_displayType = displayType;
+}
 
 QStringList GUI_ZEM_ErrorLines(const zemError* err, const char* sourceFile, unsigned line) {
     QStringList out;
@@ -97,7 +108,8 @@ QStringList GUI_ZEM_ErrorLines(const zemError* err, const char* sourceFile, unsi
         out << QString("   t Error Type - %1").arg(e.kind);
         out << QString("   t Msg - %1").arg(QString::fromUtf8(e.text, int(strnlen(e.text, sizeof e.text))));
         out << QString("   t Error Code - %1").arg(e.code);
-        out << QString("   t Location - %1").arg(QString::fromUtf8(e.location, int(strnlen(e.location, sizeof e.location))));
+        out << QString("   t Location - %1")
+                   .arg(QString::fromUtf8(e.location, int(strnlen(e.location, sizeof e.location))));
     }
     return out;
 }
@@ -116,7 +128,9 @@ void GUI_ZEM_ERROR_PRIVATE(const zemError* err, const char* sourceFile, unsigned
     box->Show();
 }
 
-void GUI_MemAllocFailed() { UIConv_Trace("Management Console: new memory alloc failed.\n"); }
+void GUI_MemAllocFailed() {
+    UIConv_Trace("Management Console: new memory alloc failed.\n");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Nodes
@@ -133,7 +147,9 @@ int GUI_CreateNodeDefWrapper(UIConv_ErrorLine_c* line, rc_nodeID* node, nm_nodeD
     zemError err;
     if (nm_CreateNode(node, def, &err) == 0) return 1;
     return Failed(err, line,
-                  {Access(), {8009, ""}, {10000, F("Node \"%s\" can not be added, it is already defined.", node->name)}},
+                  {Access(),
+                   {8009, ""},
+                   {10000, F("Node \"%s\" can not be added, it is already defined.", node->name)}},
                   __LINE__);
 }
 
@@ -161,7 +177,8 @@ int GUI_GetProcDefWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef
     *def = nullptr;
     if (apm_GetProcDef(proc, def, &err) == 0) return 1;
     *def = nullptr;
-    return Failed(err, line, {{10021, F("Process/Service \"%s\" is not defined.", proc->procName)}}, __LINE__);
+    return Failed(err, line, {{10021, F("Process/Service \"%s\" is not defined.", proc->procName)}},
+                  __LINE__);
 }
 
 int GUI_CreateProcWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef* def, int32_t procType) {
@@ -177,11 +194,12 @@ int GUI_CreateProcWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef
 int GUI_ModifyProcWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef* def, int32_t procType) {
     zemError err;
     if (apm_ModifyProc(proc, def, &err) == 0) return 1;
-    return Failed(err, line,
-                  {{2013, F("%s \"%s\" is active, stop it before modifying it.", TypeWord(procType), proc->procName)},
-                   Access(),
-                   {10021, F("%s \"%s\" is not defined.", TypeWord(procType), proc->procName)}},
-                  __LINE__);
+    return Failed(
+        err, line,
+        {{2013, F("%s \"%s\" is active, stop it before modifying it.", TypeWord(procType), proc->procName)},
+         Access(),
+         {10021, F("%s \"%s\" is not defined.", TypeWord(procType), proc->procName)}},
+        __LINE__);
 }
 
 int GUI_GetConfigDefWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef** def) {
@@ -189,14 +207,18 @@ int GUI_GetConfigDefWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_
     *def = nullptr;
     if (apm_GetConfigDef(config, def, &err) == 0) return 1;
     *def = nullptr;
-    return Failed(err, line, {{10016, F("Configuration \"%s\" is not defined.", config->configName)}}, __LINE__);
+    return Failed(err, line, {{10016, F("Configuration \"%s\" is not defined.", config->configName)}},
+                  __LINE__);
 }
 
 namespace {
-const char* ConfigWord(bool isService) { return isService ? "Service" : "Configuration"; }
+const char* ConfigWord(bool isService) {
+    return isService ? "Service" : "Configuration";
+}
 } // namespace
 
-int GUI_CreateConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def, bool isService) {
+int GUI_CreateConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def,
+                            bool isService) {
     zemError err;
     if (apm_CreateConfig(config, def, &err) == 0) return 1;
     const std::string undefinedNode =
@@ -209,11 +231,13 @@ int GUI_CreateConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_
                   __LINE__);
 }
 
-int GUI_ModifyConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def, bool isService) {
+int GUI_ModifyConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def,
+                            bool isService) {
     zemError err;
     if (apm_ModifyConfig(config, def, &err) == 0) return 1;
     const char* word = ConfigWord(isService);
-    const std::string undefinedNode = F("%s \"%s\" has undefined Node in Valid Node list.", word, config->configName);
+    const std::string undefinedNode =
+        F("%s \"%s\" has undefined Node in Valid Node list.", word, config->configName);
     return Failed(err, line,
                   {{2013, F("%s \"%s\" is active, stop it before modifying it.", word, config->configName)},
                    {10016, F("%s \"%s\" is not defined.", word, config->configName)},
@@ -228,7 +252,8 @@ int GUI_GetUtilProcDefWrapper(UIConv_ErrorLine_c* line, apm_utilProcID* utilProc
     *def = nullptr;
     if (apm_GetUtilProcDef(utilProc, def, &err) == 0) return 1;
     *def = nullptr;
-    return Failed(err, line, {{10020, F("Utility_Process \"%s\" is not defined.", utilProc->name)}}, __LINE__);
+    return Failed(err, line, {{10020, F("Utility_Process \"%s\" is not defined.", utilProc->name)}},
+                  __LINE__);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,17 +300,19 @@ int GUI_GetVolumeTypeDefWrapper(UIConv_ErrorLine_c* line, dm_volumeTypeID* type,
 int GUI_CreateVolumeTypeDefWrapper(UIConv_ErrorLine_c* line, dm_volumeTypeDef* def) {
     zemError err;
     if (dm_CreateVolumeType(def, &err) == 0) return 1;
-    return Failed(err, line,
-                  {Access(),
-                   {10000, F("\"%s\" already defined as Data Source Type or Utility_Process.", def->volumeType.name)}},
-                  __LINE__);
+    return Failed(
+        err, line,
+        {Access(),
+         {10000, F("\"%s\" already defined as Data Source Type or Utility_Process.", def->volumeType.name)}},
+        __LINE__);
 }
 
 int GUI_ModifyVolumeTypeDefWrapper(UIConv_ErrorLine_c* line, dm_volumeTypeDef* def) {
     zemError err;
     if (dm_ModifyVolumeType(def, &err) == 0) return 1;
     return Failed(err, line,
-                  {Access(), {10047, F("Data Source Type \"%s\" is not defined.", def->volumeType.name)}}, __LINE__);
+                  {Access(), {10047, F("Data Source Type \"%s\" is not defined.", def->volumeType.name)}},
+                  __LINE__);
 }
 
 int GUI_DeleteVolumeTypeDefWrapper(UIConv_ErrorLine_c* line, dm_volumeTypeID* type) {
@@ -344,15 +371,17 @@ int GUI_DeleteTriggerDefWrapper(UIConv_ErrorLine_c* line, rc_monitorID* trigger,
 int GUI_CreateMonitorDefWrapper(UIConv_ErrorLine_c* line, sam_stateMonID* monitor, sam_stateMonitorDef* def) {
     zemError err;
     if (sam_CreateStateMonitor(monitor, def, &err) == 0) return 1;
-    return Failed(err, line,
-                  {Access(), {10000, F("Monitor \"%s\" can not be added, it is already defined.", monitor->name)}},
-                  __LINE__);
+    return Failed(
+        err, line,
+        {Access(), {10000, F("Monitor \"%s\" can not be added, it is already defined.", monitor->name)}},
+        __LINE__);
 }
 
 int GUI_ModifyMonitorDefWrapper(UIConv_ErrorLine_c* line, sam_stateMonID* monitor, sam_stateMonitorDef* def) {
     zemError err;
     if (sam_ModifyStateMonitor(monitor, def, &err) == 0) return 1;
-    return Failed(err, line, {Access(), {10055, F("Monitor \"%s\" is not defined.", monitor->name)}}, __LINE__);
+    return Failed(err, line, {Access(), {10055, F("Monitor \"%s\" is not defined.", monitor->name)}},
+                  __LINE__);
 }
 
 int GUI_GetMonitorDefWrapper(UIConv_ErrorLine_c* line, sam_stateMonID* monitor, sam_stateMonitorDef** def) {
@@ -360,7 +389,8 @@ int GUI_GetMonitorDefWrapper(UIConv_ErrorLine_c* line, sam_stateMonID* monitor, 
     *def = nullptr;
     if (sam_GetStateMonitorDef(monitor, def, &err) == 0) return 1;
     *def = nullptr;
-    return Failed(err, line, {Access(), {10055, F("Monitor \"%s\" is not defined.", monitor->name)}}, __LINE__);
+    return Failed(err, line, {Access(), {10055, F("Monitor \"%s\" is not defined.", monitor->name)}},
+                  __LINE__);
 }
 
 int GUI_DeleteMonitorDefWrapper(UIConv_ErrorLine_c* line, sam_stateMonID* monitor) {
@@ -392,7 +422,8 @@ const char* kNoTrigger = "Rule can not be saved, a Trigger is not defined.";
 
 int GUI_CreateRuleDefWrapper(UIConv_ErrorLine_c* line, rum_ruleID* rule, rum_ruleDef* def) {
     zemError err;
-    const int rc = def->ruleType == RUM_RULE_AVAIL ? rum_CreateAvailRule(rule, def, &err) : rum_CreateRule(rule, def, &err);
+    const int rc = def->ruleType == RUM_RULE_AVAIL ? rum_CreateAvailRule(rule, def, &err)
+                                                   : rum_CreateRule(rule, def, &err);
     if (rc == 0) return 1;
     return Failed(err, line,
                   {Access(),
@@ -406,7 +437,8 @@ int GUI_CreateRuleDefWrapper(UIConv_ErrorLine_c* line, rum_ruleID* rule, rum_rul
 
 int GUI_ModifyRuleDefWrapper(UIConv_ErrorLine_c* line, rum_ruleID* rule, rum_ruleDef* def) {
     zemError err;
-    const int rc = def->ruleType == RUM_RULE_AVAIL ? rum_ModifyAvailRule(rule, def, &err) : rum_ModifyRule(rule, def, &err);
+    const int rc = def->ruleType == RUM_RULE_AVAIL ? rum_ModifyAvailRule(rule, def, &err)
+                                                   : rum_ModifyRule(rule, def, &err);
     if (rc == 0) return 1;
     return Failed(err, line,
                   {{6001, "Rule can not be saved when it is enabled."},
@@ -499,7 +531,8 @@ namespace {
 int TrailingIndex(const char* name) {
     const size_t len = strlen(name);
     size_t i = len;
-    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+        --i;
     if (i == len || i == 0 || len - i > 6) return 0;
     return atoi(name + i);
 }
@@ -528,8 +561,8 @@ int GUI_DeleteRulesTriggersSilently(rum_ruleID* rule, const rum_ruleDef* def) {
 // ---------------------------------------------------------------------------------------------
 // Start errors of processes, services and utility processes
 
-void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, const char* nodeName, const char* name,
-                                         UIConv_ErrorLine_c* line) {
+void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, const char* nodeName,
+                                         const char* name, UIConv_ErrorLine_c* line) {
     if (GUI_ApplySpecialErrorInterception(err, line)) return;
     const zemErrorCode* e = zem_newestError(err);
     if (!e) {
@@ -541,8 +574,10 @@ void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, 
     const char* node = Name(nodeName);
     const char* nm = Name(name);
     char subject[128];
-    if (util) snprintf(subject, sizeof subject, "Utility_Process definition");
-    else snprintf(subject, sizeof subject, "Process's Configuration for Node \"%s\"", node);
+    if (util)
+        snprintf(subject, sizeof subject, "Utility_Process definition");
+    else
+        snprintf(subject, sizeof subject, "Process's Configuration for Node \"%s\"", node);
     char buf[512];
     if (e->kind == ZEM_ERRKIND_OS) {
         snprintf(buf, sizeof buf, "OS error [%d] encountered when starting %s \"%s\".", e->code, word, nm);
@@ -551,36 +586,86 @@ void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, 
     }
     std::string text;
     switch (e->code) {
-    case 2013: text = F("%s \"%s\" is already running, can not be started.", word, nm); break;
-    case 2014: text = F("%s \"%s\" is in Stopping state, wait until it is stopped.", word, nm); break;
+    case 2013:
+        text = F("%s \"%s\" is already running, can not be started.", word, nm);
+        break;
+    case 2014:
+        text = F("%s \"%s\" is in Stopping state, wait until it is stopped.", word, nm);
+        break;
     case 2022:
         text = util ? F("Can not start Utility_Process, \"%s\" is not in Valid Node list.", node)
                     : F("Can not start %s, it has no Configuration defined for Node \"%s\" .", nm, node);
         break;
-    case 2024: text = F("%s contains invalid data field.", subject); break;
-    case 2025: text = F("Unable to Create Process on Node \"%s\"", node); break;
-    case 2031: text = F("%s contains invalid User Name.", subject); break;
-    case 2032: text = F("%s contains invalid Group Name.", subject); break;
-    case 2033: text = F("%s contains invalid Working Directory.", subject); break;
-    case 2034: text = F("%s contains invalid stdin.", subject); break;
-    case 2035: text = F("%s contains invalid stdout.", subject); break;
-    case 2036: text = F("%s contains invalid stderr.", subject); break;
-    case 2040: text = F("%s \"%s\" is in Unknown state, can not be started.", word, nm); break;
-    case 2041: text = F("Registry Open error encountered when starting %s \"%s\".", word, nm); break;
-    case 2042: text = F("Registry Write error encountered when starting %s \"%s\".", word, nm); break;
-    case 2048: text = F("EXE File in %s could not be accessed.", subject); break;
-    case 2049: text = "Proxy must be associated with a process or service to run."; break;
-    case 2053: text = "Cannot run an NT service on a Unix node."; break;
-    case 2054: text = "Target executable file does not have execute permission."; break;
-    case 2056: text = "Invalid Username or Password specified for process."; break;
-    case 10008: text = F("%s \"%s\" has no Class.", word, nm); break;
-    case 10016: text = F("Can not start %s \"%s\", it has no Configurations defined.", word, nm); break;
+    case 2024:
+        text = F("%s contains invalid data field.", subject);
+        break;
+    case 2025:
+        text = F("Unable to Create Process on Node \"%s\"", node);
+        break;
+    case 2031:
+        text = F("%s contains invalid User Name.", subject);
+        break;
+    case 2032:
+        text = F("%s contains invalid Group Name.", subject);
+        break;
+    case 2033:
+        text = F("%s contains invalid Working Directory.", subject);
+        break;
+    case 2034:
+        text = F("%s contains invalid stdin.", subject);
+        break;
+    case 2035:
+        text = F("%s contains invalid stdout.", subject);
+        break;
+    case 2036:
+        text = F("%s contains invalid stderr.", subject);
+        break;
+    case 2040:
+        text = F("%s \"%s\" is in Unknown state, can not be started.", word, nm);
+        break;
+    case 2041:
+        text = F("Registry Open error encountered when starting %s \"%s\".", word, nm);
+        break;
+    case 2042:
+        text = F("Registry Write error encountered when starting %s \"%s\".", word, nm);
+        break;
+    case 2048:
+        text = F("EXE File in %s could not be accessed.", subject);
+        break;
+    case 2049:
+        text = "Proxy must be associated with a process or service to run.";
+        break;
+    case 2053:
+        text = "Cannot run an NT service on a Unix node.";
+        break;
+    case 2054:
+        text = "Target executable file does not have execute permission.";
+        break;
+    case 2056:
+        text = "Invalid Username or Password specified for process.";
+        break;
+    case 10008:
+        text = F("%s \"%s\" has no Class.", word, nm);
+        break;
+    case 10016:
+        text = F("Can not start %s \"%s\", it has no Configurations defined.", word, nm);
+        break;
     case 10020:
-    case 10021: text = F("%s \"%s\" does not exist.", word, nm); break;
-    case 15001: text = F("Node \"%s\" is not defined or is not currently running an Agent.", node); break;
-    case 15014: text = F("Agent on Node \"%s\" is not responding.", node); break;
-    case 15017: text = F("Can not start \"%s\", NT Service Manager could not be opened on \"%s\".", nm, node); break;
-    case 15018: text = F("Can not start \"%s\", its NT Service is not defined on \"%s\".", nm, node); break;
+    case 10021:
+        text = F("%s \"%s\" does not exist.", word, nm);
+        break;
+    case 15001:
+        text = F("Node \"%s\" is not defined or is not currently running an Agent.", node);
+        break;
+    case 15014:
+        text = F("Agent on Node \"%s\" is not responding.", node);
+        break;
+    case 15017:
+        text = F("Can not start \"%s\", NT Service Manager could not be opened on \"%s\".", nm, node);
+        break;
+    case 15018:
+        text = F("Can not start \"%s\", its NT Service is not defined on \"%s\".", nm, node);
+        break;
     case 15019: {
         // The number StartService returned is the code of the level below, when there is one.
         const int levels = std::min<int>(err->count, ZEM_MAX_ERRORS);
@@ -589,16 +674,36 @@ void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, 
         text = buf;
         break;
     }
-    case 15020: text = F("Can not start \"%s\", EXE file for NT Service is not found on \"%s\".", nm, node); break;
-    case 15021: text = F("Can not start \"%s\", its NT Service is already started on \"%s\".", nm, node); break;
-    case 15022: text = F("Can not start \"%s\", its NT Service dependency has been deleted on \"%s\".", nm, node); break;
-    case 15023: text = F("Can not start \"%s\", its NT Service dependency failed to start on \"%s\".", nm, node); break;
-    case 15024: text = F("Can not start \"%s\", its NT Service is marked for delete on \"%s\".", nm, node); break;
-    case 15025: text = F("Can not start \"%s\", its NT Service did not respond on \"%s\".", nm, node); break;
-    case 15026: text = F("Can not start \"%s\", NT Service Manager timed out on \"%s\".", nm, node); break;
-    case 15027: text = F("Can not start \"%s\", EXE file for NT Service is inaccessible from \"%s\".", nm, node); break;
-    case 15031: text = F("EXE File in %s could not be found.", subject); break;
-    default: GUI_ZEM_ERROR_PRIVATE(err, zem_unit, __LINE__); return;
+    case 15020:
+        text = F("Can not start \"%s\", EXE file for NT Service is not found on \"%s\".", nm, node);
+        break;
+    case 15021:
+        text = F("Can not start \"%s\", its NT Service is already started on \"%s\".", nm, node);
+        break;
+    case 15022:
+        text = F("Can not start \"%s\", its NT Service dependency has been deleted on \"%s\".", nm, node);
+        break;
+    case 15023:
+        text = F("Can not start \"%s\", its NT Service dependency failed to start on \"%s\".", nm, node);
+        break;
+    case 15024:
+        text = F("Can not start \"%s\", its NT Service is marked for delete on \"%s\".", nm, node);
+        break;
+    case 15025:
+        text = F("Can not start \"%s\", its NT Service did not respond on \"%s\".", nm, node);
+        break;
+    case 15026:
+        text = F("Can not start \"%s\", NT Service Manager timed out on \"%s\".", nm, node);
+        break;
+    case 15027:
+        text = F("Can not start \"%s\", EXE file for NT Service is inaccessible from \"%s\".", nm, node);
+        break;
+    case 15031:
+        text = F("EXE File in %s could not be found.", subject);
+        break;
+    default:
+        GUI_ZEM_ERROR_PRIVATE(err, zem_unit, __LINE__);
+        return;
     }
     if (line) line->DisplayError(text.c_str());
 }
@@ -608,9 +713,10 @@ void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, 
 
 QString GUI_FirstPrcSvcInfoText(const rc_procID* proc, int32_t procType) {
     const QString word = TypeWord(procType);
-    const QString name = QString::fromUtf8(proc->procName, int(strnlen(proc->procName, sizeof proc->procName)));
-    const QString cls =
-        QString::fromUtf8(proc->procClass.name, int(strnlen(proc->procClass.name, sizeof proc->procClass.name)));
+    const QString name =
+        QString::fromUtf8(proc->procName, int(strnlen(proc->procName, sizeof proc->procName)));
+    const QString cls = QString::fromUtf8(proc->procClass.name,
+                                          int(strnlen(proc->procClass.name, sizeof proc->procClass.name)));
     QStringList l;
     l << QString("\"%1\" is the first %2 defined for Class \"%3\".").arg(name, word, cls);
     l << QString("If the %1 is aware and has application-defined Sensors").arg(word);
@@ -659,13 +765,15 @@ void gui_DefModBoxInstPair_c::ClearPointer(int type, tk_Window* box) {
     }
     if (type == DefModType_Define) {
         if (current_open_def_boxP_ != box) {
-            UICONV_INTERNAL_ERROR("gui_DefModBoxInstPair_c::ClearPointer current_open_def_boxP_ != arg_current_open_boxP");
+            UICONV_INTERNAL_ERROR(
+                "gui_DefModBoxInstPair_c::ClearPointer current_open_def_boxP_ != arg_current_open_boxP");
             return;
         }
         current_open_def_boxP_ = nullptr;
     } else if (type == DefModType_Modify) {
         if (current_open_mod_boxP_ != box) {
-            UICONV_INTERNAL_ERROR("gui_DefModBoxInstPair_c::ClearPointer current_open_mod_boxP_ != arg_current_open_boxP");
+            UICONV_INTERNAL_ERROR(
+                "gui_DefModBoxInstPair_c::ClearPointer current_open_mod_boxP_ != arg_current_open_boxP");
             return;
         }
         current_open_mod_boxP_ = nullptr;
@@ -688,8 +796,10 @@ namespace {
 // rule name + suffix (+ index) in at most 31 characters, the rule name cut to make room.
 const char* Generated(char (&buf)[32], const char* rule, const char* suffix, int n = -1) {
     char tail[32];
-    if (n >= 0) snprintf(tail, sizeof tail, "%s%d", suffix, n);
-    else snprintf(tail, sizeof tail, "%s", suffix);
+    if (n >= 0)
+        snprintf(tail, sizeof tail, "%s%d", suffix, n);
+    else
+        snprintf(tail, sizeof tail, "%s", suffix);
     const size_t tailLen = strlen(tail);
     const size_t keep = std::min(strlen(Name(rule)), 31 - tailLen);
     memcpy(buf, Name(rule), keep);
@@ -698,10 +808,10 @@ const char* Generated(char (&buf)[32], const char* rule, const char* suffix, int
 }
 } // namespace
 
-#define GUI_TRIGGER_NAME(fn, suffix)                                                                     \
-    const char* fn(const char* ruleName) {                                                              \
-        static char buf[32];                                                                             \
-        return Generated(buf, ruleName, suffix);                                                         \
+#define GUI_TRIGGER_NAME(fn, suffix)                                                                         \
+    const char* fn(const char* ruleName) {                                                                   \
+        static char buf[32];                                                                                 \
+        return Generated(buf, ruleName, suffix);                                                             \
     }
 GUI_TRIGGER_NAME(GUI_GetAvailRule_NodeStateTriggerID, "_NodeState")
 GUI_TRIGGER_NAME(GUI_GetAvailRule_OffLineTriggerID, "_TakeOffline")

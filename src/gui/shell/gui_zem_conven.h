@@ -65,8 +65,10 @@ int GUI_GetProcDefWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef
 int GUI_CreateProcWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef* def, int32_t procType);
 int GUI_ModifyProcWrapper(UIConv_ErrorLine_c* line, rc_procID* proc, apm_procDef* def, int32_t procType);
 int GUI_GetConfigDefWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef** def);
-int GUI_CreateConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def, bool isService);
-int GUI_ModifyConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def, bool isService);
+int GUI_CreateConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def,
+                            bool isService);
+int GUI_ModifyConfigWrapper(UIConv_ErrorLine_c* line, apm_configID* config, apm_configDef* def,
+                            bool isService);
 int GUI_GetUtilProcDefWrapper(UIConv_ErrorLine_c* line, apm_utilProcID* utilProc, apm_utilProcDef** def);
 
 int GUI_GetDataSourceDefWrapper(UIConv_ErrorLine_c* line, dm_sourceID* source, dm_sourceDef** def);

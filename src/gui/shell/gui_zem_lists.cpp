@@ -31,7 +31,9 @@ const char* BaseName(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-bool SameName(const char* a, const char* b) { return strncmp(a, b, 32) == 0; }
+bool SameName(const char* a, const char* b) {
+    return strncmp(a, b, 32) == 0;
+}
 
 void ReportFailure(const zemError& err, int32_t emptyCode, const char* file, unsigned line) {
     if (GUI_ApplySpecialErrorInterception(&err, nullptr)) return;
@@ -45,20 +47,23 @@ void Free(void* records) {
 
 } // namespace
 
-void GUI_ZEM_SetDomainName(const char* domainName) { g_domainName = domainName ? domainName : ""; }
-const char* GUI_ZEM_DomainName() { return g_domainName.c_str(); }
+void GUI_ZEM_SetDomainName(const char* domainName) {
+    g_domainName = domainName ? domainName : "";
+}
+const char* GUI_ZEM_DomainName() {
+    return g_domainName.c_str();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Shared shape
 
-template <class R>
-gui_ZEM_SummaryListBase<R>::~gui_ZEM_SummaryListBase() {
+template <class R> gui_ZEM_SummaryListBase<R>::~gui_ZEM_SummaryListBase() {
     Free(records_);
 }
 
 template <class R>
-void gui_ZEM_SummaryListBase<R>::Take(int rc, int32_t count, R* records, const zemError& err, int32_t emptyCode,
-                                      const char* file, unsigned line) {
+void gui_ZEM_SummaryListBase<R>::Take(int rc, int32_t count, R* records, const zemError& err,
+                                      int32_t emptyCode, const char* file, unsigned line) {
     if (rc == 0) {
         count_ = records ? count : 0;
         records_ = records;
@@ -69,8 +74,7 @@ void gui_ZEM_SummaryListBase<R>::Take(int rc, int32_t count, R* records, const z
     ReportFailure(err, emptyCode, file, line);
 }
 
-template <class R>
-R* gui_ZEM_SummaryListBase<R>::First() {
+template <class R> R* gui_ZEM_SummaryListBase<R>::First() {
     if (count_ <= 0) return nullptr;
     cursor_ = 1;
     return &records_[0];
@@ -207,8 +211,8 @@ apm_procClassSummary* gui_ZEM_procClassSummaryList::GetNextProcClass() {
     }
 }
 
-gui_ZEM_procSummaryListforClass::gui_ZEM_procSummaryListforClass(const rc_procClassID* procClass, const char* file,
-                                                                 unsigned line) {
+gui_ZEM_procSummaryListforClass::gui_ZEM_procSummaryListforClass(const rc_procClassID* procClass,
+                                                                 const char* file, unsigned line) {
     zemError err;
     rc_procClassID id = *procClass;
     int32_t n = 0;
@@ -287,10 +291,12 @@ gui_ZEM_nodeRTListforDataSource::gui_ZEM_nodeRTListforDataSource(const dm_source
         entries_.push_back(e);
     };
     if (def->scope.kind == 1) {
-        for (uint32_t i = 0; i < def->scope.count; ++i) add(def->scope.nodes[i].name);
+        for (uint32_t i = 0; i < def->scope.count; ++i)
+            add(def->scope.nodes[i].name);
     } else {
         gui_ZEM_nodeSummaryList nodes;
-        for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode()) add(n->node.name);
+        for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode())
+            add(n->node.name);
     }
     for (gui_ZEM_nodeRTEntry& e : entries_) {
         for (uint32_t i = 0; i < def->nodeCount; ++i) {
@@ -311,7 +317,8 @@ gui_ZEM_nodeRTEntry* gui_ZEM_nodeRTListforDataSource::GetFirstNodeRT() {
 
 gui_ZEM_nodeRTEntry* gui_ZEM_nodeRTListforDataSource::GetNextNodeRT() {
     if (cursor_ == 0) {
-        UICONV_INTERNAL_ERROR("gui_ZEM_nodeRTListforDataSource::GetNextNodeRT: GetFirstNodeRT was not called first.");
+        UICONV_INTERNAL_ERROR(
+            "gui_ZEM_nodeRTListforDataSource::GetNextNodeRT: GetFirstNodeRT was not called first.");
         return nullptr;
     }
     if (cursor_ >= int(entries_.size())) return nullptr;
@@ -351,7 +358,8 @@ cam_aliasInfo* gui_ZEM_AliasInfoList::GetNextAlias() {
 gui_ZEM_ruleSummaryList::gui_ZEM_ruleSummaryList(int folderType, const char* file, unsigned line) {
     zemError err;
     rum_ruleFolderID folder{};
-    snprintf(folder.name, sizeof folder.name, "%s", folderType == 0 ? GUI_MainRuleFolderID : GUI_AvailRuleFolderID);
+    snprintf(folder.name, sizeof folder.name, "%s",
+             folderType == 0 ? GUI_MainRuleFolderID : GUI_AvailRuleFolderID);
     int32_t n = 0;
     rum_ruleSummary* r = nullptr;
     const int rc = rum_ListRules(&folder, &n, &r, &err);
@@ -381,7 +389,8 @@ gui_ZEM_triggerSummaryList::gui_ZEM_triggerSummaryList(const char* file, unsigne
     Take(rc, n, r, err, 10022, file, line);
 }
 
-gui_ZEM_monitorIDListforRule::gui_ZEM_monitorIDListforRule(const rum_ruleID* rule, const char* file, unsigned line) {
+gui_ZEM_monitorIDListforRule::gui_ZEM_monitorIDListforRule(const rum_ruleID* rule, const char* file,
+                                                           unsigned line) {
     if (!rule) return;
     rum_ruleID id = *rule;
     zemError err;
@@ -390,7 +399,9 @@ gui_ZEM_monitorIDListforRule::gui_ZEM_monitorIDListforRule(const rum_ruleID* rul
     ReportFailure(err, 0, file, line);
 }
 
-gui_ZEM_monitorIDListforRule::~gui_ZEM_monitorIDListforRule() { Free(def_); }
+gui_ZEM_monitorIDListforRule::~gui_ZEM_monitorIDListforRule() {
+    Free(def_);
+}
 
 rc_monitorID* gui_ZEM_monitorIDListforRule::GetNextMonitor() {
     if (!def_ || cursor_ >= int(def_->triggers.count)) return nullptr;

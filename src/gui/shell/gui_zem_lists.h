@@ -26,8 +26,7 @@ const char* GUI_ZEM_DomainName();
 
 // The shape every list shares: count, the records (in the client library's memory scope, released
 // by the destructor) and the cursor (index of the next record; 0: iteration not started).
-template <class R>
-class gui_ZEM_SummaryListBase {
+template <class R> class gui_ZEM_SummaryListBase {
 public:
     gui_ZEM_SummaryListBase(const gui_ZEM_SummaryListBase&) = delete;
     gui_ZEM_SummaryListBase& operator=(const gui_ZEM_SummaryListBase&) = delete;

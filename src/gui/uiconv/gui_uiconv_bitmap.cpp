@@ -108,22 +108,36 @@ void UIConv_StaticBitmap_InitAll(const char* consoleBitmapName, const char* spla
     g_initAllDone = true;
 }
 
-bool UIConv_StaticBitmap_InitAllDone() { return g_initAllDone; }
+bool UIConv_StaticBitmap_InitAllDone() {
+    return g_initAllDone;
+}
 
 UIConv_StaticBitmap_c* UIConv_ListBitmap(GUI_Bitmap bitmap) {
     switch (bitmap) {
-    case GUI_BITMAP_NULL: return &staticBitmap_LIST_BUTTON_NULL;
-    case GUI_BITMAP_UNKNOWN: return &staticBitmap_LIST_BUTTON_UNKNOWN;
-    case GUI_BITMAP_STOPPED: return &staticBitmap_LIST_BUTTON_STOPPED;
-    case GUI_BITMAP_RUNNING: return &staticBitmap_LIST_BUTTON_RUNNING;
-    case GUI_BITMAP_FAILED: return &staticBitmap_LIST_BUTTON_FAILED;
-    case GUI_BITMAP_STOPPING: return &staticBitmap_LIST_BUTTON_STOPPING;
-    case GUI_BITMAP_NORESPONSE: return &staticBitmap_LIST_BUTTON_NORESPONSE;
-    case GUI_BITMAP_STARTING: return &staticBitmap_LIST_BUTTON_STARTING;
-    case GUI_BITMAP_AGENT_FAILED: return &staticBitmap_LIST_BUTTON_AGENT_FAILED;
-    case GUI_BITMAP_AVAIL_NO_TEST: return &staticBitmap_LIST_BUTTON_AVAIL_NO_TEST;
-    case GUI_BITMAP_RULE_WIZ: return &staticBitmap_LIST_BUTTON_RULE_WIZ;
-    case GUI_BITMAP_RULE_CUST: return &staticBitmap_LIST_BUTTON_RULE_CUST;
+    case GUI_BITMAP_NULL:
+        return &staticBitmap_LIST_BUTTON_NULL;
+    case GUI_BITMAP_UNKNOWN:
+        return &staticBitmap_LIST_BUTTON_UNKNOWN;
+    case GUI_BITMAP_STOPPED:
+        return &staticBitmap_LIST_BUTTON_STOPPED;
+    case GUI_BITMAP_RUNNING:
+        return &staticBitmap_LIST_BUTTON_RUNNING;
+    case GUI_BITMAP_FAILED:
+        return &staticBitmap_LIST_BUTTON_FAILED;
+    case GUI_BITMAP_STOPPING:
+        return &staticBitmap_LIST_BUTTON_STOPPING;
+    case GUI_BITMAP_NORESPONSE:
+        return &staticBitmap_LIST_BUTTON_NORESPONSE;
+    case GUI_BITMAP_STARTING:
+        return &staticBitmap_LIST_BUTTON_STARTING;
+    case GUI_BITMAP_AGENT_FAILED:
+        return &staticBitmap_LIST_BUTTON_AGENT_FAILED;
+    case GUI_BITMAP_AVAIL_NO_TEST:
+        return &staticBitmap_LIST_BUTTON_AVAIL_NO_TEST;
+    case GUI_BITMAP_RULE_WIZ:
+        return &staticBitmap_LIST_BUTTON_RULE_WIZ;
+    case GUI_BITMAP_RULE_CUST:
+        return &staticBitmap_LIST_BUTTON_RULE_CUST;
     }
     return &staticBitmap_LIST_BUTTON_UNKNOWN;
 }

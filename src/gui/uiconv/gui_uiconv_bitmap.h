@@ -14,7 +14,7 @@ public:
     // Loads the bitmap of that name; a missing one traces
     // "UIConv_StaticBitmap_c::InitFromDATFile: Could not find bitmap \"%s\" in DAT file\n".
     bool InitFromDATFile(const char* resourceName);
-    bool InitDone() const { return initDone_; }   // InitAll has reached this bitmap
+    bool InitDone() const { return initDone_; } // InitAll has reached this bitmap
     bool Loaded() const { return !icon_.isNull(); }
     const QString& ResourceName() const { return resourceName_; }
     const QIcon& Icon() const { return icon_; }

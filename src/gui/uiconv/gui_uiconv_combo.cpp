@@ -8,7 +8,8 @@
 
 static const char* const zem_unit = "gui_uiconv_combo";
 
-UIConv_dynCombo_c::UIConv_dynCombo_c(tk_Window* window, const char* fieldName, const char* file, unsigned line)
+UIConv_dynCombo_c::UIConv_dynCombo_c(tk_Window* window, const char* fieldName, const char* file,
+                                     unsigned line)
     : tk_Combo(qobject_cast<QComboBox*>(
           UIConv_GetCheckedField<QComboBox>(window, fieldName, "UIConv_dynCombo_c", file, line))) {}
 
@@ -30,19 +31,29 @@ UIConv_dynCombo_Button_c* UIConv_dynCombo_c::AddDynButton(UIConv_dynCombo_Button
 
 void UIConv_dynCombo_c::EndRebuild() {
     if (remembered_.isEmpty() || !SelectText(remembered_)) {
-        if (Count() > 0) Select(At(0));
-        else ClearSelection();
+        if (Count() > 0)
+            Select(At(0));
+        else
+            ClearSelection();
     }
     remembered_.clear();
 }
 
-bool UIConv_dynCombo_c::SubtractDynButton(UIConv_dynCombo_Button_c* row) { return Remove(row); }
+bool UIConv_dynCombo_c::SubtractDynButton(UIConv_dynCombo_Button_c* row) {
+    return Remove(row);
+}
 
-bool UIConv_dynCombo_c::SetSelectedButton(const QString& text) { return SelectText(text); }
+bool UIConv_dynCombo_c::SetSelectedButton(const QString& text) {
+    return SelectText(text);
+}
 
-bool UIConv_dynCombo_c::SetSelectedButton(int value) { return SelectValue(value); }
+bool UIConv_dynCombo_c::SetSelectedButton(int value) {
+    return SelectValue(value);
+}
 
-bool UIConv_dynCombo_c::SetSelectedButton(const UIConv_dynCombo_Button_c* row) { return Select(row); }
+bool UIConv_dynCombo_c::SetSelectedButton(const UIConv_dynCombo_Button_c* row) {
+    return Select(row);
+}
 
 UIConv_dynCombo_Button_c* UIConv_dynCombo_c::GetSelectedButton() const {
     return static_cast<UIConv_dynCombo_Button_c*>(Selected());
@@ -56,10 +67,13 @@ qint64 UIConv_dynCombo_c::GetSelectedButtonID() const {
 // ---------------------------------------------------------------------------------------------
 
 UIConv_Radio_c::UIConv_Radio_c(tk_Window* window, const char* fieldName, const char* file, unsigned line) {
-    Init(qobject_cast<QWidget*>(UIConv_GetCheckedField<QWidget>(window, fieldName, "UIConv_Radio_c", file, line)));
+    Init(qobject_cast<QWidget*>(
+        UIConv_GetCheckedField<QWidget>(window, fieldName, "UIConv_Radio_c", file, line)));
 }
 
-UIConv_Radio_c::UIConv_Radio_c(QWidget* container) { Init(container); }
+UIConv_Radio_c::UIConv_Radio_c(QWidget* container) {
+    Init(container);
+}
 
 void UIConv_Radio_c::Init(QWidget* container) {
     container_ = container;

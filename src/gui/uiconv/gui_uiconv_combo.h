@@ -26,7 +26,8 @@ public:
     void StartRebuild();
     UIConv_dynCombo_Button_c* AddDynButton(std::unique_ptr<UIConv_dynCombo_Button_c> row,
                                            const UIConv_dynCombo_Button_c* before = nullptr);
-    UIConv_dynCombo_Button_c* AddDynButton(UIConv_dynCombo_Button_c* row, const UIConv_dynCombo_Button_c* before = nullptr);
+    UIConv_dynCombo_Button_c* AddDynButton(UIConv_dynCombo_Button_c* row,
+                                           const UIConv_dynCombo_Button_c* before = nullptr);
     void EndRebuild();
     bool SubtractDynButton(UIConv_dynCombo_Button_c* row); // removes and deletes
 

@@ -10,9 +10,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-UIConv_EditTextBuff_c::UIConv_EditTextBuff_c(QPlainTextEdit* field) : field_(field) { Init(); }
+UIConv_EditTextBuff_c::UIConv_EditTextBuff_c(QPlainTextEdit* field) : field_(field) {
+    Init();
+}
 
-UIConv_EditTextBuff_c::UIConv_EditTextBuff_c(tk_Window* window, const char* fieldName, const char* file, unsigned line)
+UIConv_EditTextBuff_c::UIConv_EditTextBuff_c(tk_Window* window, const char* fieldName, const char* file,
+                                             unsigned line)
     : field_(qobject_cast<QPlainTextEdit*>(
           UIConv_GetCheckedField<QPlainTextEdit>(window, fieldName, "UIConv_EditTextBuff_c", file, line))) {
     Init();
@@ -28,13 +31,17 @@ void UIConv_EditTextBuff_c::Init() {
     });
 }
 
-QString UIConv_EditTextBuff_c::Text() const { return field_ ? field_->toPlainText() : QString(); }
+QString UIConv_EditTextBuff_c::Text() const {
+    return field_ ? field_->toPlainText() : QString();
+}
 
 void UIConv_EditTextBuff_c::SetText(const QString& text) {
     if (field_) field_->setPlainText(text);
 }
 
-int UIConv_EditTextBuff_c::GetCurrLineNum() const { return field_ ? field_->textCursor().blockNumber() + 1 : 0; }
+int UIConv_EditTextBuff_c::GetCurrLineNum() const {
+    return field_ ? field_->textCursor().blockNumber() + 1 : 0;
+}
 
 bool UIConv_EditTextBuff_c::GotoLineNum(int lineNum) {
     if (!field_ || lineNum < 1) return false;

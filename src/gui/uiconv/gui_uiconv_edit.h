@@ -20,9 +20,9 @@ public:
     QString Text() const;
     void SetText(const QString& text);
 
-    int GetCurrLineNum() const;     // 1-based; 0 without a field
-    bool GotoLineNum(int lineNum);  // false when the text has no such line
-    QString GetSelection() const;   // empty when nothing is selected
+    int GetCurrLineNum() const;    // 1-based; 0 without a field
+    bool GotoLineNum(int lineNum); // false when the text has no such line
+    QString GetSelection() const;  // empty when nothing is selected
     void CopyText();
     void CutText();
     void PasteText();

@@ -60,7 +60,9 @@ void UiConv_INTERNAL_ERROR_Pvt_Func(const char* message, const char* sourceFile,
     ShowText(std::string(head) + "\n   " + (message ? message : ""));
 }
 
-void UiConv_INTERNAL_ERROR_Text(const char* text) { ShowText(text ? text : ""); }
+void UiConv_INTERNAL_ERROR_Text(const char* text) {
+    ShowText(text ? text : "");
+}
 
 void UIConv_InstallErrorHooks() {
     HC_g_RegisterProgramErrorCB([](const char* text) { UiConv_INTERNAL_ERROR_Text(text); });
@@ -77,7 +79,9 @@ UIConv_INTERNAL_ERROR_DISPLAY_c::UIConv_INTERNAL_ERROR_DISPLAY_c() : tk_Window(k
     UIConv_OpenWindowCountInc();
 }
 
-UIConv_INTERNAL_ERROR_DISPLAY_c::~UIConv_INTERNAL_ERROR_DISPLAY_c() { UIConv_OpenWindowCountDec(); }
+UIConv_INTERNAL_ERROR_DISPLAY_c::~UIConv_INTERNAL_ERROR_DISPLAY_c() {
+    UIConv_OpenWindowCountDec();
+}
 
 int UIConv_INTERNAL_ERROR_DISPLAY_c::Event(const tk_Event& ev) {
     if (ev.code == kEventOk) {
@@ -87,9 +91,13 @@ int UIConv_INTERNAL_ERROR_DISPLAY_c::Event(const tk_Event& ev) {
     return tk_Window::Event(ev);
 }
 
-QString UIConv_INTERNAL_ERROR_DISPLAY_c::Text() const { return tk_Text(FindField(kText)); }
+QString UIConv_INTERNAL_ERROR_DISPLAY_c::Text() const {
+    return tk_Text(FindField(kText));
+}
 
-void UIConv_SetTraceWriter(UIConv_TraceWriter writer) { g_traceWriter = writer; }
+void UIConv_SetTraceWriter(UIConv_TraceWriter writer) {
+    g_traceWriter = writer;
+}
 
 void UIConv_Trace(const char* format, ...) {
     char buf[2048];
@@ -97,17 +105,22 @@ void UIConv_Trace(const char* format, ...) {
     va_start(ap, format);
     vsnprintf(buf, sizeof buf, format, ap);
     va_end(ap);
-    if (g_traceWriter) g_traceWriter(buf);
+    if (g_traceWriter)
+        g_traceWriter(buf);
     else {
         fputs(buf, stdout);
         fflush(stdout);
     }
 }
 
-void UIConv_OpenWindowCountInc() { ++g_openWindows; }
+void UIConv_OpenWindowCountInc() {
+    ++g_openWindows;
+}
 
 void UIConv_OpenWindowCountDec() {
     if (g_openWindows > 0) --g_openWindows;
 }
 
-int UIConv_OpenWindowCount() { return g_openWindows; }
+int UIConv_OpenWindowCount() {
+    return g_openWindows;
+}

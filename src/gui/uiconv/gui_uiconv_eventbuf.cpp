@@ -7,14 +7,16 @@
 
 #include <cstring>
 
-UIConv_eventLine_c::UIConv_eventLine_c(const char* text, int severity) : text_(text ? text : ""), severity_(severity) {
+UIConv_eventLine_c::UIConv_eventLine_c(const char* text, int severity)
+    : text_(text ? text : ""), severity_(severity) {
     if (!text_.empty() && text_.back() == '\n') text_.pop_back();
     text_ += '\n';
 }
 
 UIConv_eventBuffer_c::UIConv_eventBuffer_c(QPlainTextEdit* field) : field_(field) {}
 
-UIConv_eventBuffer_c::UIConv_eventBuffer_c(tk_Window* window, const char* fieldName, const char* file, unsigned line)
+UIConv_eventBuffer_c::UIConv_eventBuffer_c(tk_Window* window, const char* fieldName, const char* file,
+                                           unsigned line)
     : field_(qobject_cast<QPlainTextEdit*>(
           UIConv_GetCheckedField<QPlainTextEdit>(window, fieldName, "UIConv_eventBuffer_c", file, line))) {
     if (field_) field_->setReadOnly(true);

@@ -17,12 +17,15 @@
 
 static const char* const zem_unit = "gui_ui_conven";
 
-bool UIConv_IsSystemEvent(int code) { return code < 10000 || (code >= 16000 && code <= 16099); }
+bool UIConv_IsSystemEvent(int code) {
+    return code < 10000 || (code >= 16000 && code <= 16099);
+}
 
 void UIConv_ReportBadFieldClass(const char* wrapperClass, const char* name, const char* file, unsigned line) {
     char msg[256];
-    snprintf(msg, sizeof msg, "ERROR: %s::Pvt_CheckObjectClassType: Field \"%s\" base class not set correctly.",
-             wrapperClass, name ? name : "");
+    snprintf(msg, sizeof msg,
+             "ERROR: %s::Pvt_CheckObjectClassType: Field \"%s\" base class not set correctly.", wrapperClass,
+             name ? name : "");
     UiConv_INTERNAL_ERROR_Pvt_Func(msg, file, line);
 }
 
@@ -31,7 +34,8 @@ void UIConv_ReportBadFieldClass(const char* wrapperClass, const char* name, cons
 
 UIConv_ErrorLine_c::UIConv_ErrorLine_c(QObject* field) : field_(field) {}
 
-UIConv_ErrorLine_c::UIConv_ErrorLine_c(tk_Window* window, const char* fieldName, const char* file, unsigned line) {
+UIConv_ErrorLine_c::UIConv_ErrorLine_c(tk_Window* window, const char* fieldName, const char* file,
+                                       unsigned line) {
     QObject* o = window ? window->GetField(fieldName, file, line) : nullptr;
     if (o && !qobject_cast<QLineEdit*>(o) && !qobject_cast<QLabel*>(o)) {
         UIConv_ReportBadFieldClass("UIConv_ErrorLine_c", fieldName, "gui_ui_conven", 1590);
@@ -62,15 +66,25 @@ void UIConv_ErrorLine_c::DisplayError(const char* text) {
     tk_Beep();
     Show("ERROR: ", text);
 }
-void UIConv_ErrorLine_c::DisplayError(const char* format, const char* arg) { DisplayError(Fmt(format, arg).c_str()); }
-void UIConv_ErrorLine_c::DisplayError(const char* format, int arg) { DisplayError(FmtInt(format, arg).c_str()); }
+void UIConv_ErrorLine_c::DisplayError(const char* format, const char* arg) {
+    DisplayError(Fmt(format, arg).c_str());
+}
+void UIConv_ErrorLine_c::DisplayError(const char* format, int arg) {
+    DisplayError(FmtInt(format, arg).c_str());
+}
 void UIConv_ErrorLine_c::DisplayError(const char* format, const char* arg1, const char* arg2) {
     DisplayError(Fmt(format, arg1, arg2).c_str());
 }
 
-void UIConv_ErrorLine_c::DisplayInfo(const char* text) { Show("INFO: ", text); }
-void UIConv_ErrorLine_c::DisplayInfo(const char* format, const char* arg) { DisplayInfo(Fmt(format, arg).c_str()); }
-void UIConv_ErrorLine_c::DisplayInfo(const char* format, int arg) { DisplayInfo(FmtInt(format, arg).c_str()); }
+void UIConv_ErrorLine_c::DisplayInfo(const char* text) {
+    Show("INFO: ", text);
+}
+void UIConv_ErrorLine_c::DisplayInfo(const char* format, const char* arg) {
+    DisplayInfo(Fmt(format, arg).c_str());
+}
+void UIConv_ErrorLine_c::DisplayInfo(const char* format, int arg) {
+    DisplayInfo(FmtInt(format, arg).c_str());
+}
 void UIConv_ErrorLine_c::DisplayInfo(const char* format, const char* arg1, const char* arg2) {
     DisplayInfo(Fmt(format, arg1, arg2).c_str());
 }
@@ -86,7 +100,9 @@ void UIConv_ErrorLine_c::Clear() {
     if (field_) tk_SetText(field_, QString());
 }
 
-QString UIConv_ErrorLine_c::Text() const { return tk_Text(field_); }
+QString UIConv_ErrorLine_c::Text() const {
+    return tk_Text(field_);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Texts, bitmaps, fields
@@ -94,8 +110,12 @@ QString UIConv_ErrorLine_c::Text() const { return tk_Text(field_); }
 bool UIConv_SetText(QObject* field, const char* text) {
     return field && tk_SetText(field, QString::fromUtf8(text ? text : ""));
 }
-bool UIConv_SetText(QObject* field, int value) { return field && tk_SetText(field, QString::number(value)); }
-bool UIConv_SetText(QObject* field, long value) { return field && tk_SetText(field, QString::number(value)); }
+bool UIConv_SetText(QObject* field, int value) {
+    return field && tk_SetText(field, QString::number(value));
+}
+bool UIConv_SetText(QObject* field, long value) {
+    return field && tk_SetText(field, QString::number(value));
+}
 
 bool UIConv_SetBitmap(QObject* field, const UIConv_StaticBitmap_c* bitmap) {
     if (!bitmap || !bitmap->InitDone()) {
@@ -134,8 +154,10 @@ void UIConv_ShowWindow(tk_Window* window) {
 
 namespace {
 bool Pick(int displayType, int a0, int b0, int a1, int b1, int* a, int* b, const char* what) {
-    if (displayType == 0) *a = a0, *b = b0;
-    else if (displayType == 1) *a = a1, *b = b1;
+    if (displayType == 0)
+        *a = a0, *b = b0;
+    else if (displayType == 1)
+        *a = a1, *b = b1;
     else {
         UICONV_INTERNAL_ERROR(what);
         return false;
@@ -146,20 +168,30 @@ bool Pick(int displayType, int a0, int b0, int a1, int b1, int* a, int* b, const
 
 void UIConv_SetCondWindowPosition(int displayType, tk_Window* window, int x0, int y0, int x1, int y1) {
     int x = 0, y = 0;
-    if (!Pick(displayType, x0, y0, x1, y1, &x, &y, "UIConv_SetCondWindowPosition: bad displayScreenSize") || !window)
+    if (!Pick(displayType, x0, y0, x1, y1, &x, &y, "UIConv_SetCondWindowPosition: bad displayScreenSize") ||
+        !window)
         return;
-    if (tk_WindowManager* wm = tk_WindowManager::Instance()) wm->SetPosition(window, x, y);
-    else if (window->Root()) window->Root()->move(x, y);
+    if (tk_WindowManager* wm = tk_WindowManager::Instance())
+        wm->SetPosition(window, x, y);
+    else if (window->Root())
+        window->Root()->move(x, y);
 }
 
 void UIConv_SetCondWindowSize(int displayType, tk_Window* window, int w0, int h0, int w1, int h1) {
     int w = 0, h = 0;
-    if (!Pick(displayType, w0, h0, w1, h1, &w, &h, "UIConv_SetCondWindowSize: bad displayScreenSize") || !window)
+    if (!Pick(displayType, w0, h0, w1, h1, &w, &h, "UIConv_SetCondWindowSize: bad displayScreenSize") ||
+        !window)
         return;
-    if (tk_WindowManager* wm = tk_WindowManager::Instance()) wm->SetSize(window, w, h);
-    else if (window->Root()) window->Root()->resize(w, h);
+    if (tk_WindowManager* wm = tk_WindowManager::Instance())
+        wm->SetSize(window, w, h);
+    else if (window->Root())
+        window->Root()->resize(w, h);
 }
 
-void UIConv_WaitCursor_Set(tk_Window*) { tk_BusyPush(); }
+void UIConv_WaitCursor_Set(tk_Window*) {
+    tk_BusyPush();
+}
 
-void UIConv_WaitCursor_Clear(tk_Window*) { tk_BusyPop(); }
+void UIConv_WaitCursor_Clear(tk_Window*) {
+    tk_BusyPop();
+}

@@ -15,8 +15,9 @@ void Error(tk_Window* owner, const QString& text) {
 }
 } // namespace
 
-UIConv_FileSelectionBox_c::UIConv_FileSelectionBox_c(tk_Window* parentWindow, UIConv_FileSelectionParent_c* parent,
-                                                     int type, Mode mode, const QString& title,
+UIConv_FileSelectionBox_c::UIConv_FileSelectionBox_c(tk_Window* parentWindow,
+                                                     UIConv_FileSelectionParent_c* parent, int type,
+                                                     Mode mode, const QString& title,
                                                      const QString& directory, const QString& filter)
     : window_(parentWindow), parent_(parent), type_(type), mode_(mode), title_(title), directory_(directory),
       filter_(filter) {}

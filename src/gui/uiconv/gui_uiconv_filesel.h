@@ -17,8 +17,9 @@ class UIConv_FileSelectionBox_c {
 public:
     enum Mode { ForReading, ForWriting };
 
-    UIConv_FileSelectionBox_c(tk_Window* parentWindow, UIConv_FileSelectionParent_c* parent, int type, Mode mode,
-                              const QString& title, const QString& directory = {}, const QString& filter = {});
+    UIConv_FileSelectionBox_c(tk_Window* parentWindow, UIConv_FileSelectionParent_c* parent, int type,
+                              Mode mode, const QString& title, const QString& directory = {},
+                              const QString& filter = {});
 
     // Asks until a name passes the checks (errors are shown in a box titled "File Selection
     // Error"; "No" to the overwrite question asks again) or the user cancels. On success the

@@ -11,14 +11,17 @@
 static const char* const zem_unit = "gui_uiconv_list";
 
 namespace {
-bool ValidFontIndex(int i) { return i >= 0 && i <= 5; }
+bool ValidFontIndex(int i) {
+    return i >= 0 && i <= 5;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-UIConv_dynVtList_Button_c::UIConv_dynVtList_Button_c(const QString& text, int selCode, int dblCode, int fontIndex,
-                                                     const UIConv_StaticBitmap_c* bitmap, const QString& key)
+UIConv_dynVtList_Button_c::UIConv_dynVtList_Button_c(const QString& text, int selCode, int dblCode,
+                                                     int fontIndex, const UIConv_StaticBitmap_c* bitmap,
+                                                     const QString& key)
     : tk_ListRow(text, key) {
     SetCodes(selCode, dblCode);
     if (fontIndex != -1) SetFontIndex(fontIndex);
@@ -75,12 +78,15 @@ void UIConv_dynVtList_c::EndRebuild() {
     tk_VtList::EndRebuild();
     tk_ListRow* again = remembered_.isEmpty() ? nullptr : FindByText(remembered_);
     remembered_.clear();
-    if (again) Select(again, true);
-    else ClearSelection();
+    if (again)
+        Select(again, true);
+    else
+        ClearSelection();
     RedisplayIfShown();
 }
 
-std::unique_ptr<UIConv_dynVtList_Button_c> UIConv_dynVtList_c::SubtractDynButton(UIConv_dynVtList_Button_c* row) {
+std::unique_ptr<UIConv_dynVtList_Button_c>
+UIConv_dynVtList_c::SubtractDynButton(UIConv_dynVtList_Button_c* row) {
     std::unique_ptr<tk_ListRow> r = Take(row);
     remembered_.clear();
     RedisplayIfShown();
@@ -119,7 +125,8 @@ bool UIConv_dynVtList_c::SetMaxItems(int maxItems) {
     return true;
 }
 
-UIConv_dynVtList_Button_c* UIConv_dynVtList_c::Optimized_AddDynButtonToEnd(std::unique_ptr<UIConv_dynVtList_Button_c> row) {
+UIConv_dynVtList_Button_c*
+UIConv_dynVtList_c::Optimized_AddDynButtonToEnd(std::unique_ptr<UIConv_dynVtList_Button_c> row) {
     if (!row) return nullptr;
     if (maxItems_ > 0 && Count() >= maxItems_) Remove(At(0));
     return AddDynButton(std::move(row));
@@ -133,7 +140,9 @@ UIConv_dynVtList_Button_c* UIConv_dynVtList_c::FindButtonInListByPos(int pos) co
     return static_cast<UIConv_dynVtList_Button_c*>(At(pos));
 }
 
-int UIConv_dynVtList_c::FindStringPosInList(const QString& text) const { return IndexOf(FindByText(text)); }
+int UIConv_dynVtList_c::FindStringPosInList(const QString& text) const {
+    return IndexOf(FindByText(text));
+}
 
 UIConv_dynVtList_Button_c* UIConv_dynVtList_c::FindButtonByKey(const QString& key) const {
     return static_cast<UIConv_dynVtList_Button_c*>(FindByKey(key));
@@ -144,19 +153,25 @@ bool UIConv_dynVtList_c::SetSelectedButton(const QString& text) {
     return r && Select(r, true);
 }
 
-bool UIConv_dynVtList_c::SetSelectedButton(UIConv_dynVtList_Button_c* row, bool scroll) { return Select(row, scroll); }
+bool UIConv_dynVtList_c::SetSelectedButton(UIConv_dynVtList_Button_c* row, bool scroll) {
+    return Select(row, scroll);
+}
 
 UIConv_dynVtList_Button_c* UIConv_dynVtList_c::GetSelectedButton() const {
     return static_cast<UIConv_dynVtList_Button_c*>(Selected());
 }
 
-void UIConv_dynVtList_c::ClearSelectedButton() { ClearSelection(); }
+void UIConv_dynVtList_c::ClearSelectedButton() {
+    ClearSelection();
+}
 
 void UIConv_dynVtList_c::KeepSelectedButtonVisible() {
     if (Selected()) ScrollTo(Selected());
 }
 
-int UIConv_dynVtList_c::PreAction_OnDeletingItem() { return IndexOf(Selected()); }
+int UIConv_dynVtList_c::PreAction_OnDeletingItem() {
+    return IndexOf(Selected());
+}
 
 void UIConv_dynVtList_c::PostAction_OnDeletingItem(int pos) {
     if (pos < 0) return;
@@ -210,8 +225,9 @@ void UIConv_dynVtList_c::ReleaseLock() {
 // ---------------------------------------------------------------------------------------------
 // Holder
 
-UIConv_dynVtList_c* UIConv_dynVtList_RunTime_c::Handle_Parent_Construct(tk_Window* window, const char* fieldName,
-                                                                        int fontIndex, int flag, const char* file,
+UIConv_dynVtList_c* UIConv_dynVtList_RunTime_c::Handle_Parent_Construct(tk_Window* window,
+                                                                        const char* fieldName, int fontIndex,
+                                                                        int flag, const char* file,
                                                                         unsigned line) {
     auto* view = qobject_cast<QAbstractItemView*>(
         UIConv_GetCheckedField<QAbstractItemView>(window, fieldName, "UIConv_dynVtList_c", file, line));

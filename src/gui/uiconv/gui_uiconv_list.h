@@ -40,7 +40,8 @@ public:
     void StartRebuild();
     UIConv_dynVtList_Button_c* AddDynButton(std::unique_ptr<UIConv_dynVtList_Button_c> row,
                                             const UIConv_dynVtList_Button_c* before = nullptr);
-    UIConv_dynVtList_Button_c* AddDynButton(UIConv_dynVtList_Button_c* row, const UIConv_dynVtList_Button_c* before = nullptr);
+    UIConv_dynVtList_Button_c* AddDynButton(UIConv_dynVtList_Button_c* row,
+                                            const UIConv_dynVtList_Button_c* before = nullptr);
     void EndRebuild();
     // Removes the row and hands it back (the caller deletes it); forgets the remembered text.
     std::unique_ptr<UIConv_dynVtList_Button_c> SubtractDynButton(UIConv_dynVtList_Button_c* row);
@@ -49,7 +50,8 @@ public:
     bool MoveDynButtonWithinList(UIConv_dynVtList_Button_c* row, bool down);
     // Moves the row into other with other's event codes, selects it there, then selects the first
     // row left here (or nothing).
-    bool MoveDynButtonToNewList(UIConv_dynVtList_c* other, int selCode, int dblCode, UIConv_dynVtList_Button_c* row);
+    bool MoveDynButtonToNewList(UIConv_dynVtList_c* other, int selCode, int dblCode,
+                                UIConv_dynVtList_Button_c* row);
 
     // Only on an empty list ("SetMaxItems: List must be empty" otherwise); 0 = unlimited.
     bool SetMaxItems(int maxItems);
@@ -93,8 +95,9 @@ class UIConv_dynVtList_RunTime_c {
 public:
     // Finds the list field (a QAbstractItemView), sets its row font (0..5, -1 means 3; another
     // value: "ERROR: Bad font_table_idx") and, with flag set, alternating row colours.
-    UIConv_dynVtList_c* Handle_Parent_Construct(tk_Window* window, const char* fieldName, int fontIndex, int flag,
-                                                const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+    UIConv_dynVtList_c* Handle_Parent_Construct(tk_Window* window, const char* fieldName, int fontIndex,
+                                                int flag, const char* file = __builtin_FILE(),
+                                                unsigned line = __builtin_LINE());
     void Handle_Parent_S_CREATE(); // the window's create event: show the selection
     // Null before Handle_Parent_Construct; afterwards a list even when the field is missing.
     UIConv_dynVtList_c* List() const { return list_.get(); }

@@ -24,7 +24,9 @@ UIConv_NoteBookPage_c::~UIConv_NoteBookPage_c() {
     if (window_) window_->UnregisterChildPage(this);
 }
 
-int UIConv_NoteBookPage_c::Event(const tk_Event&) { return -1; }
+int UIConv_NoteBookPage_c::Event(const tk_Event&) {
+    return -1;
+}
 
 int UIConv_NoteBookPage_c::Index() const {
     return window_ && window_->Tabs() && widget_ ? window_->Tabs()->indexOf(widget_) : -1;
@@ -32,14 +34,15 @@ int UIConv_NoteBookPage_c::Index() const {
 
 UIConv_NoteBookWin_c::UIConv_NoteBookWin_c(const QString& resourceName, const char* notebookFieldName)
     : tk_Window(resourceName) {
-    tabs_ = qobject_cast<QTabWidget*>(
-        UIConv_GetCheckedField<QTabWidget>(this, notebookFieldName, "UIConv_NoteBookWin_c", __FILE__, __LINE__));
+    tabs_ = qobject_cast<QTabWidget*>(UIConv_GetCheckedField<QTabWidget>(
+        this, notebookFieldName, "UIConv_NoteBookWin_c", __FILE__, __LINE__));
     notebook_ = std::make_unique<tk_Notebook>(tabs_);
     notebook_->OnPageChanged([this](int lost, int got) { OnPageChanged(lost, got); });
 }
 
 UIConv_NoteBookWin_c::~UIConv_NoteBookWin_c() {
-    for (UIConv_NoteBookPage_c* p : pages_) p->Pvt_RegisterParent(nullptr);
+    for (UIConv_NoteBookPage_c* p : pages_)
+        p->Pvt_RegisterParent(nullptr);
 }
 
 void UIConv_NoteBookWin_c::RegisterChildPage(UIConv_NoteBookPage_c* page) {
@@ -59,7 +62,9 @@ UIConv_NoteBookPage_c* UIConv_NoteBookWin_c::PageAt(int index) const {
     return nullptr;
 }
 
-UIConv_NoteBookPage_c* UIConv_NoteBookWin_c::CurrentPage() const { return PageAt(notebook_->Current()); }
+UIConv_NoteBookPage_c* UIConv_NoteBookWin_c::CurrentPage() const {
+    return PageAt(notebook_->Current());
+}
 
 bool UIConv_NoteBookWin_c::IsEventToBeRedirectedToPage(const tk_Event& ev) const {
     UIConv_NoteBookPage_c* page = CurrentPage();

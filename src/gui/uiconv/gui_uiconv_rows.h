@@ -33,10 +33,14 @@ struct gui_ZEM_nodeRTEntry {
 inline QString UIConv_KeyText(const char* text, size_t width) {
     return QString::fromUtf8(text, qsizetype(strnlen(text, width)));
 }
-inline QString UIConv_KeyJoin(const QString& a, const QString& b) { return a + QLatin1Char('/') + b; }
+inline QString UIConv_KeyJoin(const QString& a, const QString& b) {
+    return a + QLatin1Char('/') + b;
+}
 
-#define UICONV_NAME_KEY(T, field)                                                                        \
-    inline QString UIConv_RecordKey(const T& r) { return UIConv_KeyText(r.field, sizeof r.field); }
+#define UICONV_NAME_KEY(T, field)                                                                            \
+    inline QString UIConv_RecordKey(const T& r) {                                                            \
+        return UIConv_KeyText(r.field, sizeof r.field);                                                      \
+    }
 UICONV_NAME_KEY(rc_id, name)
 UICONV_NAME_KEY(rc_nodeID, name)
 UICONV_NAME_KEY(rc_ruleID, name)
@@ -68,7 +72,8 @@ inline QString UIConv_RecordKey(const sam_actuatorID& r) {
     return UIConv_KeyJoin(UIConv_RecordKey(r.procClass), UIConv_KeyText(r.name, sizeof r.name));
 }
 inline QString UIConv_RecordKey(const ipm_targetIf& r) {
-    return UIConv_KeyJoin(UIConv_RecordKey(r.node), UIConv_KeyText(r.interface.name, sizeof r.interface.name));
+    return UIConv_KeyJoin(UIConv_RecordKey(r.node),
+                          UIConv_KeyText(r.interface.name, sizeof r.interface.name));
 }
 inline QString UIConv_RecordKey(const apm_ntServiceID& r) {
     return UIConv_KeyJoin(UIConv_KeyText(r.name, sizeof r.name), UIConv_RecordKey(r.node));
@@ -76,22 +81,54 @@ inline QString UIConv_RecordKey(const apm_ntServiceID& r) {
 inline QString UIConv_RecordKey(const sec_userID& r) {
     return UIConv_KeyJoin(UIConv_KeyText(r.user, sizeof r.user), UIConv_RecordKey(r.node));
 }
-inline QString UIConv_RecordKey(const nm_nodeSummary& r) { return UIConv_RecordKey(r.node); }
-inline QString UIConv_RecordKey(const rum_ruleSummary& r) { return UIConv_RecordKey(r.rule); }
-inline QString UIConv_RecordKey(const apm_procSummary& r) { return UIConv_RecordKey(r.proc); }
-inline QString UIConv_RecordKey(const apm_procClassSummary& r) { return UIConv_RecordKey(r.procClass); }
-inline QString UIConv_RecordKey(const apm_ntServiceSummary& r) { return UIConv_RecordKey(r.service); }
-inline QString UIConv_RecordKey(const cam_aliasInfo& r) { return UIConv_RecordKey(r.alias); }
-inline QString UIConv_RecordKey(const ipm_ipSummary& r) { return UIConv_RecordKey(r.ip); }
-inline QString UIConv_RecordKey(const ipm_nicDef& r) { return UIConv_RecordKey(r.target); }
-inline QString UIConv_RecordKey(const dm_sourceSummary& r) { return UIConv_RecordKey(r.source); }
-inline QString UIConv_RecordKey(const dm_volumeTypeSummary& r) { return UIConv_RecordKey(r.volumeType); }
-inline QString UIConv_RecordKey(const sam_sensorSummary& r) { return UIConv_RecordKey(r.sensor); }
-inline QString UIConv_RecordKey(const sam_actuatorSummary& r) { return UIConv_RecordKey(r.actuator); }
-inline QString UIConv_RecordKey(const sam_monitorSummary& r) { return UIConv_RecordKey(r.monitor); }
-inline QString UIConv_RecordKey(const sam_stateMonitorSummary& r) { return UIConv_RecordKey(r.stateMon); }
-inline QString UIConv_RecordKey(const sec_userSummary& r) { return UIConv_RecordKey(r.user); }
-inline QString UIConv_RecordKey(int v) { return QString::number(v); }
+inline QString UIConv_RecordKey(const nm_nodeSummary& r) {
+    return UIConv_RecordKey(r.node);
+}
+inline QString UIConv_RecordKey(const rum_ruleSummary& r) {
+    return UIConv_RecordKey(r.rule);
+}
+inline QString UIConv_RecordKey(const apm_procSummary& r) {
+    return UIConv_RecordKey(r.proc);
+}
+inline QString UIConv_RecordKey(const apm_procClassSummary& r) {
+    return UIConv_RecordKey(r.procClass);
+}
+inline QString UIConv_RecordKey(const apm_ntServiceSummary& r) {
+    return UIConv_RecordKey(r.service);
+}
+inline QString UIConv_RecordKey(const cam_aliasInfo& r) {
+    return UIConv_RecordKey(r.alias);
+}
+inline QString UIConv_RecordKey(const ipm_ipSummary& r) {
+    return UIConv_RecordKey(r.ip);
+}
+inline QString UIConv_RecordKey(const ipm_nicDef& r) {
+    return UIConv_RecordKey(r.target);
+}
+inline QString UIConv_RecordKey(const dm_sourceSummary& r) {
+    return UIConv_RecordKey(r.source);
+}
+inline QString UIConv_RecordKey(const dm_volumeTypeSummary& r) {
+    return UIConv_RecordKey(r.volumeType);
+}
+inline QString UIConv_RecordKey(const sam_sensorSummary& r) {
+    return UIConv_RecordKey(r.sensor);
+}
+inline QString UIConv_RecordKey(const sam_actuatorSummary& r) {
+    return UIConv_RecordKey(r.actuator);
+}
+inline QString UIConv_RecordKey(const sam_monitorSummary& r) {
+    return UIConv_RecordKey(r.monitor);
+}
+inline QString UIConv_RecordKey(const sam_stateMonitorSummary& r) {
+    return UIConv_RecordKey(r.stateMon);
+}
+inline QString UIConv_RecordKey(const sec_userSummary& r) {
+    return UIConv_RecordKey(r.user);
+}
+inline QString UIConv_RecordKey(int v) {
+    return QString::number(v);
+}
 template <class T>
 QString UIConv_RecordKey(const T* p) { // rows of pointers to list elements: the element's key
     return p ? UIConv_RecordKey(*p) : QString();
@@ -100,8 +137,7 @@ QString UIConv_RecordKey(const T* p) { // rows of pointers to list elements: the
 // ---------------------------------------------------------------------------------------------
 // Row templates
 
-template <class R>
-class UIConv_dynVtList_Button_With : public UIConv_dynVtList_Button_c {
+template <class R> class UIConv_dynVtList_Button_With : public UIConv_dynVtList_Button_c {
 public:
     UIConv_dynVtList_Button_With(const QString& text, int selCode, int dblCode, const R& record,
                                  const UIConv_StaticBitmap_c* bitmap = nullptr, int fontIndex = -1)
@@ -119,8 +155,7 @@ private:
     R record_;
 };
 
-template <class R>
-class UIConv_dynCombo_Button_With : public UIConv_dynCombo_Button_c {
+template <class R> class UIConv_dynCombo_Button_With : public UIConv_dynCombo_Button_c {
 public:
     UIConv_dynCombo_Button_With(const QString& text, const R& record, qint64 value = 0)
         : UIConv_dynCombo_Button_c(text, value), record_(record) {}

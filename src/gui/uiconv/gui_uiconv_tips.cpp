@@ -14,7 +14,9 @@ const char* const kText = "FID_FRAME_TEXT_TIPS_BOX";
 QPointer<UIConv_TipsBox_c> g_box;
 } // namespace
 
-UIConv_TipsBox_c::UIConv_TipsBox_c() : tk_Window("BID_TIPS_BOX") { SetTitle("Tips"); }
+UIConv_TipsBox_c::UIConv_TipsBox_c() : tk_Window("BID_TIPS_BOX") {
+    SetTitle("Tips");
+}
 
 bool UIConv_TipsBox_c::ReadFrame(const QString& tipsFile, const QString& frameID, QString* text) {
     QFile f(tipsFile);
@@ -34,7 +36,8 @@ bool UIConv_TipsBox_c::ReadFrame(const QString& tipsFile, const QString& frameID
             if (t == "FRAME" || t.startsWith("FRAME ") || t.startsWith("FRAME\t")) {
                 const QString id = t.mid(5).trimmed();
                 if (id.isEmpty()) {
-                    *text = QString("TIPS file error: line %1 has bad format, is missing frameID").arg(lineNo);
+                    *text =
+                        QString("TIPS file error: line %1 has bad format, is missing frameID").arg(lineNo);
                     return false;
                 }
                 inFrame = true;
@@ -52,8 +55,10 @@ bool UIConv_TipsBox_c::ReadFrame(const QString& tipsFile, const QString& frameID
         }
         if (wanted) body << line;
     }
-    if (wanted) *text = QString("TIPS file error: bad format, END_FRAME for frame \"%1\" not found.").arg(frameID);
-    else *text = QString("TIPS file error: frame \"%1\" not found.").arg(frameID);
+    if (wanted)
+        *text = QString("TIPS file error: bad format, END_FRAME for frame \"%1\" not found.").arg(frameID);
+    else
+        *text = QString("TIPS file error: frame \"%1\" not found.").arg(frameID);
     return false;
 }
 
@@ -72,11 +77,17 @@ UIConv_TipsBox_c* UIConv_TipsBox_c::OpenBox(const QString& tipsFile, const QStri
     return g_box;
 }
 
-bool UIConv_TipsBox_c::BoxIsOpen() { return g_box && g_box->IsShown(); }
+bool UIConv_TipsBox_c::BoxIsOpen() {
+    return g_box && g_box->IsShown();
+}
 
-UIConv_TipsBox_c* UIConv_TipsBox_c::Box() { return g_box; }
+UIConv_TipsBox_c* UIConv_TipsBox_c::Box() {
+    return g_box;
+}
 
-QString UIConv_TipsBox_c::Text() const { return tk_Text(FindField(kText)); }
+QString UIConv_TipsBox_c::Text() const {
+    return tk_Text(FindField(kText));
+}
 
 void UIConv_TipsBox_c::CopySelectedText() {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(FindField(kText))) edit->copy();

@@ -9,9 +9,15 @@
 
 namespace {
 
-bool IsAlnum(char c) { return isalnum(static_cast<unsigned char>(c)) != 0; }
-bool IsSpace(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlnum(char c) {
+    return isalnum(static_cast<unsigned char>(c)) != 0;
+}
+bool IsSpace(char c) {
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool Fail(UIConv_ErrorLine_c* line, const char* text) {
     if (line) line->DisplayError(text);
@@ -60,7 +66,8 @@ bool GUI_ValidateNodeName(UIConv_ErrorLine_c* line, const char* name) {
     if (!name) name = "";
     if (!CheckMax(line, name, 31, "Node \"%s\" longer than %d characters")) return false;
     for (const char* p = name; *p; ++p)
-        if (*p == ',' || *p == '/') return FailChar(line, "Node name \"%s\" contains illegal character \"%c\".", name, *p);
+        if (*p == ',' || *p == '/')
+            return FailChar(line, "Node name \"%s\" contains illegal character \"%c\".", name, *p);
     for (const char* p = name; *p; ++p)
         if (IsSpace(*p)) return FailS(line, "Node name \"%s\" must not contain spaces", name);
     return true;

@@ -37,6 +37,7 @@ void UIConv_ZEM_ERROR_DISPLAY_c::AddLine(const QString& text) {
 
 QStringList UIConv_ZEM_ERROR_DISPLAY_c::Lines() const {
     QStringList out;
-    for (int i = 0; i < list_->Count(); ++i) out << list_->At(i)->Text();
+    for (int i = 0; i < list_->Count(); ++i)
+        out << list_->At(i)->Text();
     return out;
 }

@@ -57,8 +57,10 @@ protected:
     // The next requests of (component, request) fail with code (0: succeed).
     void Answer(int32_t component, int32_t request, int32_t code) {
         peer.on(component, request, [code](const Request& rq, PeerConnection& c) {
-            if (code) c.replyError(rq, errorBody({{code, "agent text " + std::to_string(code)}}));
-            else c.reply(rq, {});
+            if (code)
+                c.replyError(rq, errorBody({{code, "agent text " + std::to_string(code)}}));
+            else
+                c.reply(rq, {});
         });
     }
     zr::test::AgentPeer peer;
@@ -116,26 +118,33 @@ TEST_F(WrapperTest, MessagesNameTheObjectAndItsType) {
         std::function<int()> call;
         const char* shown;
     } cases[] = {
-        {APM_COMPONENT, APM_REQ_CREATE_PROC, 10000, [&] { return GUI_CreateProcWrapper(&line, &proc, &pdef, 1); },
+        {APM_COMPONENT, APM_REQ_CREATE_PROC, 10000,
+         [&] { return GUI_CreateProcWrapper(&line, &proc, &pdef, 1); },
          "ERROR: Service \"oracle\" is already defined."},
-        {APM_COMPONENT, APM_REQ_CREATE_PROC, 10008, [&] { return GUI_CreateProcWrapper(&line, &proc, &pdef, 0); },
+        {APM_COMPONENT, APM_REQ_CREATE_PROC, 10008,
+         [&] { return GUI_CreateProcWrapper(&line, &proc, &pdef, 0); },
          "ERROR: Class \"db\" is not defined."},
-        {APM_COMPONENT, APM_REQ_MODIFY_PROC, 2013, [&] { return GUI_ModifyProcWrapper(&line, &proc, &pdef, 0); },
+        {APM_COMPONENT, APM_REQ_MODIFY_PROC, 2013,
+         [&] { return GUI_ModifyProcWrapper(&line, &proc, &pdef, 0); },
          "ERROR: Process \"oracle\" is active, stop it before modifying it."},
-        {APM_COMPONENT, APM_REQ_CREATE_CONFIG, 2007, [&] { return GUI_CreateConfigWrapper(&line, &cfg, &cdef, true); },
+        {APM_COMPONENT, APM_REQ_CREATE_CONFIG, 2007,
+         [&] { return GUI_CreateConfigWrapper(&line, &cfg, &cdef, true); },
          "ERROR: Service \"node2\" has undefined Node in Valid Node list."},
-        {APM_COMPONENT, APM_REQ_MODIFY_CONFIG, 10014, [&] { return GUI_ModifyConfigWrapper(&line, &cfg, &cdef, false); },
+        {APM_COMPONENT, APM_REQ_MODIFY_CONFIG, 10014,
+         [&] { return GUI_ModifyConfigWrapper(&line, &cfg, &cdef, false); },
          "ERROR: Configuration \"node2\" has undefined Node in Valid Node list."},
-        {RUM_COMPONENT, RUM_REQ_ACTIVATE_RULE, 10051, [&] { return GUI_EnableDisableRuleWrapper(&line, &rule, true); },
+        {RUM_COMPONENT, RUM_REQ_ACTIVATE_RULE, 10051,
+         [&] { return GUI_EnableDisableRuleWrapper(&line, &rule, true); },
          "ERROR: Can not enable \"g1\", it has no Triggers."},
-        {RUM_COMPONENT, RUM_REQ_DEACTIVATE_RULE, 6000, [&] { return GUI_EnableDisableRuleWrapper(&line, &rule, false); },
+        {RUM_COMPONENT, RUM_REQ_DEACTIVATE_RULE, 6000,
+         [&] { return GUI_EnableDisableRuleWrapper(&line, &rule, false); },
          "ERROR: Rule \"g1\" is already disabled."},
         {RUM_COMPONENT, RUM_REQ_DELETE_RULE, 10069, [&] { return GUI_DeleteRuleDefWrapper(&line, &rule); },
          "ERROR: Cannot Delete Resource Group, Still Referenced By A Trigger"},
         {NM_COMPONENT, NM_REQ_GET_NODE_DEF, 10014, [&] { return GUI_GetNodeDefWrapper(&line, &node, &got); },
          "ERROR: Node \"n7\" is not defined."},
-        {NM_COMPONENT, NM_REQ_CREATE_NODE, 8009, [&] { return GUI_CreateNodeDefWrapper(&line, &node, &ndef); },
-         "ERROR: agent text 8009"},
+        {NM_COMPONENT, NM_REQ_CREATE_NODE, 8009,
+         [&] { return GUI_CreateNodeDefWrapper(&line, &node, &ndef); }, "ERROR: agent text 8009"},
     };
     for (const Case& c : cases) {
         Answer(c.component, c.request, c.code);
@@ -173,11 +182,12 @@ TEST_F(WrapperTest, DeletesOnlyTheRulesGeneratedStateTriggers) {
         deleted.push_back(reinterpret_cast<const char*>(rq.body.data()));
         c.reply(rq, {});
     });
-    const char* names[] = {"web_ProcState1", "web_ProcState12", "web_DataSourceState2", "web_IP_AddressState1",
-                           "web_NodeState",  "web_Rehost",      "other_ProcState1",     "web_ProcState",
-                           "webx_ProcState1"};
+    const char* names[] = {"web_ProcState1",       "web_ProcState12", "web_DataSourceState2",
+                           "web_IP_AddressState1", "web_NodeState",   "web_Rehost",
+                           "other_ProcState1",     "web_ProcState",   "webx_ProcState1"};
     std::vector<rc_monitorID> ids(std::size(names));
-    for (size_t i = 0; i < ids.size(); ++i) strcpy(ids[i].name, names[i]);
+    for (size_t i = 0; i < ids.size(); ++i)
+        strcpy(ids[i].name, names[i]);
     rum_ruleDef def{};
     def.ruleType = 2;
     def.triggers.count = uint16_t(ids.size());
@@ -204,8 +214,8 @@ TEST_F(ConvenTest, AgentErrorBoxListsLevelsDeepestFirstAndLogsThem) {
     const QStringList lines = box->Lines();
     ASSERT_EQ(lines.size(), 2 + 3 * 5);
     EXPECT_EQ(lines[1], "zrConsole: Agent Error at source file \"gui_node\", line 321");
-    const QStringList deepest{"level 2", "   t Error Type - 0", "   t Msg - Request failed", "   t Error Code - 15014",
-                              "   t Location - nm_requests, line 12"};
+    const QStringList deepest{"level 2", "   t Error Type - 0", "   t Msg - Request failed",
+                              "   t Error Code - 15014", "   t Location - nm_requests, line 12"};
     EXPECT_EQ(lines.mid(2, 5), deepest);
     EXPECT_EQ(lines[12], "level 0");
     EXPECT_EQ(lines[13], "   t Error Type - 2");
@@ -264,14 +274,13 @@ TEST_F(ConvenTest, FirstProcessBoxText) {
     tk_SetResponder(old);
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].title, "Info: First Process/Service For Class");
-    EXPECT_EQ(script.asked[0].text,
-              "\"oracle\" is the first Service defined for Class \"db\".\n"
-              "If the Service is aware and has application-defined Sensors\n"
-              "and Actuators, they will only be created after you run this Service\n"
-              "for the first time. Until you do this, you will not be able to define\n"
-              "any Triggers which monitor those application-defined Sensors.\n"
-              "To start the Service, go to the Main Console, select the new\n"
-              "Service and click on \"Start Process/Service\".");
+    EXPECT_EQ(script.asked[0].text, "\"oracle\" is the first Service defined for Class \"db\".\n"
+                                    "If the Service is aware and has application-defined Sensors\n"
+                                    "and Actuators, they will only be created after you run this Service\n"
+                                    "for the first time. Until you do this, you will not be able to define\n"
+                                    "any Triggers which monitor those application-defined Sensors.\n"
+                                    "To start the Service, go to the Main Console, select the new\n"
+                                    "Service and click on \"Start Process/Service\".");
 }
 
 TEST_F(ConvenTest, DefineModifyPairRefusesMisuseAndKeepsItsPointers) {
@@ -334,10 +343,11 @@ TEST_F(ConvenTest, GeneratedTriggerNamesStayWithin31CharactersAndDistinct) {
 }
 
 TEST_F(ConvenTest, BuiltInStateSensors) {
-    for (const char* s : {"zr_ProcState", "zr_NodeState", "zr_DataSourceState", "zr_IP_AddressState", "zr_NIC_State",
-                          "zr_RG_State"})
+    for (const char* s : {"zr_ProcState", "zr_NodeState", "zr_DataSourceState", "zr_IP_AddressState",
+                          "zr_NIC_State", "zr_RG_State"})
         EXPECT_TRUE(GUI_IsBuiltInStateSensor(s)) << s;
-    for (const char* s : {"zr_procstate", "zr_ProcState2", "cpu_load", ""}) EXPECT_FALSE(GUI_IsBuiltInStateSensor(s)) << s;
+    for (const char* s : {"zr_procstate", "zr_ProcState2", "cpu_load", ""})
+        EXPECT_FALSE(GUI_IsBuiltInStateSensor(s)) << s;
     EXPECT_FALSE(GUI_IsBuiltInStateSensor(nullptr));
 }
 

@@ -47,17 +47,33 @@ public:
         std::function<void()> f = onNode; // the handler may delete this window
         f();
     }
-    void ProcRTStatus_Changed_CB(apm_procSummary* s) override { Log(std::string("ProcRTStatus ") + s->proc.procName); }
+    void ProcRTStatus_Changed_CB(apm_procSummary* s) override {
+        Log(std::string("ProcRTStatus ") + s->proc.procName);
+    }
     void DataSourceRTStatus_Changed_CB(dm_sourceSummary* s, dm_nodeRT* n) override {
         Log(std::string("DataSourceRTStatus ") + s->source.name + "@" + n->node.name);
     }
-    void IPAddrRTStatus_Changed_CB(ipm_ipSummary* s) override { Log(std::string("IPAddrRTStatus ") + s->ip.name); }
-    void NICRTStatus_Changed_CB(ipm_nicDef* n) override { Log(std::string("NICRTStatus ") + n->target.interface.name); }
-    void AliasRTStatus_Changed_CB(cam_aliasInfo* a) override { Log(std::string("AliasRTStatus ") + a->alias.name); }
-    void RuleRTStatus_Changed_CB(rum_ruleSummary* r) override { Log(std::string("RuleRTStatus ") + r->rule.name); }
-    void ProcListForClass_Changed_CB(rc_procClassID* c) override { Log(std::string("ProcListForClass ") + c->name); }
-    void ConfigListForProc_Changed_CB(rc_procID* p) override { Log(std::string("ConfigListForProc ") + p->procName); }
-    void SensorListForClass_Changed_CB(rc_procClassID* c) override { Log(std::string("SensorListForClass ") + c->name); }
+    void IPAddrRTStatus_Changed_CB(ipm_ipSummary* s) override {
+        Log(std::string("IPAddrRTStatus ") + s->ip.name);
+    }
+    void NICRTStatus_Changed_CB(ipm_nicDef* n) override {
+        Log(std::string("NICRTStatus ") + n->target.interface.name);
+    }
+    void AliasRTStatus_Changed_CB(cam_aliasInfo* a) override {
+        Log(std::string("AliasRTStatus ") + a->alias.name);
+    }
+    void RuleRTStatus_Changed_CB(rum_ruleSummary* r) override {
+        Log(std::string("RuleRTStatus ") + r->rule.name);
+    }
+    void ProcListForClass_Changed_CB(rc_procClassID* c) override {
+        Log(std::string("ProcListForClass ") + c->name);
+    }
+    void ConfigListForProc_Changed_CB(rc_procID* p) override {
+        Log(std::string("ConfigListForProc ") + p->procName);
+    }
+    void SensorListForClass_Changed_CB(rc_procClassID* c) override {
+        Log(std::string("SensorListForClass ") + c->name);
+    }
     void ActuatorListForClass_Changed_CB(rc_procClassID* c) override {
         Log(std::string("ActuatorListForClass ") + c->name);
     }
@@ -182,8 +198,8 @@ TEST_F(FanoutTest, AWindowDeletedDuringAFanOutIsSkippedAndTheOthersStillServed) 
         c.reset();
     };
     gui_g_centralDataChangeNotifier.NodeRTStatus_Changed(&node);
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"A:NodeRTStatus n1", "C:NodeRTStatus n1", "D:NodeRTStatus n1", "E:NodeRTStatus n1"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A:NodeRTStatus n1", "C:NodeRTStatus n1",
+                                                 "D:NodeRTStatus n1", "E:NodeRTStatus n1"}));
     EXPECT_EQ(gui_g_centralDataChangeNotifier.Count(), 3);
 }
 
@@ -219,7 +235,8 @@ TEST_F(FanoutTest, GateDropsNoticesButTracesThem) {
     GUI_AsyncEntry_EventLogCB(&ev);
     GUI_AsyncEntry_RuleTraceCB(traceText);
     EXPECT_EQ(g_calls, std::vector<std::string>{"A:NodeRTStatus n1"});
-    EXPECT_EQ(events, (std::vector<std::pair<int, std::string>>{{1, "Node n1 failed"}, {4, "rule g1 fired"}}));
+    EXPECT_EQ(events,
+              (std::vector<std::pair<int, std::string>>{{1, "Node n1 failed"}, {4, "rule g1 fired"}}));
     EXPECT_EQ(TraceText(), "");
 
     // Without an event log window events are dropped silently.
@@ -263,12 +280,13 @@ TEST_F(FanoutTest, TraceLinesOfTheRecordCarryingEntries) {
         {[&] { GUI_AsyncEntry_DataSourceChangeCB(&ds, &rt); },
          "TRACE: GUI_AsyncEntry_DataSourceChangeCB\n       ds:    vol1\n       act:   1\n       cur:   2\n"
          "       max:   3\n       node:  n2\n       state: 4\n"},
-        {[&] { GUI_AsyncEntry_IPAddrChangeCB(&ip); },
-         "TRACE: GUI_AsyncEntry_IPAddrChangeCB\n       ip:    10.0.0.5\n       state:   2\n       node:   n1\n"
-         "       interface:   eth0\n"},
+        {[&] { GUI_AsyncEntry_IPAddrChangeCB(&ip); }, "TRACE: GUI_AsyncEntry_IPAddrChangeCB\n       ip:    "
+                                                      "10.0.0.5\n       state:   2\n       node:   n1\n"
+                                                      "       interface:   eth0\n"},
         {[&] { GUI_AsyncEntry_NICChangeCB(&nic); },
          "TRACE: GUI_AsyncEntry_NICChangeCB\n       interface:    eth1\n       node:         n3\n"
-         "       status:       1\n       state:        3\n       groupID:      grp\n       testNic:      1\n"},
+         "       status:       1\n       state:        3\n       groupID:      grp\n       testNic:      "
+         "1\n"},
         {[&] { GUI_AsyncEntry_AliasChangeCB(&alias); },
          "TRACE: GUI_AsyncEntry_AliasChangeCB\n       ip:    web\n       state:   2\n       node:   n4\n"},
     };
@@ -299,16 +317,20 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         UIConv_StaticBitmap_InitAll("KORVEL", "SPLASH");
-        list.SetCompare([](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
+        list.SetCompare(
+            [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
         shape.passes = [this](const rum_ruleSummary& r) { return !onlineOnly || r.resourceState == 2; };
-        shape.text = [](const rum_ruleSummary& r) { return QString("%1 %2").arg(r.rule.name).arg(r.resourceState); };
+        shape.text = [](const rum_ruleSummary& r) {
+            return QString("%1 %2").arg(r.rule.name).arg(r.resourceState);
+        };
         shape.bitmap = [](const rum_ruleSummary& r) {
             return UIConv_ListBitmap(r.resourceState == 2 ? GUI_BITMAP_RUNNING : GUI_BITMAP_STOPPED);
         };
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
-        for (int i = 0; i < list.Count(); ++i) out.push_back(list.At(i)->Text().toStdString());
+        for (int i = 0; i < list.Count(); ++i)
+            out.push_back(list.At(i)->Text().toStdString());
         return out;
     }
     UIConv_dynVtList_c list{nullptr, nullptr};
@@ -350,7 +372,8 @@ TEST_F(ShapesTest, RebuildReselectsByKeyEvenWhenTheTextChanged) {
     auto rebuild = [&] {
         size_t i = 0;
         return GUI_RebuildListFromRecords<rum_ruleSummary>(
-            &list, [&]() -> const rum_ruleSummary* { return i < groups.size() ? &groups[i++] : nullptr; }, shape);
+            &list, [&]() -> const rum_ruleSummary* { return i < groups.size() ? &groups[i++] : nullptr; },
+            shape);
     };
     onlineOnly = false;
     rebuild();

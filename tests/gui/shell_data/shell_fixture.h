@@ -66,7 +66,8 @@ protected:
         UIConv_SetTraceWriter([](const char* t) { TraceText() += t; });
     }
     void TearDown() override {
-        for (tk_Window* w : std::vector<tk_Window*>(wm.Windows())) w->Close();
+        for (tk_Window* w : std::vector<tk_Window*>(wm.Windows()))
+            w->Close();
         Pump();
         UIConv_SetTraceWriter(nullptr);
     }
@@ -78,7 +79,8 @@ protected:
     }
     int AgentBoxes() const {
         int n = 0;
-        for (tk_Window* w : wm.Windows()) n += dynamic_cast<UIConv_ZEM_ERROR_DISPLAY_c*>(w) != nullptr;
+        for (tk_Window* w : wm.Windows())
+            n += dynamic_cast<UIConv_ZEM_ERROR_DISPLAY_c*>(w) != nullptr;
         return n;
     }
     static std::string LoggedError() {
@@ -102,7 +104,8 @@ inline Bytes NodeSummary(const std::string& name, int32_t state, int32_t type) {
 // A counted list: 32-bit count, then the records.
 inline Bytes List(const std::vector<Bytes>& records) {
     Bytes b = be32(uint32_t(records.size()));
-    for (const Bytes& r : records) b = cat({b, r});
+    for (const Bytes& r : records)
+        b = cat({b, r});
     return b;
 }
 } // namespace wire

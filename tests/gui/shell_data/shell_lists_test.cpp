@@ -49,8 +49,10 @@ protected:
 
 TEST_F(ListsTest, AnEmptyListIsSilentInBothOfItsForms) {
     for (bool asCode : {true, false}) {
-        if (asCode) Fails(NM_COMPONENT, NM_REQ_LIST_NODES, 10014, "Node is not defined.");
-        else Nodes({});
+        if (asCode)
+            Fails(NM_COMPONENT, NM_REQ_LIST_NODES, 10014, "Node is not defined.");
+        else
+            Nodes({});
         gui_ZEM_nodeSummaryList nodes;
         EXPECT_EQ(nodes.Count(), 0);
         EXPECT_EQ(nodes.GetFirstNode(), nullptr);
@@ -61,7 +63,8 @@ TEST_F(ListsTest, AnEmptyListIsSilentInBothOfItsForms) {
 }
 
 TEST_F(ListsTest, NodeQueriesOnAFreshList) {
-    Nodes({NodeSummary("n1", 2, 0), NodeSummary("n2", 3, 0), NodeSummary("n3", 2, 1), NodeSummary("n4", 2, 0)});
+    Nodes(
+        {NodeSummary("n1", 2, 0), NodeSummary("n2", 3, 0), NodeSummary("n3", 2, 1), NodeSummary("n4", 2, 0)});
     rc_nodeID n1{}, n2{}, n3{}, zz{};
     strcpy(n1.name, "n1");
     strcpy(n2.name, "n2");
@@ -99,22 +102,28 @@ TEST_F(ListsTest, IterationOrderRules) {
     gui_ZEM_nodeSummaryList nodes;
     EXPECT_EQ(nodes.GetNextNode(), nullptr);
     EXPECT_EQ(LoggedError().rfind("File \"gui_zem_lists\", line ", 0), 0u);
-    EXPECT_NE(LoggedError().find(":\n   gui_ZEM_nodeSummaryList::GetNextNode: GetFirstNode was not called first."),
-              std::string::npos);
+    EXPECT_NE(
+        LoggedError().find(":\n   gui_ZEM_nodeSummaryList::GetNextNode: GetFirstNode was not called first."),
+        std::string::npos);
 
     std::vector<std::string> seen;
-    for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode()) seen.push_back(n->node.name);
+    for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode())
+        seen.push_back(n->node.name);
     EXPECT_EQ(seen, (std::vector<std::string>{"n1", "n2"}));
 
     std::remove("zr_error.log");
     EXPECT_EQ(nodes.NumberOfPrimaries(), 0);
-    EXPECT_NE(LoggedError().find("gui_ZEM_nodeSummaryList::NumberOfPrimaries: Not at first element"), std::string::npos);
+    EXPECT_NE(LoggedError().find("gui_ZEM_nodeSummaryList::NumberOfPrimaries: Not at first element"),
+              std::string::npos);
     EXPECT_EQ(nodes.NumPrimariesNotRunning(), 1); // restarts by itself
 }
 
 TEST_F(ListsTest, AnyOtherFailureGoesToTheAgentErrorBoxUnlessIntercepted) {
     Fails(RUM_COMPONENT, RUM_REQ_LIST_RULES, 15014, "Agent is not responding.");
-    { gui_ZEM_ruleSummaryList rules(1); EXPECT_EQ(rules.Count(), 0); }
+    {
+        gui_ZEM_ruleSummaryList rules(1);
+        EXPECT_EQ(rules.Count(), 0);
+    }
     UIConv_ZEM_ERROR_DISPLAY_c* box = AgentBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Title(), QString("%1 Agent Error").arg(ZEM_PRODUCT_FULLNAME));
@@ -144,8 +153,8 @@ TEST_F(ListsTest, RuleQueriesWalkFromTheStartAndFolderFollowsTheType) {
         folders.push_back(reinterpret_cast<const char*>(rq.body.data()));
         // rum_ruleSummary: rule, folder, text[64], flags, type, resource state, flag, start, value, node.
         auto rule = [](const char* name, int32_t flags) {
-            return cat({text(name, 32), text("main", 32), text("", 64), be32(uint32_t(flags)), be32(1), be32(0),
-                        be32(0), be32(0), be32(0), text("", 32)});
+            return cat({text(name, 32), text("main", 32), text("", 64), be32(uint32_t(flags)), be32(1),
+                        be32(0), be32(0), be32(0), be32(0), text("", 32)});
         };
         c.reply(rq, List({rule("r1", 0), rule("r2", 8), rule("r3", 1)}));
     });
@@ -168,13 +177,16 @@ TEST_F(ListsTest, RuleQueriesWalkFromTheStartAndFolderFollowsTheType) {
 // 32-bit count, nodes), per-node run-time records (32-bit count, node and state), two monitors.
 Bytes SourceDef(int32_t scopeKind, const std::vector<std::string>& scopeNodes,
                 const std::vector<std::pair<std::string, int32_t>>& rts) {
-    Bytes b = cat({text("vol1", 32), text("nfs", 32), text("", 64), text("", 256), text("", 256), text("", 32),
-                   text("", 225), zr::test::be16(0)});
-    for (int i = 0; i < 6; ++i) b = cat({b, be32(0)});
+    Bytes b = cat({text("vol1", 32), text("nfs", 32), text("", 64), text("", 256), text("", 256),
+                   text("", 32), text("", 225), zr::test::be16(0)});
+    for (int i = 0; i < 6; ++i)
+        b = cat({b, be32(0)});
     b = cat({b, be32(uint32_t(scopeKind)), be32(uint32_t(scopeNodes.size()))});
-    for (const std::string& n : scopeNodes) b = cat({b, text(n, 32)});
+    for (const std::string& n : scopeNodes)
+        b = cat({b, text(n, 32)});
     b = cat({b, be32(uint32_t(rts.size()))});
-    for (const auto& [n, s] : rts) b = cat({b, text(n, 32), be32(uint32_t(s))});
+    for (const auto& [n, s] : rts)
+        b = cat({b, text(n, 32), be32(uint32_t(s))});
     return cat({b, text("", 32), text("", 32)});
 }
 
@@ -185,8 +197,8 @@ TEST_F(ListsTest, DataSourceNodeListFromItsScopeOrEveryNode) {
         std::vector<std::string> scope;
         std::vector<std::pair<std::string, int32_t>> expected;
     } cases[] = {
-        {1, {"n3", "n1"}, {{"n3", 1}, {"n1", 4}}},      // the valid nodes in definition order
-        {0, {}, {{"n1", 4}, {"n2", 8}, {"n3", 1}}},     // every node of the domain
+        {1, {"n3", "n1"}, {{"n3", 1}, {"n1", 4}}},  // the valid nodes in definition order
+        {0, {}, {{"n1", 4}, {"n2", 8}, {"n3", 1}}}, // every node of the domain
     };
     for (const Case& c : cases) {
         Bytes def = SourceDef(c.kind, c.scope, {{"n2", 8}, {"n1", 4}, {"n1", 64}});
@@ -196,7 +208,8 @@ TEST_F(ListsTest, DataSourceNodeListFromItsScopeOrEveryNode) {
         strcpy(id.name, "vol1");
         gui_ZEM_nodeRTListforDataSource list(&id);
         std::vector<std::pair<std::string, int32_t>> got;
-        for (gui_ZEM_nodeRTEntry* e = list.GetFirstNodeRT(); e; e = list.GetNextNodeRT()) got.emplace_back(e->node, e->state);
+        for (gui_ZEM_nodeRTEntry* e = list.GetFirstNodeRT(); e; e = list.GetNextNodeRT())
+            got.emplace_back(e->node, e->state);
         EXPECT_EQ(got, c.expected) << "scope kind " << c.kind;
     }
     Fails(DM_COMPONENT, DM_REQ_GET_DATA_SOURCE, 10045, "Data source is not defined.");

@@ -22,7 +22,8 @@ std::unique_ptr<UIConv_dynVtList_Button_c> Row(const char* text, int sel = 0, in
 
 std::vector<std::string> Texts(const UIConv_dynVtList_c& l) {
     std::vector<std::string> out;
-    for (int i = 0; i < l.Count(); ++i) out.push_back(l.At(i)->Text().toStdString());
+    for (int i = 0; i < l.Count(); ++i)
+        out.push_back(l.At(i)->Text().toStdString());
     return out;
 }
 
@@ -39,7 +40,8 @@ protected:
         list = holder.Handle_Parent_Construct(win.get(), "FID_DYNVTLIST_UICONV", -1, 0);
     }
     void Fill(std::initializer_list<const char*> texts) {
-        for (const char* t : texts) list->AddDynButton(Row(t));
+        for (const char* t : texts)
+            list->AddDynButton(Row(t));
     }
     std::unique_ptr<tk_Window> win;
     UIConv_dynVtList_RunTime_c holder;
@@ -55,9 +57,10 @@ TEST_F(ListTest, HolderFindsTheViewAndAFieldOfTheWrongClassGivesAnUnshownList) {
     UIConv_dynVtList_c* l = wrong.Handle_Parent_Construct(win.get(), "FID_COMBO_UICONV", 3, 0);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->View(), nullptr);
-    EXPECT_NE(LoggedError().find("ERROR: UIConv_dynVtList_c::Pvt_CheckObjectClassType: Field \"FID_COMBO_UICONV\" "
-                                 "base class not set correctly."),
-              std::string::npos);
+    EXPECT_NE(
+        LoggedError().find("ERROR: UIConv_dynVtList_c::Pvt_CheckObjectClassType: Field \"FID_COMBO_UICONV\" "
+                           "base class not set correctly."),
+        std::string::npos);
     l->AddDynButton(Row("kept"));
     EXPECT_EQ(l->Count(), 1); // operations go on without a view
 
@@ -85,7 +88,8 @@ TEST_F(ListTest, RebuildReselectsTheRowWithTheRememberedTextOrNothing) {
         list->StartRebuild();
         EXPECT_EQ(list->Count(), 0);
         EXPECT_EQ(Selected(*list), "<none>");
-        for (const char* t : c.after) list->AddDynButton(Row(t));
+        for (const char* t : c.after)
+            list->AddDynButton(Row(t));
         list->EndRebuild();
         EXPECT_EQ(Selected(*list), c.selected) << c.after.size() << " rows after";
         EXPECT_EQ(list->RememberedText(), "");
@@ -93,7 +97,8 @@ TEST_F(ListTest, RebuildReselectsTheRowWithTheRememberedTextOrNothing) {
 }
 
 TEST_F(ListTest, SortedListKeepsOrderThroughRebuildAndInsertion) {
-    list->SetCompare([](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
+    list->SetCompare(
+        [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
     list->StartRebuild();
     Fill({"delta", "alpha", "charlie"});
     list->EndRebuild();
@@ -106,7 +111,8 @@ TEST_F(ListTest, SortedListKeepsOrderThroughRebuildAndInsertion) {
 
 TEST_F(ListTest, MaximumItemsDropsTheFirstRowAndIsSetOnlyOnAnEmptyList) {
     ASSERT_TRUE(list->SetMaxItems(3));
-    for (const char* t : {"one", "two", "three", "four"}) list->Optimized_AddDynButtonToEnd(Row(t));
+    for (const char* t : {"one", "two", "three", "four"})
+        list->Optimized_AddDynButtonToEnd(Row(t));
     EXPECT_EQ(Texts(*list), (std::vector<std::string>{"two", "three", "four"}));
 
     EXPECT_FALSE(list->SetMaxItems(10));
@@ -227,11 +233,13 @@ TEST_F(ListTest, GuardedRebuildRunsOnceMoreHoweverManyNoticesArrivedMeanwhile) {
             if (!list->ValidateLock()) return;
             ++rebuilds;
             if (rebuilds == 1)
-                for (int i = 0; i < meanwhile; ++i) notice(); // re-entered from a nested loop
+                for (int i = 0; i < meanwhile; ++i)
+                    notice(); // re-entered from a nested loop
         };
         notice = [&] {
             if (!list->TakeLock()) return;
-            do rebuildLocked();
+            do
+                rebuildLocked();
             while (list->LockDoPending());
             list->ReleaseLock();
         };
@@ -279,13 +287,15 @@ TEST_F(ListTest, RowBitmapsNeedInitAllAndMapToTheirResources) {
     auto* row = list->AddDynButton(Row("r"));
     if (!UIConv_StaticBitmap_InitAllDone()) {
         row->SetBitmap(&staticBitmap_LIST_BUTTON_RUNNING);
-        EXPECT_NE(LoggedError().find("UIConv_StaticBitmap_InitAll not done for new_bitmapP"), std::string::npos);
+        EXPECT_NE(LoggedError().find("UIConv_StaticBitmap_InitAll not done for new_bitmapP"),
+                  std::string::npos);
         EXPECT_EQ(row->GetBitmap(), nullptr);
     }
     UIConv_StaticBitmap_InitAll("KORVEL", "NO_SUCH_SPLASH");
-    EXPECT_NE(TraceText().find("UIConv_StaticBitmap_c::InitFromDATFile: Could not find bitmap \"NO_SUCH_SPLASH\" "
-                               "in DAT file\n"),
-              std::string::npos);
+    EXPECT_NE(
+        TraceText().find("UIConv_StaticBitmap_c::InitFromDATFile: Could not find bitmap \"NO_SUCH_SPLASH\" "
+                         "in DAT file\n"),
+        std::string::npos);
     EXPECT_FALSE(staticBitmap_SPLASH_BITMAP.Loaded());
     EXPECT_TRUE(staticBitmap_RG_CONSOLE_BITMAP.Loaded());
 
@@ -293,12 +303,18 @@ TEST_F(ListTest, RowBitmapsNeedInitAllAndMapToTheirResources) {
         GUI_Bitmap mapped;
         const char* resource;
     } cases[] = {
-        {GUI_BITMAP_RUNNING, "ROUND_DULL_GREEN_LIGHT"},   {GUI_BITMAP_STOPPED, "ROUND_OFF_LIGHT"},
-        {GUI_BITMAP_FAILED, "ROUND_DULL_RED_LIGHT"},      {GUI_BITMAP_STOPPING, "ROUND_YELLOW_LIGHT"},
-        {GUI_BITMAP_STARTING, "ROUND_STARTING_LIGHT"},    {GUI_BITMAP_UNKNOWN, "ROUND_YELLOW_QUESTION"},
-        {GUI_BITMAP_NORESPONSE, "ROUND_RED_QUESTION"},    {GUI_BITMAP_AGENT_FAILED, "STAT_LIST_BUTTON_AGENT_FAILED"},
-        {GUI_BITMAP_NULL, "ROUND_NULL"},                  {GUI_BITMAP_AVAIL_NO_TEST, "ROUND_DULL_GREEN_QUESTION"},
-        {GUI_BITMAP_RULE_CUST, "STAT_LIST_BUTTON_RULE_CUST"}, {GUI_BITMAP_RULE_WIZ, "STAT_LIST_BUTTON_RULE_WIZ"},
+        {GUI_BITMAP_RUNNING, "ROUND_DULL_GREEN_LIGHT"},
+        {GUI_BITMAP_STOPPED, "ROUND_OFF_LIGHT"},
+        {GUI_BITMAP_FAILED, "ROUND_DULL_RED_LIGHT"},
+        {GUI_BITMAP_STOPPING, "ROUND_YELLOW_LIGHT"},
+        {GUI_BITMAP_STARTING, "ROUND_STARTING_LIGHT"},
+        {GUI_BITMAP_UNKNOWN, "ROUND_YELLOW_QUESTION"},
+        {GUI_BITMAP_NORESPONSE, "ROUND_RED_QUESTION"},
+        {GUI_BITMAP_AGENT_FAILED, "STAT_LIST_BUTTON_AGENT_FAILED"},
+        {GUI_BITMAP_NULL, "ROUND_NULL"},
+        {GUI_BITMAP_AVAIL_NO_TEST, "ROUND_DULL_GREEN_QUESTION"},
+        {GUI_BITMAP_RULE_CUST, "STAT_LIST_BUTTON_RULE_CUST"},
+        {GUI_BITMAP_RULE_WIZ, "STAT_LIST_BUTTON_RULE_WIZ"},
     };
     for (const Case& c : cases) {
         const UIConv_StaticBitmap_c* b = UIConv_ListBitmap(c.mapped);

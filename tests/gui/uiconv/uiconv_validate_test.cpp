@@ -20,7 +20,9 @@ struct Case {
     const char* message; // null: accepted
 };
 
-std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
+std::string Repeat(char c, int n) {
+    return std::string(size_t(n), c);
+}
 
 class ValidateTest : public UiconvTest {
 protected:
@@ -38,10 +40,16 @@ protected:
 };
 
 TEST_F(ValidateTest, EveryValidatorAcceptsItsLimitAndRejectsWithItsMessage) {
-    const Validator objectName = [](UIConv_ErrorLine_c* l, const char* s) { return GUI_ValidateObjectName(l, s); };
-    const Validator dotted = [](UIConv_ErrorLine_c* l, const char* s) { return GUI_ValidateObjectName(l, s, true); };
+    const Validator objectName = [](UIConv_ErrorLine_c* l, const char* s) {
+        return GUI_ValidateObjectName(l, s);
+    };
+    const Validator dotted = [](UIConv_ErrorLine_c* l, const char* s) {
+        return GUI_ValidateObjectName(l, s, true);
+    };
     const Validator path = [](UIConv_ErrorLine_c* l, const char* s) { return GUI_ValidatePath(l, s, false); };
-    const Validator ntPath = [](UIConv_ErrorLine_c* l, const char* s) { return GUI_ValidatePath(l, s, true); };
+    const Validator ntPath = [](UIConv_ErrorLine_c* l, const char* s) {
+        return GUI_ValidatePath(l, s, true);
+    };
     const std::string n31 = Repeat('a', 31), n32 = Repeat('a', 32);
 
     const Case cases[] = {
@@ -53,13 +61,15 @@ TEST_F(ValidateTest, EveryValidatorAcceptsItsLimitAndRejectsWithItsMessage) {
         {"object dot", objectName, "a.b", "Name \"a.b\" contains illegal character \".\"."},
         {"object dot allowed", dotted, "a.b", nullptr},
         {"object length only", GUI_ValidateObjectNameLength, "1-2 3", nullptr},
-        {"node comma", GUI_ValidateNodeName, "n1,n2", "Node name \"n1,n2\" contains illegal character \",\"."},
+        {"node comma", GUI_ValidateNodeName, "n1,n2",
+         "Node name \"n1,n2\" contains illegal character \",\"."},
         {"node slash", GUI_ValidateNodeName, "a/b", "Node name \"a/b\" contains illegal character \"/\"."},
         {"node space", GUI_ValidateNodeName, "my node", "Node name \"my node\" must not contain spaces"},
         {"node 32", GUI_ValidateNodeName, n32, "Node \"aaaaaaaaaaaa...\" longer than 31 characters"},
         {"node ok", GUI_ValidateNodeName, "node-1.example", nullptr},
         {"process ok", GUI_ValidateProcessName, "my-proc_1", nullptr},
-        {"process bad", GUI_ValidateProcessName, "my proc", "Process name contains non alphanumeric characters. \" \"."},
+        {"process bad", GUI_ValidateProcessName, "my proc",
+         "Process name contains non alphanumeric characters. \" \"."},
         {"process 32", GUI_ValidateProcessName, n32, "Process \"aaaaaaaaaaaa...\" longer than 31 characters"},
         {"description 63", GUI_ValidateDescription, Repeat('d', 63), nullptr},
         {"description 64", GUI_ValidateDescription, Repeat('d', 64),
@@ -68,8 +78,10 @@ TEST_F(ValidateTest, EveryValidatorAcceptsItsLimitAndRejectsWithItsMessage) {
         {"command 256", GUI_ValidateCmdLine, Repeat('c', 256),
          "Command line \"cccccccccccc...\" longer than 255 characters"},
         {"no path ok", GUI_ValidateCmdLineWithNoPath, "run.sh -d /tmp", nullptr},
-        {"no path slash", GUI_ValidateCmdLineWithNoPath, "bin/run -x", "Filename \"bin/run -x\" must not contain path"},
-        {"no path backslash", GUI_ValidateCmdLineWithNoPath, "c:\\run", "Filename \"c:\\run\" must not contain path"},
+        {"no path slash", GUI_ValidateCmdLineWithNoPath, "bin/run -x",
+         "Filename \"bin/run -x\" must not contain path"},
+        {"no path backslash", GUI_ValidateCmdLineWithNoPath, "c:\\run",
+         "Filename \"c:\\run\" must not contain path"},
         {"no path 256", GUI_ValidateCmdLineWithNoPath, Repeat('f', 256),
          "Filename \"ffffffffffff...\" longer than 255 characters"},
         {"path space unix", path, "/opt/my app", "Path \"/opt/my app\" must not contain spaces"},
@@ -78,7 +90,8 @@ TEST_F(ValidateTest, EveryValidatorAcceptsItsLimitAndRejectsWithItsMessage) {
         {"env name 127", GUI_ValidateEnvVarName, Repeat('E', 127), nullptr},
         {"env name 128", GUI_ValidateEnvVarName, Repeat('E', 128),
          "Variable name \"EEEEEEEEEEEE...\" longer than 127 characters"},
-        {"env name space", GUI_ValidateEnvVarName, "A B", "Environment variable \"A B\" must not contain spaces"},
+        {"env name space", GUI_ValidateEnvVarName, "A B",
+         "Environment variable \"A B\" must not contain spaces"},
         {"env value 256", GUI_ValidateEnvVarValue, Repeat('v', 256),
          "Variable value \"vvvvvvvvvvvv...\" longer than 255 characters"},
         {"attr 200", GUI_ValidateAttrValue, Repeat('a', 200), nullptr},
@@ -100,7 +113,8 @@ TEST_F(ValidateTest, EveryValidatorAcceptsItsLimitAndRejectsWithItsMessage) {
         {"quotes", GUI_ValidateNoQuotes, "say \"hi\"", "String \"say \"hi\"\" must not contain quotes"},
         {"no quotes", GUI_ValidateNoQuotes, "say hi", nullptr},
         // A 12-character text is shown as its 12 characters and "...".
-        {"truncation at 12", GUI_ValidateNumericString, "abcdefghijkl", "\"abcdefghijkl...\" is illegal number."},
+        {"truncation at 12", GUI_ValidateNumericString, "abcdefghijkl",
+         "\"abcdefghijkl...\" is illegal number."},
     };
     for (const Case& c : cases) {
         field->clear();

@@ -52,7 +52,8 @@ TEST_F(WidgetsTest, MessageLineShowsPrefixedTextsAndClearsOnlyOnNonSystemEvents)
         std::function<void()> show;
         const char* text;
     } cases[] = {
-        {[&] { line.DisplayError("Node \"%s\" is not defined.", "n1"); }, "ERROR: Node \"n1\" is not defined."},
+        {[&] { line.DisplayError("Node \"%s\" is not defined.", "n1"); },
+         "ERROR: Node \"n1\" is not defined."},
         {[&] { line.DisplayError("%d items", 3); }, "ERROR: 3 items"},
         {[&] { line.DisplayError("%s on %s", "g1", "n2"); }, "ERROR: g1 on n2"},
         {[&] { line.DisplayInfo("saved"); }, "INFO: saved"},
@@ -75,16 +76,18 @@ TEST_F(WidgetsTest, SystemEventRanges) {
     struct Case {
         int code;
         bool system;
-    } cases[] = {{-11, true}, {9999, true}, {10000, false}, {15999, false},
+    } cases[] = {{-11, true},   {9999, true},  {10000, false}, {15999, false},
                  {16000, true}, {16099, true}, {16100, false}, {20500, false}};
-    for (const Case& c : cases) EXPECT_EQ(UIConv_IsSystemEvent(c.code), c.system) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(UIConv_IsSystemEvent(c.code), c.system) << c.code;
 }
 
 TEST_F(WidgetsTest, FieldsOfTheWrongClassOrMissingAreReportedAndSkipped) {
     UIConv_ErrorLine_c wrong(win.get(), "FID_DYNVTLIST_UICONV");
     EXPECT_EQ(wrong.Field(), nullptr);
-    EXPECT_EQ(LoggedError(), "File \"gui_ui_conven\", line 1590:\n   ERROR: UIConv_ErrorLine_c::Pvt_CheckObjectClassType: "
-                             "Field \"FID_DYNVTLIST_UICONV\" base class not set correctly.\n");
+    EXPECT_EQ(LoggedError(),
+              "File \"gui_ui_conven\", line 1590:\n   ERROR: UIConv_ErrorLine_c::Pvt_CheckObjectClassType: "
+              "Field \"FID_DYNVTLIST_UICONV\" base class not set correctly.\n");
     wrong.DisplayError("ignored"); // no field: nothing happens, nothing breaks
     EXPECT_TRUE(wrong.MessageShown());
 
@@ -134,7 +137,8 @@ TEST_F(WidgetsTest, ComboRebuildReselectsTheRememberedTextElseTheFirstRow) {
     auto fill = [&](std::initializer_list<const char*> texts) {
         combo.StartRebuild();
         int v = 1;
-        for (const char* t : texts) combo.AddDynButton(new UIConv_dynCombo_Button_c(t, v++));
+        for (const char* t : texts)
+            combo.AddDynButton(new UIConv_dynCombo_Button_c(t, v++));
         combo.EndRebuild();
     };
     fill({"All Nodes", "n1", "n2"});
@@ -163,7 +167,8 @@ TEST_F(WidgetsTest, EventBufferKeepsNewestFirstUpToItsMaximum) {
     EXPECT_STREQ(buf.Text(), "third\nsecond\n");
     EXPECT_EQ(buf.TotalLength(), 13);
     EXPECT_EQ(buf.Capacity(), (13 + 1) * 3 / 2); // grown from 8
-    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(win->FindField("FID_EDIT_UICONV"))->toPlainText(), "third\nsecond\n");
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(win->FindField("FID_EDIT_UICONV"))->toPlainText(),
+              "third\nsecond\n");
 
     struct Case {
         const char* text;
@@ -171,7 +176,8 @@ TEST_F(WidgetsTest, EventBufferKeepsNewestFirstUpToItsMaximum) {
     } lines[] = {{"fatal", 0}, {"error", 1}, {"warn", 2}, {"info", 3}, {"trace", 4}, {"two\n\n", 1}};
     buf.Init(100, 10);
     buf.Clear();
-    for (const Case& l : lines) buf.AddLine(l.text, l.severity);
+    for (const Case& l : lines)
+        buf.AddLine(l.text, l.severity);
     buf.RefreshBuffer(UICONV_EVENT_FILTER_ERRORS);
     EXPECT_STREQ(buf.Text(), "two\n\nwarn\nerror\nfatal\n"); // one trailing newline dropped, one added
     buf.RefreshBuffer(UICONV_EVENT_FILTER_ALL);
@@ -191,10 +197,10 @@ TEST_F(WidgetsTest, EditorLinesSelectionAndSearch) {
     EXPECT_EQ(ed.GetCurrLineNum(), 3);
     EXPECT_FALSE(ed.GotoLineNum(9));
     EXPECT_EQ(ed.GetCurrLineNum(), 3);
-    EXPECT_TRUE(ed.FindString("then"));  // after the cursor: line 4
+    EXPECT_TRUE(ed.FindString("then")); // after the cursor: line 4
     EXPECT_EQ(ed.GetCurrLineNum(), 4);
     EXPECT_EQ(ed.GetSelection(), "then");
-    EXPECT_TRUE(ed.FindString("then"));  // wraps to line 2
+    EXPECT_TRUE(ed.FindString("then")); // wraps to line 2
     EXPECT_EQ(ed.GetCurrLineNum(), 2);
     EXPECT_FALSE(ed.FindString("absent")); // a failed search leaves the cursor where it was
     EXPECT_EQ(ed.GetCurrLineNum(), 2);
@@ -216,7 +222,8 @@ protected:
 };
 
 TEST_F(TipsTest, FramesAndTheirErrors) {
-    const QString good = Write("# comment\nFRAME ONE\nline 1\n  line 2\nEND_FRAME\nFRAME TWO\ntwo\nEND_FRAME\n");
+    const QString good =
+        Write("# comment\nFRAME ONE\nline 1\n  line 2\nEND_FRAME\nFRAME TWO\ntwo\nEND_FRAME\n");
     struct Case {
         QString file;
         const char* frame;
@@ -226,7 +233,8 @@ TEST_F(TipsTest, FramesAndTheirErrors) {
         {good, "ONE", true, "line 1\n  line 2"},
         {good, "TWO", true, "two"},
         {good, "THREE", false, "TIPS file error: frame \"THREE\" not found."},
-        {dir.filePath("missing.tip"), "ONE", false, "Cannot display tips, tips file was not installed correctly."},
+        {dir.filePath("missing.tip"), "ONE", false,
+         "Cannot display tips, tips file was not installed correctly."},
     };
     for (const Case& c : cases) {
         QString text;
@@ -352,8 +360,9 @@ TEST_F(WidgetsTest, NotebookHandsTheCurrentPageItsOwnEvents) {
 
     Page notATab(book, "FID_EDIT_UICONV");
     EXPECT_EQ(notATab.Widget(), nullptr);
-    EXPECT_NE(LoggedError().find("UIConv_NoteBookPage_c::Pvt_CheckObjectClassType: Field \"FID_EDIT_UICONV\""),
-              std::string::npos);
+    EXPECT_NE(
+        LoggedError().find("UIConv_NoteBookPage_c::Pvt_CheckObjectClassType: Field \"FID_EDIT_UICONV\""),
+        std::string::npos);
     delete book;
 }
 
