@@ -13,7 +13,9 @@ function(zr_add_subdirs dir)
 endfunction()
 
 # zr_unit_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value ...])
-# A GoogleTest executable whose cases are registered with CTest one by one.
+# A GoogleTest executable whose cases are registered with CTest one by one. The cases of one
+# executable share a working directory (and often a port or a log file), so they never run at the
+# same time; different executables do.
 function(zr_unit_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(test_${T_NAME} ${T_SOURCES})
@@ -28,7 +30,7 @@ function(zr_unit_test)
   gtest_discover_tests(test_${T_NAME}
     TEST_PREFIX "${T_NAME}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${_env}
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" RESOURCE_LOCK test_${T_NAME} ${_env}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
