@@ -9,6 +9,7 @@
 #include "gui_uiconv_filesel.h"
 #include "gui_uiconv_notebook.h"
 #include "gui_uiconv_tips.h"
+#include "gui_zem_mappings.h"
 #include "tk_services.h"
 
 #include <QDir>
@@ -116,6 +117,14 @@ TEST_F(WidgetsTest, InternalErrorWritesTheLogAndShowsTheWindow) {
     Pump();
     EXPECT_EQ(wm.FindByName("BID_GUI_INTERNAL_ERROR_BOX"), nullptr);
     EXPECT_EQ(UIConv_OpenWindowCount(), before);
+}
+
+TEST_F(WidgetsTest, ProgramErrorsOfTheLayersBelowReachTheInternalErrorWindow) {
+    EXPECT_FALSE(GUI_ProcStateIsActive(99)); // reported through the foundation's hook
+    EXPECT_NE(LoggedError().find("GUI_ProcStateIsActive: bad procState"), std::string::npos);
+    EXPECT_NE(wm.FindByName("BID_GUI_INTERNAL_ERROR_BOX"), nullptr);
+    // The window could show the text: no fallback line on the trace output.
+    EXPECT_EQ(TraceText(), "");
 }
 
 TEST_F(WidgetsTest, RadioGroupSelectsByValueAndReportsNoneAs10003) {
