@@ -287,13 +287,11 @@ void registerRumHandlers(Sim& s) {
         r.i32(); // 1 whole rule, 2 script: both are checked the same way
         if (r.bad()) return;
         auto reply = r.defer();
-        UPM_msgHdr h = r.hdr;
-        Sim* sim = &r.sim;
-        Conn* conn = &r.conn;
-        r.sim.verifyRule(nameOf(id), text, [reply, h, sim, conn](const QString& report) {
-            Req out(*sim, *conn, h, nullptr, 0);
-            out.putStr(report.toUtf8());
-            reply(out);
+        r.sim.verifyRule(nameOf(id), text, [reply](const QString& report) {
+            QByteArray t = report.toUtf8();
+            std::vector<uint8_t> body(t.begin(), t.end());
+            body.push_back(0);
+            reply(body);
         });
     });
 

@@ -18,19 +18,19 @@ bool Req::mayChange() {
     return false;
 }
 
-std::function<void(const Req&)> Req::defer() {
+std::function<void(const std::vector<uint8_t>&)> Req::defer() {
     deferred = true;
     conn.busy = true;
     Sim* s = &sim;
     QPointer<QTcpSocket> sock = conn.sock;
     Agent* a = s->agent(conn.node);
     UPM_msgHdr h = hdr;
-    return [s, sock, a, h](const Req& r) {
+    return [s, sock, a, h](const std::vector<uint8_t>& body) {
         if (!sock) return;
         for (Conn* c : a ? a->connections() : std::vector<Conn*>{}) {
             if (c->sock != sock) continue;
             c->busy = false;
-            s->sendReply(*c, h, r.result, r.out, &r.err);
+            s->sendReply(*c, h, 0, body, nullptr);
             // Requests that arrived while this one was outstanding.
             QMetaObject::invokeMethod(sock, "readyRead", Qt::QueuedConnection);
             return;

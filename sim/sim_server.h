@@ -124,8 +124,9 @@ public:
     // Refuses a change to a read-only user (8006); true when the user may change the domain.
     bool mayChange();
 
-    // The handler answers later through the returned function (the connection may be gone by then).
-    std::function<void(const Req&)> defer();
+    // The handler answers later, with a successful reply body, through the returned function
+    // (which does nothing when the connection is gone by then).
+    std::function<void(const std::vector<uint8_t>& body)> defer();
 
     std::vector<uint8_t> out;
     int32_t result = 0;
