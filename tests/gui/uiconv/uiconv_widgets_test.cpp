@@ -83,6 +83,20 @@ TEST_F(WidgetsTest, SystemEventRanges) {
         EXPECT_EQ(UIConv_IsSystemEvent(c.code), c.system) << c.code;
 }
 
+TEST_F(WidgetsTest, LongMessageTextsAreBrokenAtBlanksWithoutLosingText) {
+    const QString word100(100, 'w');
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {"short\nlines stay", "short\nlines stay"},
+        {QString(60, 'a') + " " + QString(60, 'b'), QString(60, 'a') + "\n" + QString(60, 'b')},
+        {word100 + "xyz", word100 + "\nxyz"}, // no blank: cut at the width
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIConv_CheckZAF_MESSAGEString(c.in.toUtf8().constData()), c.out);
+}
+
 TEST_F(WidgetsTest, FieldsOfTheWrongClassOrMissingAreReportedAndSkipped) {
     UIConv_ErrorLine_c wrong(win.get(), "FID_DYNVTLIST_UICONV");
     EXPECT_EQ(wrong.Field(), nullptr);
