@@ -20,7 +20,7 @@ namespace sim {
 struct Options {
     QString statePath;     // the model file, loaded at start and rewritten after every change
     QString scenarioPath;  // copied to statePath when statePath does not exist yet
-    QString generate;      // generator spec, used when neither file exists
+    QString generate;      // generator parameters, used when neither file exists
     int port = 0;          // 0: the model's port
     int stepMs = 700;      // pace of timed transitions
     QString addrPrefix = QStringLiteral("127.0.0."); // node i listens on prefix + i

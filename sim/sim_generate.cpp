@@ -12,10 +12,10 @@ static Obj obj(std::initializer_list<std::pair<const char*, QJsonValue>> fields)
     return o;
 }
 
-bool generateModel(const QString& spec, Model& m, QString* why) {
+bool generateModel(const QString& params, Model& m, QString* why) {
     int nodes = 3, groups = 10, procs = 1, ips = 1, port = 7100;
     QString domain = QStringLiteral("gen");
-    for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& item : params.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList kv = item.split(QLatin1Char('='));
         if (kv.size() != 2) {
             if (why) *why = QStringLiteral("generator: \"%1\" is not key=value").arg(item);

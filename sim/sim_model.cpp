@@ -38,7 +38,6 @@ const std::vector<KindInfo>& modelKinds() {
         {"downtime", {"group"}},
         {"fdmaddrs", {"node"}},
         {"settings", {"name"}},
-        {"events", {"seq"}},
     };
     return kinds;
 }

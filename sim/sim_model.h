@@ -72,7 +72,7 @@ private:
 };
 
 // Generation of large domains: "nodes=128,groups=10000,procs=2,ips=1" (every key optional).
-bool generateModel(const QString& spec, Model& m, QString* why);
+bool generateModel(const QString& params, Model& m, QString* why);
 
 // Gives every resource group without downtime records a reproducible history of `days` days.
 void synthesiseHistory(Model& m, int days, int64_t now);
