@@ -120,7 +120,11 @@ void tk_VtList::Unindex(tk_ListRow* row) {
 
 tk_ListRow* tk_VtList::Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* before) {
     if (!row) return nullptr;
-    if (row->list_) return nullptr; // a row lives in one list at a time
+    if (row->list_) {
+        // A row lives in one list at a time: refuse it and leave it to the list that owns it.
+        (void)row.release();
+        return nullptr;
+    }
     int pos = int(rows_.size());
     if (before && before->list_ == this)
         pos = IndexOf(before);

@@ -222,3 +222,20 @@ TEST_F(ToolkitTest, TenThousandRowsInsertedFoundAndUpdated) {
 }
 
 } // namespace
+
+namespace {
+
+// A row already owned by one list is refused by another and stays whole in the first.
+TEST_F(ToolkitTest, RowOfAnotherListIsRefusedAndKept) {
+    tk_VtList first(nullptr, nullptr);
+    tk_VtList second(nullptr, nullptr);
+    tk_ListRow* row = first.Add(Row("a"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(second.Add(std::unique_ptr<tk_ListRow>(row)), nullptr);
+    EXPECT_EQ(second.Count(), 0);
+    ASSERT_EQ(first.Count(), 1);
+    EXPECT_EQ(first.At(0), row);
+    EXPECT_EQ(row->Key(), QString("a"));
+}
+
+} // namespace
