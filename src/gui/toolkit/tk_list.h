@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class QAbstractItemView;
+#include <QAbstractItemView> // QPointer<QAbstractItemView> members need the complete type
 class tk_Window;
 class tk_VtList;
 

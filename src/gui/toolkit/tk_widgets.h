@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
+#include <QComboBox> // QPointer<QComboBox> members need the complete type
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
