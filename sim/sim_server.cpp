@@ -73,15 +73,15 @@ void Agent::stop() {
 void Agent::dropConnections() {
     // The connections may be in the middle of a request (a request can stop its own agent): they
     // are closed now and their records released from the event loop.
-    auto* doomed = new std::map<QTcpSocket*, std::unique_ptr<Conn>>(std::move(conns_));
-    conns_.clear();
-    for (auto& [s, c] : *doomed) {
+    for (auto& [s, c] : conns_) {
         s->disconnect(this);
         s->flush(); // what was already answered still reaches the client
         s->abort();
         s->deleteLater();
+        closed_.push_back(std::move(c));
     }
-    QTimer::singleShot(0, &sim_, [doomed] { delete doomed; });
+    conns_.clear();
+    QTimer::singleShot(0, this, [this] { closed_.clear(); });
 }
 
 std::vector<Conn*> Agent::connections() {

@@ -172,6 +172,7 @@ private:
     QHostAddress addr_;
     QTcpServer* server_ = nullptr;
     std::map<QTcpSocket*, std::unique_ptr<Conn>> conns_;
+    std::vector<std::unique_ptr<Conn>> closed_; // released from the event loop
 
     friend class Sim;
 };
