@@ -30,7 +30,7 @@ static void usage(FILE* f) {
             "  --state FILE      the domain model; loaded at start, rewritten (atomically) after\n"
             "                    every change. Created from --scenario or --generate when missing.\n"
             "  --scenario FILE   the scenario (JSON) to start from when the state file is missing\n"
-            "  --generate PARAMS   generate a domain, e.g. nodes=128,groups=10000,procs=1,ips=1\n"
+            "  --generate PARAMS generate a domain, e.g. nodes=128,groups=10000,procs=1,ips=1\n"
             "  --out FILE        with --generate: write the scenario and exit\n"
             "  --port N          agent port (default: the scenario's \"port\")\n"
             "  --step-ms N       pace of timed state transitions in ms (default 700)\n"
