@@ -188,9 +188,12 @@ void registerApmHandlers(Sim& s) {
     s.on(APM_COMPONENT, APM_REQ_LIST_PROCS, [](Req& r) {
         auto id = r.get<rc_procClassID>();
         if (r.bad()) return;
+        // The class "*" stands for every class (the process console lists all in one request).
+        const QString cls = nameOf(id);
+        const bool all = cls == QStringLiteral("*");
         std::vector<const Obj*> v;
         for (const auto& [k, p] : r.sim.model.kind(kProcs))
-            if (p.str("class") == nameOf(id)) v.push_back(&p);
+            if (all || p.str("class") == cls) v.push_back(&p);
         if (emptyList(r, v.size(), 10021)) return;
         r.putI32(int32_t(v.size()));
         for (const Obj* p : v) r.put(summaryOf(*p));

@@ -253,6 +253,15 @@ TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
     ASSERT_EQ(nics.status, 0) << nics.err;
     EXPECT_EQ(nics.json().value("nics").toArray().size(), scenario.value("nics").toArray().size());
 
+    // Processes of every class in one list, and the lists of the other managers answer.
+    CtlRun procs = zrctl({"--json", "procs"});
+    ASSERT_EQ(procs.status, 0) << procs.err;
+    EXPECT_EQ(procs.json().value("procs").toArray().size(), scenario.value("procs").toArray().size());
+    for (const char* cmd : {"utilprocs", "users", "triggers", "monitors", "aliases", "datasources", "rules"}) {
+        CtlRun r = zrctl({"--json", cmd});
+        EXPECT_EQ(r.status, 0) << cmd << ": " << r.err;
+    }
+
     // The table form: headings and one aligned row per node.
     CtlRun table = zrctl({"nodes"});
     ASSERT_EQ(table.status, 0);
