@@ -194,8 +194,13 @@ struct MiniAgent {
     }
 };
 
+// The raw client's socket gets the options the library gives its own: buffer sizes and no delay.
+// The fixed receive buffer alone makes a 16 KiB reply dearer for the kernel to deliver (the default,
+// self-tuning one is larger); a raw socket without it measured the buffer size, not the transport.
 int rawConnect(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    zemError err;
+    if (UPM_setSocketBufferSizes(fd, UPM_SOCKET_BUFFER_SIZE, UPM_SOCKET_BUFFER_SIZE, &err) != 0) abort();
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

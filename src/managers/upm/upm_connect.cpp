@@ -212,8 +212,9 @@ int UPM_connectToProxy(const char* name, int timeoutMs, zemError* err) {
         UPM_closeSocket(sock);
         return 1;
     };
-    if (UPM_setSocketBufferSizes(sock, 32768, 32768, err) != 0 || UPM_setSocketNonBlocking(sock, err) != 0 ||
-        UPM_setSocketReuseAddr(sock, err) != 0 || UPM_setSocketNoDelay(sock, err) != 0)
+    if (UPM_setSocketBufferSizes(sock, UPM_SOCKET_BUFFER_SIZE, UPM_SOCKET_BUFFER_SIZE, err) != 0 ||
+        UPM_setSocketNonBlocking(sock, err) != 0 || UPM_setSocketReuseAddr(sock, err) != 0 ||
+        UPM_setSocketNoDelay(sock, err) != 0)
         return fail();
 
     struct sockaddr_in addr {};

@@ -55,6 +55,9 @@ enum : int32_t {
     UPM_ERR_VERSION_MISMATCH = 13031,
 };
 
+// Send and receive buffer sizes of the proxy connection.
+inline constexpr int UPM_SOCKET_BUFFER_SIZE = 32768;
+
 // The largest message body the transport accepts. A header announcing more (or a negative length)
 // is refused with 13016 before anything is allocated.
 inline constexpr int32_t UPM_MAX_BODY_LENGTH = 64 * 1024 * 1024;
