@@ -140,6 +140,90 @@ TEST(UpmSocketTest, PeerClosingMidReceive) {
     }
 }
 
+// Messages that arrive together are taken one at a time, in order, and the zero time-out drain
+// (as the pump does it) ends with exactly one time-out entry once none is left.
+TEST(UpmSocketTest, MessagesArrivingTogetherAreTakenInOrder) {
+    Pair p;
+    p.serverSend(cat({frame(0, 30, 3010, {9, 8, 7}), frame(0, 85, 12, {}), frame(1, 61, 4, {6})}));
+    struct Expect {
+        int32_t result, component, request;
+        Bytes body;
+    };
+    const Expect expected[] = {{0, 30, 3010, {9, 8, 7}}, {0, 85, 12, {}}, {1, 61, 4, {6}}};
+    zemError err{};
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.component);
+        UPM_msgHdr* h = nullptr;
+        char* b = nullptr;
+        ASSERT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 0);
+        EXPECT_EQ(h->result, e.result);
+        EXPECT_EQ(h->component, e.component);
+        EXPECT_EQ(h->request, e.request);
+        ASSERT_EQ(h->length, int32_t(e.body.size()));
+        if (!e.body.empty()) {
+            EXPECT_EQ(Bytes(b, b + h->length), e.body);
+        }
+        free(h);
+        free(b);
+    }
+    UPM_msgHdr* h = nullptr;
+    char* b = nullptr;
+    EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 1);
+    EXPECT_EQ(err.count, 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13024));
+    EXPECT_EQ(h, nullptr);
+}
+
+// Once the first byte of a message is there, the rest is awaited without limit even under a zero
+// time-out: a message cut at any byte, in the header or in the body, arrives whole.
+TEST(UpmSocketTest, MessageCutAtEveryByteIsReassembled) {
+    const Bytes body = {0x11, 0x22, 0x33, 0x44, 0x55};
+    const Bytes whole = frame(1, 83, 257, body);
+    for (size_t cut = 1; cut < whole.size(); cut++) {
+        SCOPED_TRACE(cut);
+        Pair p;
+        p.serverSend(Bytes(whole.begin(), whole.begin() + long(cut)));
+        std::thread rest([&] {
+            usleep(5000);
+            p.serverSend(Bytes(whole.begin() + long(cut), whole.end()));
+        });
+        zemError err{};
+        UPM_msgHdr* h = nullptr;
+        char* b = nullptr;
+        EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 0);
+        rest.join();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->result, 1);
+        EXPECT_EQ(h->component, 83);
+        EXPECT_EQ(h->request, 257);
+        ASSERT_EQ(h->length, 5);
+        EXPECT_EQ(Bytes(b, b + 5), body);
+        free(h);
+        free(b);
+    }
+
+    // The same message trickling in one byte at a time.
+    Pair p;
+    p.serverSend({whole[0]});
+    std::thread trickle([&] {
+        for (size_t i = 1; i < whole.size(); i++) {
+            usleep(1000);
+            p.serverSend({whole[i]});
+        }
+    });
+    zemError err{};
+    UPM_msgHdr* h = nullptr;
+    char* b = nullptr;
+    EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 0);
+    trickle.join();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->request, 257);
+    ASSERT_EQ(h->length, 5);
+    EXPECT_EQ(Bytes(b, b + 5), body);
+    free(h);
+    free(b);
+}
+
 TEST(UpmSocketTest, SendIntoFullBufferWaitsAndContinues) {
     Pair p;
     zemError err{};
