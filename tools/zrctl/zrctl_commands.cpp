@@ -11,6 +11,7 @@
 #include "dm.h"
 #include "em.h"
 #include "gui_ard_read.h"
+#include "gui_start_errors.h"
 #include "gui_zem_mappings.h"
 #include "ipm.h"
 #include "mm.h"
@@ -805,78 +806,20 @@ int cmdRule(ZrContext& ctx, const std::vector<std::string>& a) {
     return printDone(ctx, fmt2("Rule \"%s\" %s.", a[1], enable ? "enabled" : "disabled"));
 }
 
-// The start error sentences of the console for a process or service: "%s" before a quoted name is
-// the type word; the subject phrase names the node's configuration.
-std::string startSentence(const zemError& err, const std::string& typeWord, const std::string& node, const std::string& name) {
-    const zemErrorCode* e = newest(err);
-    if (!e) return "";
-    std::string subject = fmt1("Process's Configuration for Node \"%s\"", node);
-    char buf[512];
-    if (e->kind == ZEM_ERRKIND_OS) {
-        snprintf(buf, sizeof buf, "OS error [%d] encountered when starting %s \"%s\".", int(e->code), typeWord.c_str(), name.c_str());
-        return buf;
-    }
-    static const CodeText typeName[] = {
-        {2013, "%s \"%s\" is already running, can not be started."},
-        {2014, "%s \"%s\" is in Stopping state, wait until it is stopped."},
-        {2040, "%s \"%s\" is in Unknown state, can not be started."},
-        {2041, "Registry Open error encountered when starting %s \"%s\"."},
-        {2042, "Registry Write error encountered when starting %s \"%s\"."},
-        {10008, "%s \"%s\" has no Class."},
-        {10016, "Can not start %s \"%s\", it has no Configurations defined."},
-        {10020, "%s \"%s\" does not exist."},
-        {10021, "%s \"%s\" does not exist."},
-    };
-    std::string s = sentenceFor(typeName, e->code, typeWord, name);
-    if (!s.empty()) return s;
-    static const CodeText subjectOnly[] = {
-        {2024, "%s contains invalid data field."}, {2031, "%s contains invalid User Name."},
-        {2032, "%s contains invalid Group Name."}, {2033, "%s contains invalid Working Directory."},
-        {2034, "%s contains invalid stdin."},      {2035, "%s contains invalid stdout."},
-        {2036, "%s contains invalid stderr."},     {2048, "EXE File in %s could not be accessed."},
-        {15031, "EXE File in %s could not be found."},
-    };
-    s = sentenceFor(subjectOnly, e->code, subject);
-    if (!s.empty()) return s;
-    static const CodeText nameNode[] = {
-        {15017, "Can not start \"%s\", NT Service Manager could not be opened on \"%s\"."},
-        {15018, "Can not start \"%s\", its NT Service is not defined on \"%s\"."},
-        {15020, "Can not start \"%s\", EXE file for NT Service is not found on \"%s\"."},
-        {15021, "Can not start \"%s\", its NT Service is already started on \"%s\"."},
-        {15022, "Can not start \"%s\", its NT Service dependency has been deleted on \"%s\"."},
-        {15023, "Can not start \"%s\", its NT Service dependency failed to start on \"%s\"."},
-        {15024, "Can not start \"%s\", its NT Service is marked for delete on \"%s\"."},
-        {15025, "Can not start \"%s\", its NT Service did not respond on \"%s\"."},
-        {15026, "Can not start \"%s\", NT Service Manager timed out on \"%s\"."},
-        {15027, "Can not start \"%s\", EXE file for NT Service is inaccessible from \"%s\"."},
-    };
-    s = sentenceFor(nameNode, e->code, name, node);
-    if (!s.empty()) return s;
-    switch (e->code) {
-    case 2022: return fmt2("Can not start %s, it has no Configuration defined for Node \"%s\" .", typeWord, node);
-    case 2025: return fmt1("Unable to Create Process on Node \"%s\"", node);
-    case 2049: return "Proxy must be associated with a process or service to run.";
-    case 2053: return "Cannot run an NT service on a Unix node.";
-    case 2054: return "Target executable file does not have execute permission.";
-    case 2056: return "Invalid Username or Password specified for process.";
-    case 15001: return fmt1("Node \"%s\" is not defined or is not currently running an Agent.", node);
-    case 15014: return fmt1("Agent on Node \"%s\" is not responding.", node);
-    case 15019: snprintf(buf, sizeof buf, "Can not start \"%s\", StartService returned error [%d].", name.c_str(), int(e->code)); return buf;
-    default: return "";
-    }
-}
-
-// The process's type word, from its summary when the agent has one.
-std::string procTypeWord(rc_procID* p) {
+// The process's type, from its summary when the agent has one (a process otherwise).
+int32_t procTypeOf(rc_procID* p) {
     apm_procSummary* s = nullptr;
     zemError err;
-    std::string w = "Process";
+    int32_t type = APM_TYPE_PROCESS;
     if (apm_GetProcSummary(p, &s, &err) == 0 && s) {
-        w = GUI_MapProcTypeToDisplayString(s->procType);
+        type = s->procType;
         rc_free(s);
     }
-    return w;
+    return type;
 }
+
+// The process's type word.
+std::string procTypeWord(rc_procID* p) { return GUI_MapProcTypeToDisplayString(procTypeOf(p)); }
 
 struct StartArgs {
     std::string proc, node, params;
@@ -923,8 +866,7 @@ int cmdStart(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (apm_StartProc(&p, &node, 1, mode, s.hasParams ? s.params.c_str() : "", "", 0, &err) != 0) {
         zemError keep = err;
-        std::string word = procTypeWord(&p);
-        return zrctl_reportFailure(ctx, &keep, startSentence(keep, word, s.node, name));
+        return zrctl_reportFailure(ctx, &keep, GUI_StartErrorSentence(&keep, procTypeOf(&p), s.node.c_str(), name.c_str()));
     }
     return printDone(ctx, fmt2("\"%s\" will be started on node \"%s\".", s.proc, s.node));
 }

@@ -1,5 +1,7 @@
 #include "gui_zem_conven.h"
 
+#include "gui_start_errors.h"
+
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_field.h"
 #include "gui_uiconv_zemerr.h"
@@ -564,144 +566,8 @@ int GUI_DeleteRulesTriggersSilently(rum_ruleID* rule, const rum_ruleDef* def) {
 void GUI_StartProc_UtilProc_ErrorWrapper(const zemError* err, int32_t procType, const char* nodeName,
                                          const char* name, UIConv_ErrorLine_c* line) {
     if (GUI_ApplySpecialErrorInterception(err, line)) return;
-    const zemErrorCode* e = zem_newestError(err);
-    if (!e) {
-        GUI_ZEM_ERROR_PRIVATE(err, zem_unit, __LINE__);
-        return;
-    }
-    const bool util = procType == APM_TYPE_UTILITY;
-    const char* word = TypeWord(procType);
-    const char* node = Name(nodeName);
-    const char* nm = Name(name);
-    char subject[128];
-    if (util)
-        snprintf(subject, sizeof subject, "Utility_Process definition");
-    else
-        snprintf(subject, sizeof subject, "Process's Configuration for Node \"%s\"", node);
-    char buf[512];
-    if (e->kind == ZEM_ERRKIND_OS) {
-        snprintf(buf, sizeof buf, "OS error [%d] encountered when starting %s \"%s\".", e->code, word, nm);
-        if (line) line->DisplayError(buf);
-        return;
-    }
-    std::string text;
-    switch (e->code) {
-    case 2013:
-        text = F("%s \"%s\" is already running, can not be started.", word, nm);
-        break;
-    case 2014:
-        text = F("%s \"%s\" is in Stopping state, wait until it is stopped.", word, nm);
-        break;
-    case 2022:
-        text = util ? F("Can not start Utility_Process, \"%s\" is not in Valid Node list.", node)
-                    : F("Can not start %s, it has no Configuration defined for Node \"%s\" .", nm, node);
-        break;
-    case 2024:
-        text = F("%s contains invalid data field.", subject);
-        break;
-    case 2025:
-        text = F("Unable to Create Process on Node \"%s\"", node);
-        break;
-    case 2031:
-        text = F("%s contains invalid User Name.", subject);
-        break;
-    case 2032:
-        text = F("%s contains invalid Group Name.", subject);
-        break;
-    case 2033:
-        text = F("%s contains invalid Working Directory.", subject);
-        break;
-    case 2034:
-        text = F("%s contains invalid stdin.", subject);
-        break;
-    case 2035:
-        text = F("%s contains invalid stdout.", subject);
-        break;
-    case 2036:
-        text = F("%s contains invalid stderr.", subject);
-        break;
-    case 2040:
-        text = F("%s \"%s\" is in Unknown state, can not be started.", word, nm);
-        break;
-    case 2041:
-        text = F("Registry Open error encountered when starting %s \"%s\".", word, nm);
-        break;
-    case 2042:
-        text = F("Registry Write error encountered when starting %s \"%s\".", word, nm);
-        break;
-    case 2048:
-        text = F("EXE File in %s could not be accessed.", subject);
-        break;
-    case 2049:
-        text = "Proxy must be associated with a process or service to run.";
-        break;
-    case 2053:
-        text = "Cannot run an NT service on a Unix node.";
-        break;
-    case 2054:
-        text = "Target executable file does not have execute permission.";
-        break;
-    case 2056:
-        text = "Invalid Username or Password specified for process.";
-        break;
-    case 10008:
-        text = F("%s \"%s\" has no Class.", word, nm);
-        break;
-    case 10016:
-        text = F("Can not start %s \"%s\", it has no Configurations defined.", word, nm);
-        break;
-    case 10020:
-    case 10021:
-        text = F("%s \"%s\" does not exist.", word, nm);
-        break;
-    case 15001:
-        text = F("Node \"%s\" is not defined or is not currently running an Agent.", node);
-        break;
-    case 15014:
-        text = F("Agent on Node \"%s\" is not responding.", node);
-        break;
-    case 15017:
-        text = F("Can not start \"%s\", NT Service Manager could not be opened on \"%s\".", nm, node);
-        break;
-    case 15018:
-        text = F("Can not start \"%s\", its NT Service is not defined on \"%s\".", nm, node);
-        break;
-    case 15019: {
-        // The number StartService returned is the code of the level below, when there is one.
-        const int levels = std::min<int>(err->count, ZEM_MAX_ERRORS);
-        const int32_t inner = levels >= 2 ? err->entries[levels - 2].code : 0;
-        snprintf(buf, sizeof buf, "Can not start \"%s\", StartService returned error [%d].", nm, inner);
-        text = buf;
-        break;
-    }
-    case 15020:
-        text = F("Can not start \"%s\", EXE file for NT Service is not found on \"%s\".", nm, node);
-        break;
-    case 15021:
-        text = F("Can not start \"%s\", its NT Service is already started on \"%s\".", nm, node);
-        break;
-    case 15022:
-        text = F("Can not start \"%s\", its NT Service dependency has been deleted on \"%s\".", nm, node);
-        break;
-    case 15023:
-        text = F("Can not start \"%s\", its NT Service dependency failed to start on \"%s\".", nm, node);
-        break;
-    case 15024:
-        text = F("Can not start \"%s\", its NT Service is marked for delete on \"%s\".", nm, node);
-        break;
-    case 15025:
-        text = F("Can not start \"%s\", its NT Service did not respond on \"%s\".", nm, node);
-        break;
-    case 15026:
-        text = F("Can not start \"%s\", NT Service Manager timed out on \"%s\".", nm, node);
-        break;
-    case 15027:
-        text = F("Can not start \"%s\", EXE file for NT Service is inaccessible from \"%s\".", nm, node);
-        break;
-    case 15031:
-        text = F("EXE File in %s could not be found.", subject);
-        break;
-    default:
+    const std::string text = GUI_StartErrorSentence(err, procType, nodeName, name);
+    if (text.empty()) {
         GUI_ZEM_ERROR_PRIVATE(err, zem_unit, __LINE__);
         return;
     }

@@ -1,0 +1,12 @@
+// The sentence the console shows when starting a process, service or utility process fails. Shared
+// by the console's start wrapper and zrctl.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zem_error.h"
+
+// The sentence for the newest entry of err, or "" when the code is not one the console explains (the
+// caller then shows the whole error record). node and name may be null.
+std::string GUI_StartErrorSentence(const zemError* err, int32_t procType, const char* node, const char* name);
