@@ -254,18 +254,19 @@ void GUI_ShowStartupError(const std::string& text) {
     tk_Ask(nullptr, QString::fromLatin1(GUI_ERROR_TITLE), QString::fromStdString(text), tk_BTN_OK, tk_MsgKind::Error);
 }
 
-void GUI_MemAllocFailed() {
+void GUI_OutOfMemory() {
     // Give back the reserve so that the message below can still be formatted and shown.
     delete[] g_memoryReserve;
     g_memoryReserve = nullptr;
     static bool inside = false;
+    GUI_MemAllocFailed();
     fputs("zrconsole: memory allocation failed; the Management Console ends.\n", stderr);
     if (!inside) {
         inside = true;
-        GUI_StartupTrace("TRACE: GUI_MemAllocFailed\n");
         if (QCoreApplication::instance())
             GUI_ShowStartupError("Memory allocation failed.\nThe Management Console must exit.");
     }
+    // A new-handler that returns makes the allocation retry for ever: end here.
     std::_Exit(1);
 }
 
@@ -445,7 +446,7 @@ bool startupSteps(int argc, char** argv, int* status) {
 
     // 3. Out of memory.
     if (!g_memoryReserve) g_memoryReserve = new char[256 * 1024];
-    std::set_new_handler(GUI_MemAllocFailed);
+    std::set_new_handler(GUI_OutOfMemory);
 
     // 4. Options.
     if (has("-version")) {
@@ -613,10 +614,14 @@ bool startupSteps(int argc, char** argv, int* status) {
         };
         const Init inits[] = {{"nm_GuiInit", nm_GuiInit},   {"apm_GuiInit", apm_GuiInit}, {"rum_GuiInit", rum_GuiInit},
                               {"dm_GuiInit", dm_GuiInit},   {"ipm_GuiInit", ipm_GuiInit}};
+        // The proxies are process-wide and refuse a second initialisation: a later start-up in the
+        // same process (tests) finds them ready.
+        static bool managersReady = false;
         for (const Init& i : inits) {
-            if (i.fn(&err) != 0) return initFailed(i.name);
+            if (!managersReady && i.fn(&err) != 0) return initFailed(i.name);
             initDone(i.name);
         }
+        managersReady = true;
         const std::string testCase = gui_test_mode_flag ? gui_test_case_string : "";
         if (testCase == "domain_nt" || testCase == "domain_unix" || testCase == "domain_mixed" ||
             testCase == "domain_ipads") {

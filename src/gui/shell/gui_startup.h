@@ -110,8 +110,9 @@ void GUI_ShowStartupError(const std::string& text);
 // "Unable to start the Management Console." + empty line + text.
 std::string GUI_UnableToStart(const std::string& text);
 
-// Out-of-memory handler (installed with std::set_new_handler).
-void GUI_MemAllocFailed();
+// The out-of-memory handler installed with std::set_new_handler: GUI_MemAllocFailed's trace line,
+// then a message and the end of the program (a handler that returned would retry for ever).
+[[noreturn]] void GUI_OutOfMemory();
 
 // ---------------------------------------------------------------------------------------------
 // The start-up sequence. Returns true when the console reached the point of entering the event

@@ -1,0 +1,470 @@
+#include "gui_rgConsole.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QMenu>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "gui_connect.h"
+#include "gui_eventLogConsole.h"
+#include "gui_intl.h"
+#include "gui_mainloop.h"
+#include "gui_rgConsole_rows.h"
+#include "gui_startup.h"
+#include "gui_uiconv_bitmap.h"
+#include "gui_uiconv_error.h"
+#include "gui_uiconv_rows.h"
+#include "gui_zem_conven.h"
+#include "gui_zem_lists.h"
+#include "gui_zem_mappings.h"
+#include "mm.h"
+#include "rm.h"
+#include "tk_services.h"
+#include "tk_widgets.h"
+#include "tk_wm.h"
+#include "upm_transport.h"
+
+static const char* const zem_unit = "gui_rgConsole";
+
+namespace {
+
+// Commands whose windows belong to other consoles: disabled until they register an opener.
+const int kOpenerCodes[] = {20004, 20006, 20008, 20009, 20018, 20021, 20023, 20026,
+                            20027, 20028, 20029, 20032, 20033, 26001, 26008};
+
+std::map<int, gui_rgConsole_c::Opener>& openers() {
+    static std::map<int, gui_rgConsole_c::Opener> m;
+    return m;
+}
+
+const char* const kNotSupportedXR = "This operation is not supported on XR+ Service Groups";
+
+// The node filter's rows carry the node id; "All Nodes" has an empty one.
+class NodeFilterRow : public UIConv_dynCombo_Button_c {
+public:
+    NodeFilterRow(const QString& text, const QString& id) : UIConv_dynCombo_Button_c(text), id_(id) {}
+    const QString& Id() const { return id_; }
+
+private:
+    QString id_;
+};
+
+rum_ruleID ruleIdOf(const rum_ruleSummary& s) {
+    rum_ruleID id{};
+    memcpy(id.name, s.rule.name, sizeof id.name);
+    id.name[sizeof id.name - 1] = '\0';
+    return id;
+}
+
+std::string nameOf(const rum_ruleSummary& s) { return std::string(s.rule.name, strnlen(s.rule.name, sizeof s.rule.name)); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSOLE")) {
+    gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
+    errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_RGCONSOLE");
+    list_.Handle_Parent_Construct(this, "FID_RG_DYNVTLIST_CONSOLE", 3, 0);
+    list_->SetCompare([](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
+    radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_RG_CONSOLE");
+    nodeCombo_ = std::make_unique<UIConv_dynCombo_c>(this, "FID_NODE_COMBO_RG_CONSOLE");
+    QObject* filterFrame = GetField("FID_NODE_GROUP_RG_CONSOLE");
+    GetField("FID_RG_TOOLBAR");
+    GetField("MENUHDR_DOMAIN_RG_MCONSOLE");
+    GetField("MENUHDR_RG_MCONSOLE");
+    GetField("MENUHDR_RESOURCES_RG_MCONSOLE");
+    GetField("MENUHDR_CHANGE_MCONSOLE");
+    GetField("CURRENT_DOMAIN");
+    GetField("FID_SHOW_RULES");
+    GetField("FID_LIVE_RULE_CONSOLE_PD");
+    GetField("FID_SHOW_NIC");
+    GetField("FID_NIC_CONSOLE_PD");
+    GetField("FID_RG_AVAIL_TRACK_PD");
+    GetField("FIELD_42");
+    GetField("FIELD_141");
+    intl_ = std::make_unique<gui_intl_c>(this);
+
+    if (!CheckResourceFileVersion()) return;
+
+    Pvt_RebuildPullDown();
+    if (auto* g = qobject_cast<QWidget*>(filterFrame)) {
+        // The filter frame's title is one step smaller than the window's text.
+        QFont f = g->font();
+        if (f.pointSize() > 8) f.setPointSize(f.pointSize() - 1);
+        g->setFont(f);
+    }
+    if (QObject* bmp = FindField(QStringLiteral("RG_CONSOLE_BITMAP")))
+        UIConv_SetBitmap(bmp, &staticBitmap_RG_CONSOLE_BITMAP);
+    if (!domain_hasNTNodes) {
+        RemoveField(QStringLiteral("FID_SHOW_ALIAS"));
+        RemoveField(QStringLiteral("FID_ALIAS_CONSOLE_PD"));
+    }
+    SetUpCommands();
+
+    if (!gui_no_agent_mode_flag) {
+        Pvt_RebuildNodeComboField();
+        if (nodeCombo_->Count() == 0) UICONV_INTERNAL_ERROR("Null first item back from Pvt_RebuildNodeComboField");
+        else nodeCombo_->Select(nodeCombo_->At(0));
+    }
+    radio_->SetSelectedButton(GUI_RG_FILTER_ALL);
+    Pvt_RebuildRuleListField();
+    list_->ClearSelectedButton();
+    Pvt_SetTitle();
+    errLine_.Clear();
+    if (QObject* f = errLine_.Field()) tk_SetText(f, QString());
+    if (Root()) Root()->resize(800, 560);
+}
+
+gui_rgConsole_c::~gui_rgConsole_c() {
+    if (mainConsoleP == this) mainConsoleP = nullptr;
+}
+
+bool gui_rgConsole_c::CheckResourceFileVersion() {
+    QString text = errLine_.Field() ? tk_Text(errLine_.Field()).trimmed() : QString();
+    int found = atoi(text.toLatin1().constData());
+    if (found == GUI_ZNC_VERSION) return true;
+    tk_Beep();
+    QString msg = QStringLiteral("Unable to start the Management Console.\n\nDAT file \" %1 \"\nis wrong version. "
+                                 "Expected version %2 \nbut found version %3 ")
+                      .arg(QString::fromLocal8Bit(setup_DAT_filespec))
+                      .arg(GUI_ZNC_VERSION)
+                      .arg(found);
+    tk_Ask(nullptr, QString::fromLatin1(GUI_ERROR_TITLE), msg, tk_BTN_OK, tk_MsgKind::Error);
+    GUI_RequestExit(1);
+    return false;
+}
+
+void gui_rgConsole_c::SetUpCommands() {
+    if (!Root()) return;
+    QList<QObject*> all = Root()->findChildren<QObject*>();
+    for (QObject* o : all) {
+        QVariant code = o->property("eventCode");
+        if (!code.isValid()) continue;
+        for (int c : kOpenerCodes) {
+            if (code.toInt() != c) continue;
+            const bool on = HasOpener(c);
+            if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+            else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+        }
+    }
+}
+
+void gui_rgConsole_c::SetOpener(int code, Opener opener) {
+    openers()[code] = std::move(opener);
+    if (mainConsoleP) mainConsoleP->SetUpCommands();
+}
+
+bool gui_rgConsole_c::HasOpener(int code) {
+    auto it = openers().find(code);
+    return it != openers().end() && it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+const rum_ruleSummary* gui_rgConsole_c::SelectedGroup() const {
+    auto* row = dynamic_cast<dynVtList_Button_WithRuleSummary_c*>(list_->GetSelectedButton());
+    return row ? &row->Record() : nullptr;
+}
+
+QString gui_rgConsole_c::NodeFilter() const {
+    auto* row = nodeCombo_ ? dynamic_cast<NodeFilterRow*>(nodeCombo_->GetSelectedButton()) : nullptr;
+    return row ? row->Id() : QString();
+}
+
+int gui_rgConsole_c::RadioFilter() const { return radio_ ? radio_->GetSelectedButton() : GUI_RADIO_NONE_SELECTED; }
+
+void gui_rgConsole_c::Pvt_RebuildRuleListField() {
+    if (gui_no_agent_mode_flag) return;
+    QString remembered;
+    if (const rum_ruleSummary* s = SelectedGroup()) remembered = UIConv_RecordKey(*s);
+    list_->ClearSelectedButton();
+    list_->StartRebuild();
+    const int radio = RadioFilter();
+    const QByteArray node = NodeFilter().toUtf8();
+    gui_ZEM_ruleSummaryList rules(1);
+    while (rum_ruleSummary* s = rules.GetNextRule()) {
+        if (!GUI_RGIsGroup(*s)) continue;
+        GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radio, node.constData());
+        if (r == GUI_RGFilterResult::BadRadio) {
+            UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
+            continue;
+        }
+        if (r != GUI_RGFilterResult::Pass) continue;
+        list_->AddDynButton(std::make_unique<dynVtList_Button_WithRuleSummary_c>(
+            QString::fromStdString(GUI_RGRowText(*s)), 26007, 26008, *s, GUI_RGRowBitmap(*s)));
+    }
+    list_->EndRebuild();
+    if (!remembered.isEmpty())
+        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+}
+
+void gui_rgConsole_c::Pvt_RebuildNodeComboField() {
+    nodeCombo_->StartRebuild();
+    nodeCombo_->AddDynButton(std::make_unique<NodeFilterRow>(QStringLiteral("All Nodes"), QString()));
+    gui_ZEM_nodeSummaryList nodes;
+    for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode()) {
+        QString name = UIConv_RecordKey(n->node);
+        nodeCombo_->AddDynButton(std::make_unique<NodeFilterRow>(name, name));
+    }
+    nodeCombo_->EndRebuild();
+}
+
+void gui_rgConsole_c::Pvt_SetTitle() {
+    SetTitle(QStringLiteral("%1 Console  %2    Domain: %3")
+                 .arg(QString::fromUtf8(product_name), QLatin1String(GUI_VERSION_TEXT), QString::fromUtf8(DomainName)));
+}
+
+void gui_rgConsole_c::Pvt_RebuildPullDown() {
+    auto* menu = qobject_cast<QMenu*>(FindField(QStringLiteral("MENUHDR_CHANGE_MCONSOLE")));
+    if (!menu) return;
+    const QList<QAction*> actions = menu->actions();
+    for (int i = 1; i < actions.size(); i++) {
+        menu->removeAction(actions[i]);
+        actions[i]->deleteLater();
+    }
+    if (auto* current = qobject_cast<QAction*>(FindField(QStringLiteral("CURRENT_DOMAIN")))) {
+        current->setText(QString::fromUtf8(DomainName));
+        current->setEnabled(false);
+    }
+    const char* zrDir = getenv("ZR_DIR");
+    QDir config(QStringLiteral("%1%2%3").arg(QString::fromLocal8Bit(zrDir ? zrDir : ""), QChar('/'), QStringLiteral("config")));
+    const QString suffix = QStringLiteral("-sites");
+    QStringList names = config.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (name.size() <= suffix.size() || !name.endsWith(suffix)) continue;
+        QString domain = name.left(name.size() - suffix.size());
+        if (domain == QString::fromUtf8(DomainName)) continue;
+        QAction* a = menu->addAction(domain);
+        tk_ConnectEventSource(this, a, 20035);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notices
+
+void gui_rgConsole_c::NotifyAllDisplays_CB() {
+    Pvt_RebuildRuleListField();
+    if (!gui_no_agent_mode_flag) Pvt_RebuildNodeComboField();
+}
+
+void gui_rgConsole_c::DomainNodeList_Changed_CB() {
+    if (!gui_no_agent_mode_flag) Pvt_RebuildNodeComboField();
+}
+
+void gui_rgConsole_c::DomainRuleList_Changed_CB() { Pvt_RebuildRuleListField(); }
+
+void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
+    if (!s || !GUI_RGIsGroup(*s)) return;
+    auto* row = dynamic_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(UIConv_RecordKey(*s)));
+    const QByteArray node = NodeFilter().toUtf8();
+    GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, RadioFilter(), node.constData());
+    if (r == GUI_RGFilterResult::BadRadio) {
+        UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
+        r = GUI_RGFilterResult::Fail;
+    }
+    if (row && r == GUI_RGFilterResult::Pass) {
+        row->SetText(QString::fromStdString(GUI_RGRowText(*s)));
+        row->SetBitmap(GUI_RGRowBitmap(*s));
+        row->SetRecord(*s);
+    } else if (row) {
+        list_->Remove(row);
+    } else if (r == GUI_RGFilterResult::Pass) {
+        list_->AddDynButton(std::make_unique<dynVtList_Button_WithRuleSummary_c>(
+            QString::fromStdString(GUI_RGRowText(*s)), 26007, 26008, *s, GUI_RGRowBitmap(*s)));
+    }
+    list_->RedisplayIfShown();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+int gui_rgConsole_c::Event(const tk_Event& ev) {
+    errLine_.ClearOnEvent(ev.code);
+    switch (ev.code) {
+    case tk_EV_CREATE: list_.Handle_Parent_S_CREATE(); return 0;
+    case tk_EV_CLOSED:
+        user_exited = 1;
+        tk_PostEvent(nullptr, tk_EV_EXIT);
+        return 0;
+    case 20007:
+        if (gui_event_log_windowP) gui_event_log_windowP->Show();
+        return 0;
+    case 20016:
+        if (gui_event_log_windowP) gui_event_log_windowP->Hide();
+        return 0;
+    case 20012:
+    case 20013:
+    case 20014:
+    case 20020: Pvt_RebuildRuleListField(); return 0;
+    case 20022: gui_viewSetupBox_c::ExternalOpen(); return 0;
+    case 20034: Pvt_SetTitle(); return 0;
+    case 20035: ChangeDomain(ev.text); return 0;
+    case 20036: Pvt_RebuildPullDown(); return 0;
+    case 26002: DeleteGroup(); return 0;
+    case 26003: BringOnline(); return 0;
+    case 26004: TakeOffline(); return 0;
+    case 26005: SetMonitoring(true); return 0;
+    case 26006: SetMonitoring(false); return 0;
+    case 26007: return 0; // a row was selected
+    default: break;
+    }
+    auto it = openers().find(ev.code);
+    if (it == openers().end() || !it->second) return tk_Window::Event(ev);
+    const rum_ruleSummary* sel = SelectedGroup();
+    if (ev.code == 26008 || ev.code == 20009) {
+        if (!sel) {
+            errLine_.DisplayError(ev.code == 26008 ? "Resource Group to edit must be selected from the list."
+                                                   : "Resource Group to get tracking on must be selected from the list.");
+            return 0;
+        }
+        if (GUI_RGIsXRPlus(*sel)) {
+            errLine_.DisplayError(kNotSupportedXR);
+            return 0;
+        }
+    }
+    UIConv_WaitCursor_Set(this);
+    it->second(this, sel);
+    UIConv_WaitCursor_Clear(this);
+    return 0;
+}
+
+bool gui_rgConsole_c::SelectedOrMessage(const char* action, const rum_ruleSummary** out, bool xrAllowed) {
+    *out = SelectedGroup();
+    if (!*out) {
+        errLine_.DisplayError("Resource Group to %s must be selected.", action);
+        return false;
+    }
+    if (!xrAllowed && GUI_RGIsXRPlus(**out)) {
+        errLine_.DisplayError(kNotSupportedXR);
+        return false;
+    }
+    return true;
+}
+
+void gui_rgConsole_c::ShowAgentFailure(const zemError& err, int32_t expected, const char* text) {
+    if (GUI_InterceptSpecialZEMErrors(&err, &errLine_)) return;
+    if (zem_newestIs(&err, expected)) {
+        errLine_.DisplayError(text);
+        return;
+    }
+    GUI_ZEM_ERROR(&err);
+}
+
+void gui_rgConsole_c::BringOnline() {
+    const rum_ruleSummary* sel = nullptr;
+    if (!SelectedOrMessage("bring on-line", &sel)) return;
+    rum_ruleID id = ruleIdOf(*sel);
+    rc_nodeID node{}; // empty: the agents choose the node
+    zemError err;
+    UIConv_WaitCursor_Set(this);
+    int rc = rum_BringGroupOnline(&id, &node, &err);
+    UIConv_WaitCursor_Clear(this);
+    if (rc != 0) ShowAgentFailure(err, 6014, "Group is already online.");
+}
+
+void gui_rgConsole_c::TakeOffline() {
+    const rum_ruleSummary* sel = nullptr;
+    if (!SelectedOrMessage("take off-line", &sel)) return;
+    rum_ruleID id = ruleIdOf(*sel);
+    tk_Beep();
+    if (tk_Ask(this, QStringLiteral("Confirm Resouce Group Shutdown"),
+               QStringLiteral("Are you sure you want to take the group off-line?\n"), tk_BTN_YES | tk_BTN_NO,
+               tk_MsgKind::Question) != tk_Answer::Yes)
+        return;
+    zemError err;
+    UIConv_WaitCursor_Set(this);
+    int rc = rum_TakeGroupOffline(&id, &err);
+    UIConv_WaitCursor_Clear(this);
+    if (rc != 0) ShowAgentFailure(err, 6015, "Group Already Offline.");
+}
+
+void gui_rgConsole_c::SetMonitoring(bool on) {
+    const rum_ruleSummary* sel = nullptr;
+    if (!SelectedOrMessage(on ? "monitor" : "stop monitoring", &sel)) return;
+    rum_ruleID id = ruleIdOf(*sel);
+    zemError err;
+    UIConv_WaitCursor_Set(this);
+    int rc = on ? rum_EnableRuleMonitoring(&id, &err) : rum_DisableRuleMonitoring(&id, &err);
+    UIConv_WaitCursor_Clear(this);
+    if (rc != 0)
+        ShowAgentFailure(err, on ? 6012 : 6013,
+                         on ? "Resource Group monitoring is already enabled." : "Resource Group monitoring is already disabled.");
+}
+
+void gui_rgConsole_c::DeleteGroup() {
+    const rum_ruleSummary* sel = SelectedGroup();
+    if (!sel) {
+        errLine_.DisplayError("Rule to delete must be selected in list.");
+        return;
+    }
+    if (sel->resourceState >= 0 && sel->resourceState <= 3) {
+        errLine_.DisplayError("Cannot Delete Resource Group unless is is offline or Failed");
+        return;
+    }
+    const rum_ruleSummary group = *sel; // the row may be rebuilt by a nested event loop below
+    const std::string name = nameOf(group);
+    rum_ruleID id = ruleIdOf(group);
+    if (!gui_devo_flag) {
+        if (tk_Ask(this, QStringLiteral("Confirmation of Deleting Resource Group"),
+                   QStringLiteral("Are you sure you want to delete Resource Group \"%1\"?").arg(QString::fromStdString(name)),
+                   tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question) != tk_Answer::Yes) {
+            errLine_.DisplayInfo("Resource Group \"%s\" was not deleted.", name.c_str());
+            return;
+        }
+    }
+    if (GUI_RGIsXRPlus(group)) {
+        GUI_DeleteRuleDefWrapper(&errLine_, &id);
+        gui_g_centralDataChangeNotifier.DomainRuleList_Changed();
+        return;
+    }
+    rum_ruleDef* def = nullptr;
+    if (!GUI_GetRuleDefWrapper(&errLine_, &id, &def)) return;
+    UIConv_WaitCursor_Set(this);
+    if (!GUI_EnableDisableRuleWrapper(&errLine_, &id, false)) errLine_.Clear();
+    const int deleted = GUI_DeleteRuleDefWrapper(&errLine_, &id);
+    UIConv_WaitCursor_Clear(this);
+    if (deleted) {
+        GUI_DeleteRulesTriggersSilently(&id, def);
+        rc_free(def);
+        def = nullptr;
+        const int pos = list_->PreAction_OnDeletingItem();
+        gui_g_centralDataChangeNotifier.DomainRuleList_Changed();
+        list_->PostAction_OnDeletingItem(pos);
+    }
+    if (def) rc_free(def);
+}
+
+void gui_rgConsole_c::ChangeDomain(const QString& domain) {
+    if (domain.isEmpty()) return;
+    if (UIConv_OpenWindowCount() > 0) {
+        tk_Ask(this, QString::fromLatin1(GUI_ERROR_TITLE),
+               QStringLiteral("Prior to changing domains, you must\nfirst close all windows except:\n\n"
+                              "Service and Process Console\nData Source Console\nManaged NIC Console\n"
+                              "Managed IP Address Console\nNode Alias Console\nRule Console\nNode Console\n"
+                              "Event Log Console\nConsole Tips"),
+               tk_BTN_OK, tk_MsgKind::Error);
+        return;
+    }
+    const QByteArray d = domain.toUtf8();
+    snprintf(DomainName, sizeof DomainName, "%s", d.constData());
+    setenv("ZR_DOMAIN", DomainName, 1);
+    zemError err;
+    if (UPM_init(DomainName, "zrconsole", &err) != 0) {
+        tk_Beep();
+        tk_Ask(this, QString::fromLatin1(GUI_ERROR_TITLE), QStringLiteral("zrconsole initialization (UPM_init) failed"),
+               tk_BTN_OK, tk_MsgKind::Error);
+        clean_up();
+        GUI_RequestExit(1);
+        return;
+    }
+    // The disconnect handler reconnects, to the new domain's agents.
+    UPM_disconnectProxy(1);
+    Post(20036);
+}
