@@ -3,9 +3,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +25,7 @@
 #include "gui_zem_mappings.h"
 #include "mm.h"
 #include "rm.h"
+#include "tk_resources.h"
 #include "tk_services.h"
 #include "tk_widgets.h"
 #include "tk_wm.h"
@@ -118,7 +121,11 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     Pvt_SetTitle();
     errLine_.Clear();
     if (QObject* f = errLine_.Field()) tk_SetText(f, QString());
-    if (Root()) Root()->resize(800, 560);
+    if (Root()) {
+        // Wide enough for a whole row in the list's font (74 characters, the bitmap, the frame).
+        const int row = QFontMetrics(tk_Fonts::Get(3)).horizontalAdvance(QString(GUI_RG_ROW_WIDTH + 2, QLatin1Char('M')));
+        Root()->resize(std::max(800, row + 80), 600);
+    }
 }
 
 gui_rgConsole_c::~gui_rgConsole_c() {
