@@ -187,14 +187,20 @@ QString gui_rgConsole_c::NodeFilter() const {
 
 int gui_rgConsole_c::RadioFilter() const { return radio_ ? radio_->GetSelectedButton() : GUI_RADIO_NONE_SELECTED; }
 
+void gui_rgConsole_c::Pvt_ReadFilters() {
+    radioValue_ = radio_ ? radio_->GetSelectedButton() : GUI_RADIO_NONE_SELECTED;
+    nodeFilter_ = NodeFilter().toUtf8();
+}
+
 void gui_rgConsole_c::Pvt_RebuildRuleListField() {
+    Pvt_ReadFilters();
     if (gui_no_agent_mode_flag) return;
     QString remembered;
     if (const rum_ruleSummary* s = SelectedGroup()) remembered = UIConv_RecordKey(*s);
     list_->ClearSelectedButton();
     list_->StartRebuild();
-    const int radio = RadioFilter();
-    const QByteArray node = NodeFilter().toUtf8();
+    const int radio = radioValue_;
+    const QByteArray node = nodeFilter_;
     gui_ZEM_ruleSummaryList rules(1);
     while (rum_ruleSummary* s = rules.GetNextRule()) {
         if (!GUI_RGIsGroup(*s)) continue;
@@ -221,6 +227,7 @@ void gui_rgConsole_c::Pvt_RebuildNodeComboField() {
         nodeCombo_->AddDynButton(std::make_unique<NodeFilterRow>(name, name));
     }
     nodeCombo_->EndRebuild();
+    Pvt_ReadFilters(); // the choice may have gone back to "All Nodes"
 }
 
 void gui_rgConsole_c::Pvt_SetTitle() {
@@ -257,8 +264,9 @@ void gui_rgConsole_c::Pvt_RebuildPullDown() {
 // Notices
 
 void gui_rgConsole_c::NotifyAllDisplays_CB() {
-    Pvt_RebuildRuleListField();
+    // The node filter first: a node that is gone takes its choice back to "All Nodes".
     if (!gui_no_agent_mode_flag) Pvt_RebuildNodeComboField();
+    Pvt_RebuildRuleListField();
 }
 
 void gui_rgConsole_c::DomainNodeList_Changed_CB() {
@@ -269,9 +277,8 @@ void gui_rgConsole_c::DomainRuleList_Changed_CB() { Pvt_RebuildRuleListField(); 
 
 void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (!s || !GUI_RGIsGroup(*s)) return;
-    auto* row = dynamic_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(UIConv_RecordKey(*s)));
-    const QByteArray node = NodeFilter().toUtf8();
-    GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, RadioFilter(), node.constData());
+    auto* row = static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(UIConv_RecordKey(*s)));
+    GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radioValue_, nodeFilter_.constData());
     if (r == GUI_RGFilterResult::BadRadio) {
         UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
         r = GUI_RGFilterResult::Fail;

@@ -52,6 +52,7 @@ public:
 
 private:
     bool CheckResourceFileVersion();
+    void Pvt_ReadFilters();
     void SetUpCommands();
     void ChangeDomain(const QString& domain);
     bool SelectedOrMessage(const char* action, const rum_ruleSummary** out, bool xrAllowed = false);
@@ -66,4 +67,8 @@ private:
     std::unique_ptr<UIConv_Radio_c> radio_;
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     std::unique_ptr<gui_intl_c> intl_;
+    // The filter as the fields show it, read again before every rebuild (each change of a
+    // filter field rebuilds the list), so that a status notice does not query the widgets.
+    int radioValue_ = 10003;
+    QByteArray nodeFilter_;
 };

@@ -34,14 +34,31 @@ std::string GUI_RGRowText(const rum_ruleSummary& s) {
     HC_String_InsertInField(line, 32, 5, xr ? "XR+" : (s.flag == 1 ? "Y" : "N"), HC_String_AlignCentred);
     HC_String_InsertInField(line, 38, 14, field(s.node, sizeof s.node, 14).c_str(), HC_String_AlignCentred);
 
-    std::string started = "<Never Started>";
+    char started[16] = "<Never Started>";
     if (s.startTime != 0) {
+        // ctime's "Mmm dd hh:mm:ss" (the 15 characters after the weekday), without printf.
+        static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
         time_t t = time_t(s.startTime);
-        char buf[32];
         struct tm tmv;
-        if (localtime_r(&t, &tmv) && asctime_r(&tmv, buf)) started.assign(buf + 4, 15);
+        if (localtime_r(&t, &tmv)) {
+            auto two = [](char* p, int v) {
+                p[0] = char('0' + v / 10 % 10);
+                p[1] = char('0' + v % 10);
+            };
+            memcpy(started, months + 3 * (tmv.tm_mon % 12), 3);
+            started[3] = ' ';
+            two(started + 4, tmv.tm_mday);
+            if (started[4] == '0') started[4] = ' ';
+            started[6] = ' ';
+            two(started + 7, tmv.tm_hour);
+            started[9] = ':';
+            two(started + 10, tmv.tm_min);
+            started[12] = ':';
+            two(started + 13, tmv.tm_sec);
+            started[15] = '\0';
+        }
     }
-    HC_String_InsertInField(line, 55, 15, started.c_str(), HC_String_AlignLeft);
+    HC_String_InsertInField(line, 55, 15, started, HC_String_AlignLeft);
     return std::string(line, GUI_RG_ROW_WIDTH);
 }
 
