@@ -31,6 +31,13 @@ QJsonObject obj(std::initializer_list<std::pair<const char*, QJsonValue>> f) {
     return o;
 }
 
+// An array of arrays (QJsonArray{QJsonArray{...}} is read as a copy by some compilers).
+QJsonArray lists(std::initializer_list<QJsonArray> items) {
+    QJsonArray a;
+    for (const QJsonArray& i : items) a.append(i);
+    return a;
+}
+
 // Three nodes; "web" off-line, "db" on-line on n2, an XR+ group and a custom rule (never listed).
 QJsonObject scenario(int32_t userRights) {
     QJsonObject s;
@@ -43,8 +50,8 @@ QJsonObject scenario(int32_t userRights) {
     s.insert("procs", QJsonArray{obj({{"class", "web"}, {"name", "httpd"}, {"state", 2}}),
                                  obj({{"class", "web"}, {"name", "dbd"}, {"state", 3}, {"node", "n2"}})});
     QJsonObject webPlan = obj({{"nodes", QJsonArray{"n1", "n2", "n3"}},
-                               {"startup", QJsonArray{QJsonArray{"PROCESS", "web", "httpd"}}}});
-    QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", QJsonArray{QJsonArray{"PROCESS", "web", "dbd"}}}});
+                               {"startup", lists({{"PROCESS", "web", "httpd"}})}});
+    QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", lists({{"PROCESS", "web", "dbd"}})}});
     s.insert("rules", QJsonArray{obj({{"name", "web"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 4},
                                       {"monitoring", 1}, {"plan", webPlan}}),
                                  obj({{"name", "db"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 2},

@@ -180,3 +180,7 @@ TEST_F(EventLogWindow, RogueTextsDroppedInDeveloperModeOnly) {
 }
 
 } // namespace
+
+// Leak checking (sanitizer builds): the font configuration caches that the system library keeps
+// for the life of the process are not the console's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
