@@ -147,6 +147,7 @@ int ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
         return 0;
     }
     snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "%s", r.connectedName);
+    if (g_setup) g_setup->Refresh();
     GUI_NotifyMainWindowConnected();
     return 1;
 }
@@ -413,6 +414,12 @@ QString gui_bcastErrorBox_c::Text() const { return FieldText(QStringLiteral("FID
 // View setup window
 
 gui_viewSetupBox_c::gui_viewSetupBox_c() : tk_Window(QStringLiteral("BID_SETUP")) {
+    SetTitle(QStringLiteral("%1 View Setup").arg(QString::fromUtf8(product_name)));
+    Refresh();
+    placeWindow(this);
+}
+
+void gui_viewSetupBox_c::Refresh() {
     setFieldText(this, "FIELD_13", QString::fromLatin1(GUI_ConsoleDirVarName()));
     setFieldText(this, "FIELD_15", QString::fromLatin1(GUI_DirVarName()));
     setFieldText(this, "FID_SETUP_DYNLABEL_CONSOLE_DIR", QString::fromUtf8(setup_ZR_CONSOLE_DIR));
@@ -421,7 +428,11 @@ gui_viewSetupBox_c::gui_viewSetupBox_c() : tk_Window(QStringLiteral("BID_SETUP")
     setFieldText(this, "FID_SETUP_DYNLABEL_AGENT", QString::fromUtf8(connect_currentConnectedNodeName));
     int port = connect_UPMport > 0 ? connect_UPMport : commandOption_UPMport;
     setFieldText(this, "FID_SETUP_DYNLABEL_PORT", port > 0 ? QString::number(port) : QString());
-    SetTitle(QStringLiteral("%1 View Setup").arg(QString::fromUtf8(product_name)));
+}
+
+int gui_viewSetupBox_c::Event(const tk_Event& ev) {
+    if (ev.code == tk_EV_CLOSED && g_setup == this) g_setup = nullptr; // a new one opens from now on
+    return tk_Window::Event(ev);
 }
 
 gui_viewSetupBox_c::~gui_viewSetupBox_c() {
@@ -431,7 +442,8 @@ gui_viewSetupBox_c::~gui_viewSetupBox_c() {
 gui_viewSetupBox_c* gui_viewSetupBox_c::Instance() { return g_setup; }
 
 gui_viewSetupBox_c* gui_viewSetupBox_c::ExternalOpen() {
-    if (!g_setup) g_setup = new gui_viewSetupBox_c();
+    if (g_setup) g_setup->Refresh();
+    else g_setup = new gui_viewSetupBox_c();
     g_setup->Show();
     return g_setup;
 }

@@ -89,6 +89,9 @@ public:
     static gui_viewSetupBox_c* ExternalOpen();
     static gui_viewSetupBox_c* Instance();
     ~gui_viewSetupBox_c() override;
+    int Event(const tk_Event& ev) override;
+    // Shows the current settings (the agent in use changes on reconnection).
+    void Refresh();
 
 private:
     gui_viewSetupBox_c();

@@ -239,12 +239,20 @@ TEST_F(Domain, NodeFilter) {
 
 TEST_F(Domain, LostAgentReconnectsToTheNextProxyThenAsks) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
+    command(20022); // the view setup window follows the agent in use
+    gui_viewSetupBox_c* setup = gui_viewSetupBox_c::Instance();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->FieldText(QStringLiteral("FIELD_15")), QStringLiteral("ZR_DIR"));
+    EXPECT_EQ(setup->FieldText(QStringLiteral("FID_SETUP_DYNLABEL_DOMAIN")), QStringLiteral("itest"));
+    EXPECT_EQ(setup->FieldText(QStringLiteral("FID_SETUP_DYNLABEL_PORT")), QString::number(sim.port()));
+    EXPECT_EQ(setup->FieldText(QStringLiteral("FID_SETUP_DYNLABEL_AGENT")), QStringLiteral("n1:127.0.0.1"));
     ASSERT_EQ(sim.ctl(QStringLiteral("kill n1")).rfind("OK", 0), 0u);
     ASSERT_TRUE(waitFor([] { return std::string(connect_currentConnectedNodeName) == "n2:127.0.0.2"; }));
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_EQ(proxyDisconnectedFlag, 0);
     EXPECT_EQ(gui_connectStatusBox_c::Instance(), nullptr);
     EXPECT_EQ(rowKeys().size(), 3u); // rebuilt from the new agent
+    EXPECT_EQ(setup->FieldText(QStringLiteral("FID_SETUP_DYNLABEL_AGENT")), QStringLiteral("n2:127.0.0.2"));
 
     // The lost node is tried last: with n2 gone too the console goes to n3.
     ASSERT_EQ(sim.ctl(QStringLiteral("kill n2")).rfind("OK", 0), 0u);
