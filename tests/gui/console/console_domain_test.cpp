@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -52,6 +53,7 @@ QJsonObject scenario(int32_t userRights) {
     QJsonObject webPlan = obj({{"nodes", QJsonArray{"n1", "n2", "n3"}},
                                {"startup", lists({{"PROCESS", "web", "httpd"}})}});
     QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", lists({{"PROCESS", "web", "dbd"}})}});
+    s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "web"}, {"entries", lists({{"zr_Trace", "on"}})}})});
     s.insert("rules", QJsonArray{obj({{"name", "web"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 4},
                                       {"monitoring", 1}, {"plan", webPlan}}),
                                  obj({{"name", "db"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 2},
@@ -71,8 +73,13 @@ protected:
     }
 
     // Starts the simulator and a console connected to it through n1, n2, n3 in that order.
-    void startConsole(int32_t rights = 15) {
+    // duringStartUp runs from the event loop while start-up waits (the agent's readiness).
+    void startConsole(int32_t rights = 15, std::function<void()> duringStartUp = {}, const char* waitFor = nullptr) {
         sim.start(scenario(rights));
+        if (waitFor) {
+            ASSERT_EQ(sim.ctl(QStringLiteral("wait n1 %1").arg(QLatin1String(waitFor))).rfind("OK", 0), 0u);
+        }
+        if (duringStartUp) QTimer::singleShot(300, duringStartUp);
         for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"}) unsetenv(v);
         GUI_ResetStartupSettings();
         GUI_ResetConnectState();
@@ -314,6 +321,44 @@ TEST_F(Domain, ReadOnlyUserSeesAccessDeniedOnTheMessageLine) {
     command(26003);
     EXPECT_EQ(messageLine(), "ERROR: You do not have proper access to perform this operation");
     EXPECT_EQ(state("web"), "Offline        ");
+}
+
+TEST_F(Domain, AgentStillStartingIsWaitedFor) {
+    // The only agent in front reports state 4: the splash window says what it waits for, and the
+    // console polls until the agent is ready.
+    QString line1, line2;
+    auto whileWaiting = [&] {
+        if (auto* splash = gui_splashBox_c::Instance()) {
+            line1 = splash->FieldText(QStringLiteral("FID_CONNECTING_PROMPT1_SPLASH"));
+            line2 = splash->FieldText(QStringLiteral("FID_CONNECTING_PROMPT2_SPLASH"));
+        }
+        sim.ctl(QStringLiteral("ready n1"));
+    };
+    ASSERT_NO_FATAL_FAILURE(startConsole(15, whileWaiting, "the quorum disk"));
+    EXPECT_EQ(line1, QStringLiteral("Waiting for Agent on \"n1:127.0.0.1\" to complete startup,"));
+    EXPECT_EQ(line2, QStringLiteral("it is waiting for \"the quorum disk\"..."));
+    EXPECT_STREQ(connect_currentConnectedNodeName, "n1:127.0.0.1");
+    EXPECT_TRUE(answers.asked.empty());
+}
+
+TEST_F(Domain, RuleTraceSwitchAndTraceLines) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_eventLogConsole_c* log = gui_event_log_windowP;
+    ASSERT_NE(log, nullptr);
+    log->Show();
+    EXPECT_FALSE(GUI_GetAsyncRuleTraceNotification());
+    consoletest::click(log, "FID_TRACE_CHECK_EVTLOG");
+    EXPECT_TRUE(GUI_GetAsyncRuleTraceNotification());
+    EXPECT_EQ(GUI_GetAsyncInfoBitmask(), 479);
+    select("web");
+    command(26003);
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = 0; i < log->Buffer().LineCount(); i++)
+            if (log->Buffer().Line(i).Text().rfind("TRACE                 web: bringing group on-line", 0) == 0) return true;
+        return false;
+    }));
+    consoletest::click(log, "FID_TRACE_CHECK_EVTLOG");
+    EXPECT_EQ(GUI_GetAsyncInfoBitmask(), 463);
 }
 
 TEST_F(Domain, AgentEventsReachTheEventLog) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include "gui_eventLogConsole.h"
 #include "gui_rgConsole.h"
 #include "gui_trace.h"
+#include "gui_uiconv_error.h"
 #include "tk_resources.h"
 #include "upm_transport.h"
 
@@ -208,6 +210,46 @@ TEST_F(StartUp, NoAgentReachesTheEventLoopAndExitIsConfirmed) {
     EXPECT_EQ(GUI_ExitStatus(), 0);
     EXPECT_EQ(mainConsoleP, nullptr);
     EXPECT_EQ(gui_event_log_windowP, nullptr);
+}
+
+TEST_F(StartUp, ChangeDomainMenuAndSwitch) {
+    for (const char* f : {"lab-sites", "other-sites", "-sites", "notes.txt"}) {
+        QFile file(QString::fromStdString(agentDir_ + "config/" + f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    setEnv("ZR_DIR", agentDir_);
+    setEnv("ZR_CONSOLE_DIR", consoleDir_);
+    ASSERT_TRUE(start({"zrconsole", "-no_agent", "-domain", "lab"}));
+    auto* menu = qobject_cast<QMenu*>(mainConsoleP->FindField(QStringLiteral("MENUHDR_CHANGE_MCONSOLE")));
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* a : menu->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("lab"), QStringLiteral("other")}));
+    EXPECT_FALSE(menu->actions()[0]->isEnabled()); // the current domain is shown, not chosen
+
+    // A definition dialog is open: the list of windows that may stay, and no change.
+    UIConv_OpenWindowCountInc();
+    menu->actions()[1]->trigger();
+    consoletest::deliver();
+    UIConv_OpenWindowCountDec();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Management Console Error"));
+    EXPECT_EQ(answers.asked[0].text,
+              QStringLiteral("Prior to changing domains, you must\nfirst close all windows except:\n\n"
+                             "Service and Process Console\nData Source Console\nManaged NIC Console\n"
+                             "Managed IP Address Console\nNode Alias Console\nRule Console\nNode Console\n"
+                             "Event Log Console\nConsole Tips"));
+    EXPECT_STREQ(DomainName, "lab");
+
+    // Only live consoles open: the switch proceeds and the menu is rebuilt for the new domain.
+    menu->actions()[1]->trigger();
+    consoletest::deliver();
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_STREQ(DomainName, "other");
+    EXPECT_STREQ(getenv("ZR_DOMAIN"), "other");
+    items.clear();
+    for (QAction* a : menu->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("other"), QStringLiteral("lab")}));
 }
 
 TEST_F(StartUp, DeveloperModeExitsWithoutConfirmation) {
