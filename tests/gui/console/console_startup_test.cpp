@@ -252,6 +252,18 @@ TEST_F(StartUp, ChangeDomainMenuAndSwitch) {
     EXPECT_EQ(items, (QStringList{QStringLiteral("other"), QStringLiteral("lab")}));
 }
 
+TEST_F(StartUp, ResourceFileOfAnotherVersionEndsWithStatusOne) {
+    // The second brand opens "<console dir>Ostrand.znc" after the main file; this one holds a main
+    // window of version 132.
+    setEnv("ZLM_CONSOLE_DIR", consoleDir_);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZR_TEST_OLDER_BUNDLE), QString::fromStdString(consoleDir_ + "Ostrand.znc")));
+    int status = -1;
+    EXPECT_FALSE(start({"zlmconsole", "-no_agent", "-domain", "lab"}, &status));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(onlyMessage(), "Unable to start the Management Console.\n\nDAT file \" " + consoleDir_ +
+                                 "zrconsole.znc \"\nis wrong version. Expected version 133 \nbut found version 132 ");
+}
+
 TEST_F(StartUp, DeveloperModeExitsWithoutConfirmation) {
     setEnv("ZR_CONSOLE_DIR", consoleDir_);
     ASSERT_TRUE(start({"zrconsole", "-no_agent", "-domain", "lab", "-devo"}));
