@@ -77,7 +77,9 @@ void deliver(const std::vector<char>& body) {
     free(b);
 }
 
-int noop(rum_ruleSummary*) { return 0; }
+int noop(rum_ruleSummary*) {
+    return 0;
+}
 
 // One console (-no_agent, offscreen) whose main window lists the groups added by notices.
 struct Console {
@@ -95,7 +97,8 @@ struct Console {
         gui_splash_hold_ms = 0;
         std::vector<std::string> args = {"zrconsole", "-no_agent", "-domain", "bench", "-devo"};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         int status = 0;
         ok = GUI_StartUp(int(argv.size()), argv.data(), &status) && mainConsoleP;
     }
@@ -123,7 +126,8 @@ void BM_DecodeOnly(benchmark::State& st) {
     zemError err;
     rum_SetRuleStateCB(noop, &err);
     for (auto _ : st) {
-        for (const auto& body : m) deliver(body);
+        for (const auto& body : m)
+            deliver(body);
     }
     st.SetItemsProcessed(int64_t(st.iterations()) * kNotices);
 }
@@ -146,14 +150,17 @@ void BM_DecodeAndApply(benchmark::State& st) {
     // Decoding alone, same messages, same run: the reference of the ratio.
     rum_SetRuleStateCB(noop, &err);
     auto t0 = std::chrono::steady_clock::now();
-    for (const auto& body : m) deliver(body);
-    const double decodeNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    for (const auto& body : m)
+        deliver(body);
+    const double decodeNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 
     rum_SetRuleStateCB(GUI_AsyncEntry_RuleChangeCB, &err);
     double applyNs = 0;
     for (auto _ : st) {
         auto t1 = std::chrono::steady_clock::now();
-        for (const auto& body : m) deliver(body);
+        for (const auto& body : m)
+            deliver(body);
         applyNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t1).count();
     }
     applyNs /= double(st.iterations());

@@ -65,7 +65,8 @@ void gui_eventLogConsole_c::AddNewEvent(int severity, const char* text) {
 }
 
 void gui_eventLogConsole_c::Refresh() {
-    buffer_->RefreshBuffer(Checked("FID_ERROR_CHECK_EVTLOG") ? UICONV_EVENT_FILTER_ERRORS : UICONV_EVENT_FILTER_ALL);
+    buffer_->RefreshBuffer(Checked("FID_ERROR_CHECK_EVTLOG") ? UICONV_EVENT_FILTER_ERRORS
+                                                             : UICONV_EVENT_FILTER_ALL);
 }
 
 void gui_eventLogConsole_c::StartUpdating() {
@@ -100,14 +101,25 @@ void gui_eventLogConsole_c::ChangeTracingSetting(bool on, bool setCheckBox) {
 
 int gui_eventLogConsole_c::Event(const tk_Event& ev) {
     switch (ev.code) {
-    case tk_EV_CLOSED: Hide(); return 0;
-    case 20704: buffer_->Clear(); return 0;
-    case 20705: Refresh(); return 0;
-    case 20706:
-        if (Checked("FID_UPDATE_CHECK_EVTLOG")) StartUpdating();
-        else pause_ = 0;
+    case tk_EV_CLOSED:
+        Hide();
         return 0;
-    case 20707: ChangeTracingSetting(Checked("FID_TRACE_CHECK_EVTLOG"), false); return 0;
-    default: return tk_Window::Event(ev);
+    case 20704:
+        buffer_->Clear();
+        return 0;
+    case 20705:
+        Refresh();
+        return 0;
+    case 20706:
+        if (Checked("FID_UPDATE_CHECK_EVTLOG"))
+            StartUpdating();
+        else
+            pause_ = 0;
+        return 0;
+    case 20707:
+        ChangeTracingSetting(Checked("FID_TRACE_CHECK_EVTLOG"), false);
+        return 0;
+    default:
+        return tk_Window::Event(ev);
     }
 }

@@ -63,7 +63,9 @@ rum_ruleID ruleIdOf(const rum_ruleSummary& s) {
     return id;
 }
 
-std::string nameOf(const rum_ruleSummary& s) { return std::string(s.rule.name, strnlen(s.rule.name, sizeof s.rule.name)); }
+std::string nameOf(const rum_ruleSummary& s) {
+    return std::string(s.rule.name, strnlen(s.rule.name, sizeof s.rule.name));
+}
 
 } // namespace
 
@@ -74,7 +76,8 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_RGCONSOLE");
     list_.Handle_Parent_Construct(this, "FID_RG_DYNVTLIST_CONSOLE", 3, 0);
-    list_->SetCompare([](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
+    list_->SetCompare(
+        [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_RG_CONSOLE");
     nodeCombo_ = std::make_unique<UIConv_dynCombo_c>(this, "FID_NODE_COMBO_RG_CONSOLE");
     QObject* filterFrame = GetField("FID_NODE_GROUP_RG_CONSOLE");
@@ -112,8 +115,10 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
 
     if (!gui_no_agent_mode_flag) {
         Pvt_RebuildNodeComboField();
-        if (nodeCombo_->Count() == 0) UICONV_INTERNAL_ERROR("Null first item back from Pvt_RebuildNodeComboField");
-        else nodeCombo_->Select(nodeCombo_->At(0));
+        if (nodeCombo_->Count() == 0)
+            UICONV_INTERNAL_ERROR("Null first item back from Pvt_RebuildNodeComboField");
+        else
+            nodeCombo_->Select(nodeCombo_->At(0));
     }
     radio_->SetSelectedButton(GUI_RG_FILTER_ALL);
     Pvt_RebuildRuleListField();
@@ -123,7 +128,8 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     if (QObject* f = errLine_.Field()) tk_SetText(f, QString());
     if (Root()) {
         // Wide enough for a whole row in the list's font (74 characters, the bitmap, the frame).
-        const int row = QFontMetrics(tk_Fonts::Get(3)).horizontalAdvance(QString(GUI_RG_ROW_WIDTH + 2, QLatin1Char('M')));
+        const int row =
+            QFontMetrics(tk_Fonts::Get(3)).horizontalAdvance(QString(GUI_RG_ROW_WIDTH + 2, QLatin1Char('M')));
         Root()->resize(std::max(800, row + 80), 600);
     }
 }
@@ -137,11 +143,12 @@ bool gui_rgConsole_c::CheckResourceFileVersion() {
     int found = atoi(text.toLatin1().constData());
     if (found == GUI_ZNC_VERSION) return true;
     tk_Beep();
-    QString msg = QStringLiteral("Unable to start the Management Console.\n\nDAT file \" %1 \"\nis wrong version. "
-                                 "Expected version %2 \nbut found version %3 ")
-                      .arg(QString::fromLocal8Bit(setup_DAT_filespec))
-                      .arg(GUI_ZNC_VERSION)
-                      .arg(found);
+    QString msg =
+        QStringLiteral("Unable to start the Management Console.\n\nDAT file \" %1 \"\nis wrong version. "
+                       "Expected version %2 \nbut found version %3 ")
+            .arg(QString::fromLocal8Bit(setup_DAT_filespec))
+            .arg(GUI_ZNC_VERSION)
+            .arg(found);
     tk_Ask(nullptr, QString::fromLatin1(GUI_ERROR_TITLE), msg, tk_BTN_OK, tk_MsgKind::Error);
     GUI_RequestExit(1);
     return false;
@@ -156,8 +163,10 @@ void gui_rgConsole_c::SetUpCommands() {
         for (int c : kOpenerCodes) {
             if (code.toInt() != c) continue;
             const bool on = HasOpener(c);
-            if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-            else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+            if (auto* a = qobject_cast<QAction*>(o))
+                a->setEnabled(on);
+            else if (auto* w = qobject_cast<QWidget*>(o))
+                w->setEnabled(on);
         }
     }
 }
@@ -185,7 +194,9 @@ QString gui_rgConsole_c::NodeFilter() const {
     return row ? row->Id() : QString();
 }
 
-int gui_rgConsole_c::RadioFilter() const { return radio_ ? radio_->GetSelectedButton() : GUI_RADIO_NONE_SELECTED; }
+int gui_rgConsole_c::RadioFilter() const {
+    return radio_ ? radio_->GetSelectedButton() : GUI_RADIO_NONE_SELECTED;
+}
 
 void gui_rgConsole_c::Pvt_ReadFilters() {
     radioValue_ = radio_ ? radio_->GetSelectedButton() : GUI_RADIO_NONE_SELECTED;
@@ -232,7 +243,8 @@ void gui_rgConsole_c::Pvt_RebuildNodeComboField() {
 
 void gui_rgConsole_c::Pvt_SetTitle() {
     SetTitle(QStringLiteral("%1 Console  %2    Domain: %3")
-                 .arg(QString::fromUtf8(product_name), QLatin1String(GUI_VERSION_TEXT), QString::fromUtf8(DomainName)));
+                 .arg(QString::fromUtf8(product_name), QLatin1String(GUI_VERSION_TEXT),
+                      QString::fromUtf8(DomainName)));
 }
 
 void gui_rgConsole_c::Pvt_RebuildPullDown() {
@@ -248,7 +260,8 @@ void gui_rgConsole_c::Pvt_RebuildPullDown() {
         current->setEnabled(false);
     }
     const char* zrDir = getenv("ZR_DIR");
-    QDir config(QStringLiteral("%1%2%3").arg(QString::fromLocal8Bit(zrDir ? zrDir : ""), QChar('/'), QStringLiteral("config")));
+    QDir config(QStringLiteral("%1%2%3").arg(QString::fromLocal8Bit(zrDir ? zrDir : ""), QChar('/'),
+                                             QStringLiteral("config")));
     const QString suffix = QStringLiteral("-sites");
     QStringList names = config.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
@@ -273,11 +286,14 @@ void gui_rgConsole_c::DomainNodeList_Changed_CB() {
     if (!gui_no_agent_mode_flag) Pvt_RebuildNodeComboField();
 }
 
-void gui_rgConsole_c::DomainRuleList_Changed_CB() { Pvt_RebuildRuleListField(); }
+void gui_rgConsole_c::DomainRuleList_Changed_CB() {
+    Pvt_RebuildRuleListField();
+}
 
 void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (!s || !GUI_RGIsGroup(*s)) return;
-    auto* row = static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(UIConv_RecordKey(*s)));
+    auto* row =
+        static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(UIConv_RecordKey(*s)));
     GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radioValue_, nodeFilter_.constData());
     if (r == GUI_RGFilterResult::BadRadio) {
         UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
@@ -302,7 +318,9 @@ void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
 int gui_rgConsole_c::Event(const tk_Event& ev) {
     errLine_.ClearOnEvent(ev.code);
     switch (ev.code) {
-    case tk_EV_CREATE: list_.Handle_Parent_S_CREATE(); return 0;
+    case tk_EV_CREATE:
+        list_.Handle_Parent_S_CREATE();
+        return 0;
     case tk_EV_CLOSED:
         user_exited = 1;
         tk_PostEvent(nullptr, tk_EV_EXIT);
@@ -316,26 +334,49 @@ int gui_rgConsole_c::Event(const tk_Event& ev) {
     case 20012:
     case 20013:
     case 20014:
-    case 20020: Pvt_RebuildRuleListField(); return 0;
-    case 20022: gui_viewSetupBox_c::ExternalOpen(); return 0;
-    case 20034: Pvt_SetTitle(); return 0;
-    case 20035: ChangeDomain(ev.text); return 0;
-    case 20036: Pvt_RebuildPullDown(); return 0;
-    case 26002: DeleteGroup(); return 0;
-    case 26003: BringOnline(); return 0;
-    case 26004: TakeOffline(); return 0;
-    case 26005: SetMonitoring(true); return 0;
-    case 26006: SetMonitoring(false); return 0;
-    case 26007: return 0; // a row was selected
-    default: break;
+    case 20020:
+        Pvt_RebuildRuleListField();
+        return 0;
+    case 20022:
+        gui_viewSetupBox_c::ExternalOpen();
+        return 0;
+    case 20034:
+        Pvt_SetTitle();
+        return 0;
+    case 20035:
+        ChangeDomain(ev.text);
+        return 0;
+    case 20036:
+        Pvt_RebuildPullDown();
+        return 0;
+    case 26002:
+        DeleteGroup();
+        return 0;
+    case 26003:
+        BringOnline();
+        return 0;
+    case 26004:
+        TakeOffline();
+        return 0;
+    case 26005:
+        SetMonitoring(true);
+        return 0;
+    case 26006:
+        SetMonitoring(false);
+        return 0;
+    case 26007:
+        return 0; // a row was selected
+    default:
+        break;
     }
     auto it = openers().find(ev.code);
     if (it == openers().end() || !it->second) return tk_Window::Event(ev);
     const rum_ruleSummary* sel = SelectedGroup();
     if (ev.code == 26008 || ev.code == 20009) {
         if (!sel) {
-            errLine_.DisplayError(ev.code == 26008 ? "Resource Group to edit must be selected from the list."
-                                                   : "Resource Group to get tracking on must be selected from the list.");
+            errLine_.DisplayError(ev.code == 26008
+                                      ? "Resource Group to edit must be selected from the list."
+                                      : "Resource Group to get tracking on must be selected from the list.");
             return 0;
         }
         if (GUI_RGIsXRPlus(*sel)) {
@@ -409,7 +450,8 @@ void gui_rgConsole_c::SetMonitoring(bool on) {
     UIConv_WaitCursor_Clear(this);
     if (rc != 0)
         ShowAgentFailure(err, on ? 6012 : 6013,
-                         on ? "Resource Group monitoring is already enabled." : "Resource Group monitoring is already disabled.");
+                         on ? "Resource Group monitoring is already enabled."
+                            : "Resource Group monitoring is already disabled.");
 }
 
 void gui_rgConsole_c::DeleteGroup() {
@@ -427,7 +469,8 @@ void gui_rgConsole_c::DeleteGroup() {
     rum_ruleID id = ruleIdOf(group);
     if (!gui_devo_flag) {
         if (tk_Ask(this, QStringLiteral("Confirmation of Deleting Resource Group"),
-                   QStringLiteral("Are you sure you want to delete Resource Group \"%1\"?").arg(QString::fromStdString(name)),
+                   QStringLiteral("Are you sure you want to delete Resource Group \"%1\"?")
+                       .arg(QString::fromStdString(name)),
                    tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question) != tk_Answer::Yes) {
             errLine_.DisplayInfo("Resource Group \"%s\" was not deleted.", name.c_str());
             return;
@@ -472,8 +515,8 @@ void gui_rgConsole_c::ChangeDomain(const QString& domain) {
     zemError err;
     if (UPM_init(DomainName, "zrconsole", &err) != 0) {
         tk_Beep();
-        tk_Ask(this, QString::fromLatin1(GUI_ERROR_TITLE), QStringLiteral("zrconsole initialization (UPM_init) failed"),
-               tk_BTN_OK, tk_MsgKind::Error);
+        tk_Ask(this, QString::fromLatin1(GUI_ERROR_TITLE),
+               QStringLiteral("zrconsole initialization (UPM_init) failed"), tk_BTN_OK, tk_MsgKind::Error);
         clean_up();
         GUI_RequestExit(1);
         return;

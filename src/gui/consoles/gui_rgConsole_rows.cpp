@@ -28,8 +28,9 @@ std::string GUI_RGRowText(const rum_ruleSummary& s) {
     HC_String_InsertInField(line, 0, 15, name.c_str(), HC_String_AlignLeft);
 
     const bool xr = GUI_RGIsXRPlus(s);
-    const char* state = !GUI_RuleStateIsEnabled(s.stateFlags) && !xr ? "Error"
-                                                                     : GUI_MapRGStateToDisplayString(s.resourceState);
+    const char* state = !GUI_RuleStateIsEnabled(s.stateFlags) && !xr
+                            ? "Error"
+                            : GUI_MapRGStateToDisplayString(s.resourceState);
     HC_String_InsertInField(line, 16, 15, field(state, 64, 15).c_str(), HC_String_AlignLeft);
     HC_String_InsertInField(line, 32, 5, xr ? "XR+" : (s.flag == 1 ? "Y" : "N"), HC_String_AlignCentred);
     HC_String_InsertInField(line, 38, 14, field(s.node, sizeof s.node, 14).c_str(), HC_String_AlignCentred);
@@ -66,25 +67,42 @@ const UIConv_StaticBitmap_c* GUI_RGRowBitmap(const rum_ruleSummary& s) {
     const bool xr = GUI_RGIsXRPlus(s);
     if (!GUI_RuleStateIsEnabled(s.stateFlags) && !xr) return &staticBitmap_LIST_BUTTON_AGENT_FAILED;
     switch (s.resourceState) {
-    case 0: return &staticBitmap_LIST_BUTTON_UNKNOWN;
-    case 1: return &staticBitmap_BUTTON_ICON_RG_ONLINE_PENDING;
-    case 2: return xr || s.flag == 1 ? &staticBitmap_BUTTON_ICON_RG_ONLINE : &staticBitmap_BUTTON_ICON_RG_ONLINE_NOMONITOR;
-    case 3: return &staticBitmap_BUTTON_ICON_RG_OFFLINE_PENDING;
-    case 4: return &staticBitmap_BUTTON_ICON_RG_OFFLINE;
-    case 5: return &staticBitmap_LIST_BUTTON_FAILED;
-    default: return &staticBitmap_BUTTON_ICON_RG_UNKNOWN;
+    case 0:
+        return &staticBitmap_LIST_BUTTON_UNKNOWN;
+    case 1:
+        return &staticBitmap_BUTTON_ICON_RG_ONLINE_PENDING;
+    case 2:
+        return xr || s.flag == 1 ? &staticBitmap_BUTTON_ICON_RG_ONLINE
+                                 : &staticBitmap_BUTTON_ICON_RG_ONLINE_NOMONITOR;
+    case 3:
+        return &staticBitmap_BUTTON_ICON_RG_OFFLINE_PENDING;
+    case 4:
+        return &staticBitmap_BUTTON_ICON_RG_OFFLINE;
+    case 5:
+        return &staticBitmap_LIST_BUTTON_FAILED;
+    default:
+        return &staticBitmap_BUTTON_ICON_RG_UNKNOWN;
     }
 }
 
-GUI_RGFilterResult GUI_RGRuleOKForFilter(const rum_ruleSummary& s, int32_t radioValue, const char* nodeFilter) {
+GUI_RGFilterResult GUI_RGRuleOKForFilter(const rum_ruleSummary& s, int32_t radioValue,
+                                         const char* nodeFilter) {
     bool statePasses = false;
     switch (radioValue) {
     case GUI_RG_FILTER_ALL:
-    case GUI_RADIO_NONE_SELECTED: statePasses = true; break;
-    case GUI_RG_FILTER_ONLINE: statePasses = GUI_GroupStateIsOnline(s.resourceState); break;
-    case GUI_RG_FILTER_NOT_ONLINE: statePasses = !GUI_GroupStateIsOnline(s.resourceState); break;
-    default: return GUI_RGFilterResult::BadRadio;
+    case GUI_RADIO_NONE_SELECTED:
+        statePasses = true;
+        break;
+    case GUI_RG_FILTER_ONLINE:
+        statePasses = GUI_GroupStateIsOnline(s.resourceState);
+        break;
+    case GUI_RG_FILTER_NOT_ONLINE:
+        statePasses = !GUI_GroupStateIsOnline(s.resourceState);
+        break;
+    default:
+        return GUI_RGFilterResult::BadRadio;
     }
-    if (nodeFilter && nodeFilter[0] && strncmp(nodeFilter, s.node, sizeof s.node) != 0) return GUI_RGFilterResult::Fail;
+    if (nodeFilter && nodeFilter[0] && strncmp(nodeFilter, s.node, sizeof s.node) != 0)
+        return GUI_RGFilterResult::Fail;
     return statePasses ? GUI_RGFilterResult::Pass : GUI_RGFilterResult::Fail;
 }

@@ -28,10 +28,13 @@ const UIConv_StaticBitmap_c* GUI_RGRowBitmap(const rum_ruleSummary& s);
 
 enum class GUI_RGFilterResult { Pass, Fail, BadRadio };
 // nodeFilter: the node id of the chosen node row ("" for "All Nodes" or no row).
-GUI_RGFilterResult GUI_RGRuleOKForFilter(const rum_ruleSummary& s, int32_t radioValue, const char* nodeFilter);
+GUI_RGFilterResult GUI_RGRuleOKForFilter(const rum_ruleSummary& s, int32_t radioValue,
+                                         const char* nodeFilter);
 
 // Groups of this console: availability rules and XR+ service groups.
 inline bool GUI_RGIsGroup(const rum_ruleSummary& s) {
     return s.ruleType == GUI_RULE_TYPE_AVAIL || s.ruleType == GUI_RULE_TYPE_XRPLUS;
 }
-inline bool GUI_RGIsXRPlus(const rum_ruleSummary& s) { return s.ruleType == GUI_RULE_TYPE_XRPLUS; }
+inline bool GUI_RGIsXRPlus(const rum_ruleSummary& s) {
+    return s.ruleType == GUI_RULE_TYPE_XRPLUS;
+}

@@ -46,36 +46,52 @@ void placeWindow(tk_Window* w) {
     if (auto* wm = tk_WindowManager::Instance()) wm->SetPosition(w, 300, 100);
 }
 
-void flushEvents() { tk_WindowManager::Flush(); }
+void flushEvents() {
+    tk_WindowManager::Flush();
+}
 
 // ---- callbacks of the window-free connection core
 
 void cbStatusOpen(void*, int mode, const char* header, const char* line1, const char* line2) {
     either_status_box_open_flag = 1;
-    if (mode == 0) gui_splashBox_c::ExternalOpen(line1, line2);
-    else gui_connectStatusBox_c::ExternalOpen(header, line1, line2);
+    if (mode == 0)
+        gui_splashBox_c::ExternalOpen(line1, line2);
+    else
+        gui_connectStatusBox_c::ExternalOpen(header, line1, line2);
 }
 
 void cbStatusUpdate(void*, const char* line1, const char* line2) {
-    if (gui_connectStatusBox_c::Instance()) gui_connectStatusBox_c::UpdateMessage(line1, line2);
-    else gui_splashBox_c::UpdateMessage(line1, line2);
+    if (gui_connectStatusBox_c::Instance())
+        gui_connectStatusBox_c::UpdateMessage(line1, line2);
+    else
+        gui_splashBox_c::UpdateMessage(line1, line2);
 }
 
 void cbStatusClose(void*) {
-    if (gui_connectStatusBox_c::Instance()) gui_connectStatusBox_c::ExternalClose();
-    else gui_splashBox_c::ExternalClose();
+    if (gui_connectStatusBox_c::Instance())
+        gui_connectStatusBox_c::ExternalClose();
+    else
+        gui_splashBox_c::ExternalClose();
 }
 
-void cbMessage(void*, const char* text) { GUI_ShowStartupError(text); }
+void cbMessage(void*, const char* text) {
+    GUI_ShowStartupError(text);
+}
 
-void cbAgentError(void*, const zemError* err) { GUI_ShowAgentError(err); }
+void cbAgentError(void*, const zemError* err) {
+    GUI_ShowAgentError(err);
+}
 
-void cbTrace(void*, const char* text) { GUI_StartupTrace("%s", text); }
+void cbTrace(void*, const char* text) {
+    GUI_StartupTrace("%s", text);
+}
 
 // Waits while the windows stay alive (the readiness wait polls every 5 seconds).
 void cbWait(void*, int ms) {
     if (!QCoreApplication::instance()) {
-        struct timespec ts {ms / 1000, long(ms % 1000) * 1000000L};
+        struct timespec ts {
+            ms / 1000, long(ms % 1000) * 1000000L
+        };
         nanosleep(&ts, nullptr);
         return;
     }
@@ -84,7 +100,9 @@ void cbWait(void*, int ms) {
     loop.exec();
 }
 
-void cbConnected(void*, int sock) { GUI_RegisterProxyInput(sock); }
+void cbConnected(void*, int sock) {
+    GUI_RegisterProxyInput(sock);
+}
 
 GUI_ConnectCallbacks callbacks() {
     GUI_ConnectCallbacks cb;
@@ -146,7 +164,8 @@ int ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
         g_lastAttemptEndsProgram = r.outcome == GUI_CONNECT_EXIT;
         return 0;
     }
-    snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "%s", r.connectedName);
+    snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "%s",
+             r.connectedName);
     if (g_setup) g_setup->Refresh();
     GUI_NotifyMainWindowConnected();
     return 1;
@@ -200,7 +219,8 @@ void GUI_checkForConnectionErrors() {
     GUI_MoveProxyEntryToEnd(connect_proxyArrayMMP, connect_proxyArrayCount, connect_currentConnectedNodeName);
 
     for (int attempt = 1;; attempt++) {
-        if (ConnectToProxies(attempt, connect_proxyArrayMMP, connect_proxyArrayCount, connect_timeoutMS)) break;
+        if (ConnectToProxies(attempt, connect_proxyArrayMMP, connect_proxyArrayCount, connect_timeoutMS))
+            break;
         if (g_lastAttemptEndsProgram) {
             clean_up();
             GUI_RequestExit(0);
@@ -248,21 +268,26 @@ void writeMismatchFile(const zemError* err) {
     int stored = err->count < ZEM_MAX_ERRORS ? err->count : ZEM_MAX_ERRORS;
     for (int i = 0; i < stored; i++) {
         const zemErrorCode& e = err->entries[i];
-        fprintf(f, "[%d] kind %d code %d: %.*s (%.*s)\n", i + 1, int(e.kind), int(e.code), ZEM_ERRTEXT_LEN, e.text,
-                ZEM_ERRLOC_LEN, e.location);
+        fprintf(f, "[%d] kind %d code %d: %.*s (%.*s)\n", i + 1, int(e.kind), int(e.code), ZEM_ERRTEXT_LEN,
+                e.text, ZEM_ERRLOC_LEN, e.location);
     }
     fclose(f);
 }
 
 } // namespace
 
-int GUI_InterceptSpecialZEMErrors(const zemError* err) { return GUI_InterceptSpecialZEMErrors(err, nullptr); }
+int GUI_InterceptSpecialZEMErrors(const zemError* err) {
+    return GUI_InterceptSpecialZEMErrors(err, nullptr);
+}
 
 int GUI_InterceptSpecialZEMErrors(const zemError* err, UIConv_ErrorLine_c* errorLine) {
     GUI_SpecialError kind = GUI_ClassifySpecialZEMError(err);
     switch (kind) {
-    case GUI_SPECIAL_NONE: return 0;
-    case GUI_SPECIAL_LOST: proxyDisconnectedFlag = 1; return 1;
+    case GUI_SPECIAL_NONE:
+        return 0;
+    case GUI_SPECIAL_LOST:
+        proxyDisconnectedFlag = 1;
+        return 1;
     case GUI_SPECIAL_ACCESS:
         if (errorLine) {
             GUI_ShowOnErrorLine(errorLine, GUI_SpecialZEMErrorText(kind, DomainName, true));
@@ -275,7 +300,9 @@ int GUI_InterceptSpecialZEMErrors(const zemError* err, UIConv_ErrorLine_c* error
         showBroadcast(GUI_SpecialZEMErrorText(kind, DomainName, false));
         return 1;
     case GUI_SPECIAL_BROADCAST:
-    case GUI_SPECIAL_NO_CONTACT: showBroadcast(GUI_SpecialZEMErrorText(kind, DomainName, false)); return 1;
+    case GUI_SPECIAL_NO_CONTACT:
+        showBroadcast(GUI_SpecialZEMErrorText(kind, DomainName, false));
+        return 1;
     }
     return 0;
 }
@@ -320,7 +347,9 @@ gui_splashBox_c::~gui_splashBox_c() {
     if (g_splash == this) g_splash = nullptr;
 }
 
-gui_splashBox_c* gui_splashBox_c::Instance() { return g_splash; }
+gui_splashBox_c* gui_splashBox_c::Instance() {
+    return g_splash;
+}
 
 void gui_splashBox_c::SetTexts(const char* text1, const char* text2) {
     setFieldText(this, "FID_CONNECTING_PROMPT1_SPLASH", QString::fromUtf8(text1 ? text1 : ""));
@@ -360,7 +389,9 @@ gui_connectStatusBox_c::~gui_connectStatusBox_c() {
     if (g_status == this) g_status = nullptr;
 }
 
-gui_connectStatusBox_c* gui_connectStatusBox_c::Instance() { return g_status; }
+gui_connectStatusBox_c* gui_connectStatusBox_c::Instance() {
+    return g_status;
+}
 
 void gui_connectStatusBox_c::ExternalOpen(const char* header, const char* line1, const char* line2) {
     if (!g_status) g_status = new gui_connectStatusBox_c();
@@ -389,7 +420,8 @@ void gui_connectStatusBox_c::ExternalClose() {
 // ---------------------------------------------------------------------------------------------
 // Broadcast error window
 
-gui_bcastErrorBox_c::gui_bcastErrorBox_c(const std::string& text) : tk_Window(QStringLiteral("BID_BCAST_ERROR")) {
+gui_bcastErrorBox_c::gui_bcastErrorBox_c(const std::string& text)
+    : tk_Window(QStringLiteral("BID_BCAST_ERROR")) {
     SetTitle(QStringLiteral("%1 Console Error").arg(QString::fromUtf8(product_name)));
     if (QObject* f = GetField("FID_MESSAGE_TEXT_BCAST_ERROR")) tk_SetText(f, QString::fromStdString(text));
     placeWindow(this);
@@ -408,7 +440,9 @@ int gui_bcastErrorBox_c::Event(const tk_Event& ev) {
     return tk_Window::Event(ev);
 }
 
-QString gui_bcastErrorBox_c::Text() const { return FieldText(QStringLiteral("FID_MESSAGE_TEXT_BCAST_ERROR")); }
+QString gui_bcastErrorBox_c::Text() const {
+    return FieldText(QStringLiteral("FID_MESSAGE_TEXT_BCAST_ERROR"));
+}
 
 // ---------------------------------------------------------------------------------------------
 // View setup window
@@ -439,11 +473,15 @@ gui_viewSetupBox_c::~gui_viewSetupBox_c() {
     if (g_setup == this) g_setup = nullptr;
 }
 
-gui_viewSetupBox_c* gui_viewSetupBox_c::Instance() { return g_setup; }
+gui_viewSetupBox_c* gui_viewSetupBox_c::Instance() {
+    return g_setup;
+}
 
 gui_viewSetupBox_c* gui_viewSetupBox_c::ExternalOpen() {
-    if (g_setup) g_setup->Refresh();
-    else g_setup = new gui_viewSetupBox_c();
+    if (g_setup)
+        g_setup->Refresh();
+    else
+        g_setup = new gui_viewSetupBox_c();
     g_setup->Show();
     return g_setup;
 }

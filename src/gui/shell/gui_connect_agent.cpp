@@ -20,9 +20,13 @@ void GUI_NotifyMainWindowConnected() {
     if (mainConsoleP) mainConsoleP->Post(20034);
 }
 
-void GUI_NotifyAllWindowsReconnected() { gui_g_centralDataChangeNotifier.NotifyAllDisplays(); }
+void GUI_NotifyAllWindowsReconnected() {
+    gui_g_centralDataChangeNotifier.NotifyAllDisplays();
+}
 
-tk_Window* GUI_MainWindowAsOwner() { return mainConsoleP; }
+tk_Window* GUI_MainWindowAsOwner() {
+    return mainConsoleP;
+}
 
 void GUI_EventLogTimerNotify() {
     if (gui_event_log_windowP) gui_event_log_windowP->TimerNotify();

@@ -25,9 +25,11 @@ gui_intl_c::gui_intl_c(tk_Window* window) {
             UpdateQuickTips(f, tip);
             // A field whose text changes keeps its tip.
             if (auto* a = qobject_cast<QAction*>(f))
-                links_.push_back(QObject::connect(a, &QAction::changed, a, [this, a, tip] { UpdateQuickTips(a, tip); }));
+                links_.push_back(
+                    QObject::connect(a, &QAction::changed, a, [this, a, tip] { UpdateQuickTips(a, tip); }));
             else if (auto* e = qobject_cast<QLineEdit*>(f))
-                links_.push_back(QObject::connect(e, &QLineEdit::textChanged, e, [this, e, tip] { UpdateQuickTips(e, tip); }));
+                links_.push_back(QObject::connect(e, &QLineEdit::textChanged, e,
+                                                  [this, e, tip] { UpdateQuickTips(e, tip); }));
             else
                 links_.push_back({});
         }

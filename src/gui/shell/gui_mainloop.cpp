@@ -53,8 +53,8 @@ void handle_async(int) {
 bool confirm_exit() {
     if (gui_devo_flag) return true;
     tk_Answer a = tk_Ask(GUI_MainWindowAsOwner(), QStringLiteral("Confirmation of exit"),
-                         QStringLiteral("Are you sure you want to exit the Management Console?"), tk_BTN_YES | tk_BTN_NO,
-                         tk_MsgKind::Question);
+                         QStringLiteral("Are you sure you want to exit the Management Console?"),
+                         tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question);
     if (a == tk_Answer::Yes) return true;
     user_exited = 0;
     return false;
@@ -83,8 +83,12 @@ void GUI_RequestExit(int status) {
     QCoreApplication::exit(status);
 }
 
-bool GUI_ExitRequested() { return g_exitRequested; }
-int GUI_ExitStatus() { return g_exitStatus; }
+bool GUI_ExitRequested() {
+    return g_exitRequested;
+}
+int GUI_ExitStatus() {
+    return g_exitStatus;
+}
 void GUI_ClearExitRequest() {
     g_exitRequested = false;
     g_exitStatus = 0;

@@ -105,7 +105,9 @@ gui_customWindowManager* g_wm = nullptr;
 // Released by the out-of-memory handler so that it can still say what happened.
 char* g_memoryReserve = nullptr;
 
-void copyText(char* dst, size_t size, const char* src) { snprintf(dst, size, "%s", src ? src : ""); }
+void copyText(char* dst, size_t size, const char* src) {
+    snprintf(dst, size, "%s", src ? src : "");
+}
 
 std::string withSlash(const char* dir) {
     std::string d = dir ? dir : "";
@@ -120,7 +122,9 @@ bool canOpen(const std::string& path) {
     return true;
 }
 
-void exportVar(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+void exportVar(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+}
 
 // The option is given and followed by another argument.
 bool optionWithValue(int argc, char** argv, const char* option) {
@@ -140,7 +144,9 @@ bool parseNumber(const std::string& text, long lo, long hi, int* out) {
     return true;
 }
 
-void traceWriter(const char* text) { dprintf("%s", text); }
+void traceWriter(const char* text) {
+    dprintf("%s", text);
+}
 
 // Event and rule-trace notices go to the event log window while it exists.
 void toEventLog(int severity, const char* text) {
@@ -223,9 +229,15 @@ void set_icon_name(char* buffer, int size) {
     if (buffer && size > 0) copyText(buffer, size_t(size), minimize_icon_name);
 }
 
-const char* GUI_DirVarName() { return company_type == 1 ? "ZLM_DIR" : "ZR_DIR"; }
-const char* GUI_DomainVarName() { return company_type == 1 ? "ZLM_DOMAIN" : "ZR_DOMAIN"; }
-const char* GUI_ConsoleDirVarName() { return company_type == 1 ? "ZLM_CONSOLE_DIR" : "ZR_CONSOLE_DIR"; }
+const char* GUI_DirVarName() {
+    return company_type == 1 ? "ZLM_DIR" : "ZR_DIR";
+}
+const char* GUI_DomainVarName() {
+    return company_type == 1 ? "ZLM_DOMAIN" : "ZR_DOMAIN";
+}
+const char* GUI_ConsoleDirVarName() {
+    return company_type == 1 ? "ZLM_CONSOLE_DIR" : "ZR_CONSOLE_DIR";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Command line
@@ -251,7 +263,8 @@ std::string GUI_UnableToStart(const std::string& text) {
 
 void GUI_ShowStartupError(const std::string& text) {
     tk_Beep();
-    tk_Ask(nullptr, QString::fromLatin1(GUI_ERROR_TITLE), QString::fromStdString(text), tk_BTN_OK, tk_MsgKind::Error);
+    tk_Ask(nullptr, QString::fromLatin1(GUI_ERROR_TITLE), QString::fromStdString(text), tk_BTN_OK,
+           tk_MsgKind::Error);
 }
 
 void GUI_OutOfMemory() {
@@ -276,7 +289,8 @@ void GUI_OutOfMemory() {
 std::string GUI_SYSDEP_GetZR_DIR() {
     const char* v = getenv(GUI_DirVarName());
     if (!v || !*v) {
-        GUI_ShowStartupError(GUI_UnableToStart(std::string(GUI_DirVarName()) + " environment variable must be defined."));
+        GUI_ShowStartupError(
+            GUI_UnableToStart(std::string(GUI_DirVarName()) + " environment variable must be defined."));
         return "";
     }
     return withSlash(v);
@@ -286,8 +300,9 @@ bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir) {
     std::string config = std::string(zrDir ? zrDir : "") + "config";
     const char* domain = getenv("ZR_DOMAIN");
     if (canOpen(config + "/" + (domain ? domain : "") + "-sites")) return true;
-    GUI_ShowStartupError(GUI_UnableToStart(std::string(GUI_DirVarName()) + " sub-directory [" + config + "]\n" +
-                                           "does not contain \"sites\" file, or \"sites\" file could not be opened."));
+    GUI_ShowStartupError(
+        GUI_UnableToStart(std::string(GUI_DirVarName()) + " sub-directory [" + config + "]\n" +
+                          "does not contain \"sites\" file, or \"sites\" file could not be opened."));
     return false;
 }
 
@@ -299,9 +314,10 @@ const char* GUI_SYSDEP_GetZR_DOMAIN() {
 std::string GUI_SYSDEP_GetCONSOLE_DIR() {
     const char* v = getenv(GUI_ConsoleDirVarName());
     if (!v || !*v) {
-        GUI_ShowStartupError(GUI_UnableToStart(std::string("Could not find Management Console installation directory.\n") +
-                                               "Define environment variable " + GUI_ConsoleDirVarName() +
-                                               " to point to\nthe Console installation directory."));
+        GUI_ShowStartupError(
+            GUI_UnableToStart(std::string("Could not find Management Console installation directory.\n") +
+                              "Define environment variable " + GUI_ConsoleDirVarName() +
+                              " to point to\nthe Console installation directory."));
         return "";
     }
     return withSlash(v);
@@ -330,18 +346,26 @@ std::string GUI_SYSDEP_ValidateTipsInstall(const char* consoleDir) {
     return canOpen(tips) ? tips : "";
 }
 
-const char* GUI_SYSDEP_INTERNALErrorFilespec() { return "zr_error.log"; }
-const char* GUI_SYSDEP_ZEMErrorFilespec() { return "zr_agent_error.log"; }
-int GUI_SYSDEP_DisplayScreenType() { return 1; }
+const char* GUI_SYSDEP_INTERNALErrorFilespec() {
+    return "zr_error.log";
+}
+const char* GUI_SYSDEP_ZEMErrorFilespec() {
+    return "zr_agent_error.log";
+}
+int GUI_SYSDEP_DisplayScreenType() {
+    return 1;
+}
 
 void GUI_SYSDEP_CheckWinMgr() {
     // A window manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
     bool running = false;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QProcess p;
-        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        p.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         if (p.waitForFinished(3000))
-            running = p.exitCode() == 0 && QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QLatin1String("window id"));
+            running = p.exitCode() == 0 &&
+                      QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QLatin1String("window id"));
     }
     tk_Ask(nullptr, QStringLiteral("Management Console Notice"),
            running ? QStringLiteral("Display system is running Motif-compatible\nWindow Manager.")
@@ -373,8 +397,9 @@ int GUI_ApplyFontsFileText(const std::string& text) {
         if (sscanf(line.c_str(), "%d %80s %d %d %d", &slot, family, &size, &bold, &italic) != 5) continue;
         if (!tk_Fonts::Set(slot, QString::fromLocal8Bit(family), size, bold != 0, italic != 0)) continue;
         if (trace_font_flag) {
-            std::string t = "TRACE: font " + std::to_string(slot) + " " + family + " " + std::to_string(size) + " " +
-                            std::to_string(bold) + " " + std::to_string(italic) + "\n";
+            std::string t = "TRACE: font " + std::to_string(slot) + " " + family + " " +
+                            std::to_string(size) + " " + std::to_string(bold) + " " + std::to_string(italic) +
+                            "\n";
             dprintf("%s", t.c_str());
         }
         applied++;
@@ -401,18 +426,38 @@ void GUI_SYSDEP_LoadExtraFonts(int argc, char** argv) {
 }
 
 namespace {
-int cellW() { return tk_WindowManager::Instance() ? tk_WindowManager::Instance()->CellWidth() : g_cellWidth; }
-int cellH() { return tk_WindowManager::Instance() ? tk_WindowManager::Instance()->CellHeight() : g_cellHeight; }
+int cellW() {
+    return tk_WindowManager::Instance() ? tk_WindowManager::Instance()->CellWidth() : g_cellWidth;
+}
+int cellH() {
+    return tk_WindowManager::Instance() ? tk_WindowManager::Instance()->CellHeight() : g_cellHeight;
+}
 } // namespace
 
-int GUI_ConvertX_CellToPixel(int cells) { return cells * cellW(); }
-int GUI_ConvertY_CellToPixel(int cells) { return cells * cellH(); }
-int GUI_ConvertX_PixelToCell(int pixels) { return pixels / cellW(); }
-int GUI_ConvertY_PixelToCell(int pixels) { return pixels / cellH(); }
-int GUI_ConvertX_MiniCellToPixel(int miniCells) { return miniCells * cellW() / 10; }
-int GUI_ConvertY_MiniCellToPixel(int miniCells) { return miniCells * cellH() / 10; }
-int GUI_ConvertX_PixelToMiniCell(int pixels) { return pixels * 10 / cellW(); }
-int GUI_ConvertY_PixelToMiniCell(int pixels) { return pixels * 10 / cellH(); }
+int GUI_ConvertX_CellToPixel(int cells) {
+    return cells * cellW();
+}
+int GUI_ConvertY_CellToPixel(int cells) {
+    return cells * cellH();
+}
+int GUI_ConvertX_PixelToCell(int pixels) {
+    return pixels / cellW();
+}
+int GUI_ConvertY_PixelToCell(int pixels) {
+    return pixels / cellH();
+}
+int GUI_ConvertX_MiniCellToPixel(int miniCells) {
+    return miniCells * cellW() / 10;
+}
+int GUI_ConvertY_MiniCellToPixel(int miniCells) {
+    return miniCells * cellH() / 10;
+}
+int GUI_ConvertX_PixelToMiniCell(int pixels) {
+    return pixels * 10 / cellW();
+}
+int GUI_ConvertY_PixelToMiniCell(int pixels) {
+    return pixels * 10 / cellH();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The start-up sequence
@@ -471,17 +516,19 @@ bool startupSteps(int argc, char** argv, int* status) {
     }
     delete commandOption_proxyListStringette;
     commandOption_proxyListStringette = new HC_Stringette("", 512, 256);
-    if (optionWithValue(argc, argv, "-connect")) commandOption_proxyListStringette->strcat(value("-connect").c_str());
+    if (optionWithValue(argc, argv, "-connect"))
+        commandOption_proxyListStringette->strcat(value("-connect").c_str());
     if (optionWithValue(argc, argv, "-port")) {
         if (!parseNumber(value("-port"), 1, 65535, &commandOption_UPMport)) {
-            GUI_ShowStartupError(GUI_UnableToStart("The \"-port\" option requires a port number from 1 to 65535."));
+            GUI_ShowStartupError(
+                GUI_UnableToStart("The \"-port\" option requires a port number from 1 to 65535."));
             return false;
         }
     }
     if (optionWithValue(argc, argv, "-timeout")) {
         if (!parseNumber(value("-timeout"), 1, 3600000, &connect_timeoutMS)) {
-            GUI_ShowStartupError(
-                GUI_UnableToStart("The \"-timeout\" option requires a time in milliseconds from 1 to 3600000."));
+            GUI_ShowStartupError(GUI_UnableToStart(
+                "The \"-timeout\" option requires a time in milliseconds from 1 to 3600000."));
             return false;
         }
     }
@@ -509,8 +556,9 @@ bool startupSteps(int argc, char** argv, int* status) {
     if (domain.empty()) domain = value("-d");
     if (domain.empty() && GUI_SYSDEP_GetZR_DOMAIN()) domain = GUI_SYSDEP_GetZR_DOMAIN();
     if (domain.empty()) {
-        GUI_ShowStartupError(GUI_UnableToStart(std::string("Either \"-domain <domain>\" command option, or\n") +
-                                               GUI_DomainVarName() + " environment variable must be set."));
+        GUI_ShowStartupError(
+            GUI_UnableToStart(std::string("Either \"-domain <domain>\" command option, or\n") +
+                              GUI_DomainVarName() + " environment variable must be set."));
         return false;
     }
     exportVar("ZR_DOMAIN", domain);
@@ -548,7 +596,8 @@ bool startupSteps(int argc, char** argv, int* status) {
     copyText(setup_DAT_filespec, sizeof setup_DAT_filespec, dat.c_str());
     copyText(setup_native_help_filespec, sizeof setup_native_help_filespec,
              GUI_SYSDEP_ValidateHelpInstall(setup_ZR_CONSOLE_DIR).c_str());
-    copyText(setup_tips_filespec, sizeof setup_tips_filespec, GUI_SYSDEP_ValidateTipsInstall(setup_ZR_CONSOLE_DIR).c_str());
+    copyText(setup_tips_filespec, sizeof setup_tips_filespec,
+             GUI_SYSDEP_ValidateTipsInstall(setup_ZR_CONSOLE_DIR).c_str());
     GUI_StartupTrace("TRACE: CONSOLE DIRECTORY is validated\n");
 
     // 10. Toolkit.
@@ -564,22 +613,25 @@ bool startupSteps(int argc, char** argv, int* status) {
     QString why;
     if (!tk_OpenResourceFile(QString::fromLocal8Bit(setup_DAT_filespec), &why)) {
         fprintf(stderr, "zrconsole.znc could not be found. (%s)\n", qPrintable(why));
-        GUI_ShowStartupError(std::string("ERROR: Unable to open or find the ZNC file \" ") + setup_DAT_filespec + " \"");
+        GUI_ShowStartupError(std::string("ERROR: Unable to open or find the ZNC file \" ") +
+                             setup_DAT_filespec + " \"");
         return false;
     }
     if (company_type == 1) {
         std::string brandFile = std::string(setup_ZR_CONSOLE_DIR) + company_name + ".znc";
         if (!tk_OpenResourceFile(QString::fromLocal8Bit(brandFile.c_str()), &why)) {
             fprintf(stderr, "%s could not be found\n", brandFile.c_str());
-            GUI_ShowStartupError(std::string("ERROR: Unable to open or find the ZNC file \" ") + brandFile + " \"");
+            GUI_ShowStartupError(std::string("ERROR: Unable to open or find the ZNC file \" ") + brandFile +
+                                 " \"");
             return false;
         }
     }
     UIConv_StaticBitmap_InitAll(rg_console_bitmap_name, splash_bitmap_name);
     tk_HelpSetRoot(QString::fromLocal8Bit(setup_ZR_CONSOLE_DIR) + QStringLiteral("help"));
-    GUI_StartupTrace(
-        "TRACE: ZafWindowObject::defaultStorage /*Use zafObjectPersistence*/ set successfully from DAT file\n");
-    QCoreApplication::setApplicationName(QStringLiteral("Management Console %1").arg(QLatin1String(GUI_VERSION_TEXT)));
+    GUI_StartupTrace("TRACE: ZafWindowObject::defaultStorage /*Use zafObjectPersistence*/ set successfully "
+                     "from DAT file\n");
+    QCoreApplication::setApplicationName(
+        QStringLiteral("Management Console %1").arg(QLatin1String(GUI_VERSION_TEXT)));
     if (has("-check_wm")) GUI_SYSDEP_CheckWinMgr();
 
     // 11. Operating system.
@@ -612,8 +664,11 @@ bool startupSteps(int argc, char** argv, int* status) {
             const char* name;
             int (*fn)(zemError*);
         };
-        const Init inits[] = {{"nm_GuiInit", nm_GuiInit},   {"apm_GuiInit", apm_GuiInit}, {"rum_GuiInit", rum_GuiInit},
-                              {"dm_GuiInit", dm_GuiInit},   {"ipm_GuiInit", ipm_GuiInit}};
+        const Init inits[] = {{"nm_GuiInit", nm_GuiInit},
+                              {"apm_GuiInit", apm_GuiInit},
+                              {"rum_GuiInit", rum_GuiInit},
+                              {"dm_GuiInit", dm_GuiInit},
+                              {"ipm_GuiInit", ipm_GuiInit}};
         // The proxies are process-wide and refuse a second initialisation: a later start-up in the
         // same process (tests) finds them ready.
         static bool managersReady = false;
@@ -639,18 +694,22 @@ bool startupSteps(int argc, char** argv, int* status) {
         // 14. Asynchronous callbacks.
         if (nm_SetNodeStateCB(GUI_AsyncEntry_NodeChangeCB, &err) != 0) return initFailed("nm_SetNodeStateCB");
         initDone("nm_SetNodeStateCB");
-        if (apm_SetProcStateCB(GUI_AsyncEntry_ProcChangeCB, &err) != 0) return initFailed("apm_SetProcStateCB");
+        if (apm_SetProcStateCB(GUI_AsyncEntry_ProcChangeCB, &err) != 0)
+            return initFailed("apm_SetProcStateCB");
         initDone("apm_SetProcStateCB");
-        if (rum_SetRuleStateCB(GUI_AsyncEntry_RuleChangeCB, &err) != 0) return initFailed("rum_SetRuleStateCB");
+        if (rum_SetRuleStateCB(GUI_AsyncEntry_RuleChangeCB, &err) != 0)
+            return initFailed("rum_SetRuleStateCB");
         initDone("rum_SetRuleStateCB");
         if (rum_SetTraceMsgCB(GUI_AsyncEntry_RuleTraceCB, &err) != 0) return initFailed("rum_SetTraceMsgCB");
         initDone("rum_SetTraceMsgCB");
-        if (dm_SetNodeStateCB(GUI_AsyncEntry_DataSourceChangeCB, &err) != 0) return initFailed("dm_SetNodeStateCB");
+        if (dm_SetNodeStateCB(GUI_AsyncEntry_DataSourceChangeCB, &err) != 0)
+            return initFailed("dm_SetNodeStateCB");
         initDone("dm_SetNodeStateCB");
         if (cam_SetNodeAliasStateCB(GUI_AsyncEntry_AliasChangeCB, &err) != 0)
             return initFailed("cam_SetNodeAliasStateCB");
         initDone("cam_SetNodeAliasStateCB");
-        if (ipm_SetAddrStateCB(GUI_AsyncEntry_IPAddrChangeCB, &err) != 0) return initFailed("ipm_SetAddrStateCB");
+        if (ipm_SetAddrStateCB(GUI_AsyncEntry_IPAddrChangeCB, &err) != 0)
+            return initFailed("ipm_SetAddrStateCB");
         initDone("ipm_SetAddrStateCB");
         if (ipm_SetNicStateCB(GUI_AsyncEntry_NICChangeCB, &err) != 0) return initFailed("ipm_SetNicStateCB");
         initDone("ipm_SetNicStateCB");
@@ -664,9 +723,12 @@ bool startupSteps(int argc, char** argv, int* status) {
         return false;
     }
     GUI_StartupTrace("TRACE: gui_rgConsole_c created\n");
-    if (has("-display_large")) gui_displayScreenSize = 1;
-    else if (has("-display_small")) gui_displayScreenSize = 0;
-    else gui_displayScreenSize = GUI_SYSDEP_DisplayScreenType();
+    if (has("-display_large"))
+        gui_displayScreenSize = 1;
+    else if (has("-display_small"))
+        gui_displayScreenSize = 0;
+    else
+        gui_displayScreenSize = GUI_SYSDEP_DisplayScreenType();
     gui_event_log_windowP = new gui_eventLogConsole_c();
     GUI_AsyncEntry_SetEventLog(toEventLog);
     gui_event_log_windowP->AddNewEvent(3, "Console session opened");

@@ -76,16 +76,16 @@ std::string GUI_SYSDEP_ParseCmdArgsForOptionNValue(const char* option, int argc,
 // Installation checks. Each shows its message (after a beep) in a modal window titled
 // "Management Console Error" and returns false / an empty name on failure.
 
-std::string GUI_SYSDEP_GetZR_DIR();                    // with a trailing "/"
-bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir);  // <dir>config/<domain>-sites opens
-const char* GUI_SYSDEP_GetZR_DOMAIN();                 // null when unset
-std::string GUI_SYSDEP_GetCONSOLE_DIR();               // with a trailing "/"
+std::string GUI_SYSDEP_GetZR_DIR();                   // with a trailing "/"
+bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir); // <dir>config/<domain>-sites opens
+const char* GUI_SYSDEP_GetZR_DOMAIN();                // null when unset
+std::string GUI_SYSDEP_GetCONSOLE_DIR();              // with a trailing "/"
 std::string GUI_SYSDEP_GetNValidate_DATFilespec(const char* consoleDir);
 std::string GUI_SYSDEP_ValidateHelpInstall(const char* consoleDir); // no message
 std::string GUI_SYSDEP_ValidateTipsInstall(const char* consoleDir); // no message
-const char* GUI_SYSDEP_INTERNALErrorFilespec();        // "zr_error.log"
-const char* GUI_SYSDEP_ZEMErrorFilespec();             // "zr_agent_error.log"
-int GUI_SYSDEP_DisplayScreenType();                    // always 1 (large)
+const char* GUI_SYSDEP_INTERNALErrorFilespec();                     // "zr_error.log"
+const char* GUI_SYSDEP_ZEMErrorFilespec();                          // "zr_agent_error.log"
+int GUI_SYSDEP_DisplayScreenType();                                 // always 1 (large)
 void GUI_SYSDEP_CheckWinMgr();
 // With -whf: reads "<ZR_CONSOLE_DIR>/whf" (cell width, cell height, then font lines).
 void GUI_SYSDEP_LoadExtraFonts(int argc, char** argv);

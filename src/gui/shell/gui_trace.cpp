@@ -47,10 +47,18 @@ void init_debug_file() {
     fflush(g_stream);
 }
 
-void dprintf(const char* format) { vout(format); }
-void dprintf(const char* format, const char* text) { vout(format, text ? text : ""); }
-void dprintf(const char* format, int number) { vout(format, number); }
-void dprintf(const char* format, int a, int b) { vout(format, a, b); }
+void dprintf(const char* format) {
+    vout(format);
+}
+void dprintf(const char* format, const char* text) {
+    vout(format, text ? text : "");
+}
+void dprintf(const char* format, int number) {
+    vout(format, number);
+}
+void dprintf(const char* format, int a, int b) {
+    vout(format, a, b);
+}
 
 void GUI_StartupTrace(const char* format) {
     if (trace_startup_flag) dprintf(format);

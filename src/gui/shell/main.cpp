@@ -1,4 +1,6 @@
 // zrconsole (and zlmconsole, the same program under the second brand's name).
 #include "gui_startup.h"
 
-int main(int argc, char** argv) { return GUI_Main(argc, argv); }
+int main(int argc, char** argv) {
+    return GUI_Main(argc, argv);
+}

@@ -28,14 +28,16 @@ using consoletest::waitFor;
 
 QJsonObject obj(std::initializer_list<std::pair<const char*, QJsonValue>> f) {
     QJsonObject o;
-    for (const auto& [k, v] : f) o.insert(QLatin1String(k), v);
+    for (const auto& [k, v] : f)
+        o.insert(QLatin1String(k), v);
     return o;
 }
 
 // An array of arrays (QJsonArray{QJsonArray{...}} is read as a copy by some compilers).
 QJsonArray lists(std::initializer_list<QJsonArray> items) {
     QJsonArray a;
-    for (const QJsonArray& i : items) a.append(i);
+    for (const QJsonArray& i : items)
+        a.append(i);
     return a;
 }
 
@@ -43,23 +45,42 @@ QJsonArray lists(std::initializer_list<QJsonArray> items) {
 QJsonObject scenario(int32_t userRights) {
     QJsonObject s;
     s.insert("domain", "itest");
-    s.insert("nodes", QJsonArray{obj({{"name", "n1"}, {"index", 1}, {"type", 0}, {"state", 2}, {"os", "Linux"}}),
-                                 obj({{"name", "n2"}, {"index", 2}, {"type", 0}, {"state", 2}, {"os", "Linux"}}),
-                                 obj({{"name", "n3"}, {"index", 3}, {"type", 1}, {"state", 2}, {"os", "Linux"}})});
-    s.insert("users", QJsonArray{obj({{"name", QString::fromLocal8Bit(rc_GetUserName())}, {"node", "*"}, {"rights", userRights}})});
+    s.insert("nodes",
+             QJsonArray{obj({{"name", "n1"}, {"index", 1}, {"type", 0}, {"state", 2}, {"os", "Linux"}}),
+                        obj({{"name", "n2"}, {"index", 2}, {"type", 0}, {"state", 2}, {"os", "Linux"}}),
+                        obj({{"name", "n3"}, {"index", 3}, {"type", 1}, {"state", 2}, {"os", "Linux"}})});
+    s.insert("users", QJsonArray{obj({{"name", QString::fromLocal8Bit(rc_GetUserName())},
+                                      {"node", "*"},
+                                      {"rights", userRights}})});
     s.insert("classes", QJsonArray{obj({{"name", "web"}, {"folder", "main"}})});
     s.insert("procs", QJsonArray{obj({{"class", "web"}, {"name", "httpd"}, {"state", 2}}),
                                  obj({{"class", "web"}, {"name", "dbd"}, {"state", 3}, {"node", "n2"}})});
-    QJsonObject webPlan = obj({{"nodes", QJsonArray{"n1", "n2", "n3"}},
-                               {"startup", lists({{"PROCESS", "web", "httpd"}})}});
-    QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", lists({{"PROCESS", "web", "dbd"}})}});
-    s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "web"}, {"entries", lists({{"zr_Trace", "on"}})}})});
-    s.insert("rules", QJsonArray{obj({{"name", "web"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 4},
-                                      {"monitoring", 1}, {"plan", webPlan}}),
-                                 obj({{"name", "db"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 2},
-                                      {"node", "n2"}, {"monitoring", 1}, {"plan", dbPlan}}),
-                                 obj({{"name", "xr"}, {"type", 3}, {"folder", "Availability Rules"}, {"flags", 0}, {"state", 4}}),
-                                 obj({{"name", "cr"}, {"type", 1}, {"folder", "main"}, {"flags", 1}, {"state", 0}})});
+    QJsonObject webPlan =
+        obj({{"nodes", QJsonArray{"n1", "n2", "n3"}}, {"startup", lists({{"PROCESS", "web", "httpd"}})}});
+    QJsonObject dbPlan =
+        obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", lists({{"PROCESS", "web", "dbd"}})}});
+    s.insert("attrs",
+             QJsonArray{obj({{"okind", 3}, {"id", "web"}, {"entries", lists({{"zr_Trace", "on"}})}})});
+    s.insert(
+        "rules",
+        QJsonArray{
+            obj({{"name", "web"},
+                 {"type", 2},
+                 {"folder", "Availability Rules"},
+                 {"flags", 1},
+                 {"state", 4},
+                 {"monitoring", 1},
+                 {"plan", webPlan}}),
+            obj({{"name", "db"},
+                 {"type", 2},
+                 {"folder", "Availability Rules"},
+                 {"flags", 1},
+                 {"state", 2},
+                 {"node", "n2"},
+                 {"monitoring", 1},
+                 {"plan", dbPlan}}),
+            obj({{"name", "xr"}, {"type", 3}, {"folder", "Availability Rules"}, {"flags", 0}, {"state", 4}}),
+            obj({{"name", "cr"}, {"type", 1}, {"folder", "main"}, {"flags", 1}, {"state", 0}})});
     return s;
 }
 
@@ -74,13 +95,15 @@ protected:
 
     // Starts the simulator and a console connected to it through n1, n2, n3 in that order.
     // duringStartUp runs from the event loop while start-up waits (the agent's readiness).
-    void startConsole(int32_t rights = 15, std::function<void()> duringStartUp = {}, const char* waitFor = nullptr) {
+    void startConsole(int32_t rights = 15, std::function<void()> duringStartUp = {},
+                      const char* waitFor = nullptr) {
         sim.start(scenario(rights));
         if (waitFor) {
             ASSERT_EQ(sim.ctl(QStringLiteral("wait n1 %1").arg(QLatin1String(waitFor))).rfind("OK", 0), 0u);
         }
         if (duringStartUp) QTimer::singleShot(300, duringStartUp);
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"}) unsetenv(v);
+        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
+            unsetenv(v);
         GUI_ResetStartupSettings();
         GUI_ResetConnectState();
         gui_splash_hold_ms = 0;
@@ -88,10 +111,18 @@ protected:
         setenv("ZR_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
         setenv("ZR_CONSOLE_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
         QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + QStringLiteral("/zrconsole.znc"));
-        args_ = {"zrconsole", "-domain", "itest", "-connect", "n1:127.0.0.1,n2:127.0.0.2,n3:127.0.0.3", "-port",
-                 std::to_string(sim.port()), "-timeout", "2000"};
+        args_ = {"zrconsole",
+                 "-domain",
+                 "itest",
+                 "-connect",
+                 "n1:127.0.0.1,n2:127.0.0.2,n3:127.0.0.3",
+                 "-port",
+                 std::to_string(sim.port()),
+                 "-timeout",
+                 "2000"};
         std::vector<char*> argv;
-        for (auto& a : args_) argv.push_back(a.data());
+        for (auto& a : args_)
+            argv.push_back(a.data());
         int status = -1;
         ASSERT_TRUE(GUI_StartUp(int(argv.size()), argv.data(), &status))
             << (answers.asked.empty() ? std::string("no message") : answers.asked.back().text.toStdString());
@@ -101,7 +132,8 @@ protected:
     UIConv_dynVtList_c* list() { return mainConsoleP->GroupList(); }
     std::vector<std::string> rowKeys() {
         std::vector<std::string> keys;
-        for (int i = 0; i < list()->Count(); i++) keys.push_back(list()->At(i)->Key().toStdString());
+        for (int i = 0; i < list()->Count(); i++)
+            keys.push_back(list()->At(i)->Key().toStdString());
         return keys;
     }
     std::string rowText(const char* key) {
@@ -144,7 +176,8 @@ TEST_F(Domain, FirstConnectionListsTheGroups) {
     EXPECT_EQ(rowKeys(), (std::vector<std::string>{"db", "web", "xr"}));
     EXPECT_EQ(state("db"), "Online         ");
     EXPECT_EQ(rowText("xr").substr(32, 5), " XR+ ");
-    auto* combo = qobject_cast<QComboBox*>(mainConsoleP->FindField(QStringLiteral("FID_NODE_COMBO_RG_CONSOLE")));
+    auto* combo =
+        qobject_cast<QComboBox*>(mainConsoleP->FindField(QStringLiteral("FID_NODE_COMBO_RG_CONSOLE")));
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("All Nodes"));
@@ -203,8 +236,10 @@ TEST_F(Domain, CommandsThatAreRefused) {
         {"db", 26005, "ERROR: Resource Group monitoring is already enabled."},
     };
     for (const Case& c : cases) {
-        if (c.select) select(c.select);
-        else list()->ClearSelectedButton();
+        if (c.select)
+            select(c.select);
+        else
+            list()->ClearSelectedButton();
         command(c.code);
         EXPECT_EQ(messageLine(), c.message) << c.code;
     }
@@ -218,7 +253,8 @@ TEST_F(Domain, DeleteAnOfflineGroup) {
     command(26002);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("Confirmation of Deleting Resource Group"));
-    EXPECT_EQ(answers.asked[0].text, QStringLiteral("Are you sure you want to delete Resource Group \"web\"?"));
+    EXPECT_EQ(answers.asked[0].text,
+              QStringLiteral("Are you sure you want to delete Resource Group \"web\"?"));
     EXPECT_EQ(messageLine(), "INFO: Resource Group \"web\" was not deleted.");
     EXPECT_EQ(rowKeys(), (std::vector<std::string>{"db", "web", "xr"}));
 
@@ -231,7 +267,8 @@ TEST_F(Domain, DeleteAnOfflineGroup) {
 
 TEST_F(Domain, NodeFilter) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
-    auto* combo = qobject_cast<QComboBox*>(mainConsoleP->FindField(QStringLiteral("FID_NODE_COMBO_RG_CONSOLE")));
+    auto* combo =
+        qobject_cast<QComboBox*>(mainConsoleP->FindField(QStringLiteral("FID_NODE_COMBO_RG_CONSOLE")));
     ASSERT_NE(combo, nullptr);
     const int n2 = combo->findText(QStringLiteral("n2"));
     combo->setCurrentIndex(n2);
@@ -272,9 +309,11 @@ TEST_F(Domain, LostAgentReconnectsToTheNextProxyThenAsks) {
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("Console"));
     const std::string q = answers.asked[0].text.toStdString();
-    EXPECT_NE(q.find(": Console lost connection to domain \"itest\"\nand was unable to reconnect to any Primary Agents "
-                     "in the domain. \n \nTry to reconnect again?   [Answering \"No\" will exit the Console]"),
-              std::string::npos)
+    EXPECT_NE(
+        q.find(": Console lost connection to domain \"itest\"\nand was unable to reconnect to any Primary "
+               "Agents "
+               "in the domain. \n \nTry to reconnect again?   [Answering \"No\" will exit the Console]"),
+        std::string::npos)
         << q;
     EXPECT_EQ(GUI_ExitStatus(), 0);
     EXPECT_EQ(mainConsoleP, nullptr);
@@ -354,7 +393,9 @@ TEST_F(Domain, RuleTraceSwitchAndTraceLines) {
     command(26003);
     ASSERT_TRUE(waitFor([&] {
         for (int i = 0; i < log->Buffer().LineCount(); i++)
-            if (log->Buffer().Line(i).Text().rfind("TRACE                 web: bringing group on-line", 0) == 0) return true;
+            if (log->Buffer().Line(i).Text().rfind("TRACE                 web: bringing group on-line", 0) ==
+                0)
+                return true;
         return false;
     }));
     consoletest::click(log, "FID_TRACE_CHECK_EVTLOG");

@@ -51,16 +51,20 @@ inline bool waitFor(const std::function<bool()>& pred, int ms = 10000) {
 
 // Delivers the queued logical events.
 inline void deliver() {
-    for (int i = 0; i < 3; i++) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 3; i++)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Activates a button, check box or action of the window as the user would.
 inline void click(tk_Window* w, const char* field) {
     QObject* o = w->FindField(QString::fromLatin1(field));
     ASSERT_NE(o, nullptr) << field;
-    if (auto* b = qobject_cast<QAbstractButton*>(o)) b->click();
-    else if (auto* a = qobject_cast<QAction*>(o)) a->trigger();
-    else FAIL() << field << " is not clickable";
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->click();
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->trigger();
+    else
+        FAIL() << field << " is not clickable";
     deliver();
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-rum_ruleSummary group(const char* name, int32_t type, int32_t flags, int32_t state, int32_t monitored, const char* node,
-                      int32_t start) {
+rum_ruleSummary group(const char* name, int32_t type, int32_t flags, int32_t state, int32_t monitored,
+                      const char* node, int32_t start) {
     rum_ruleSummary s{};
     snprintf(s.rule.name, sizeof s.rule.name, "%s", name);
     s.ruleType = type;
@@ -84,7 +84,8 @@ TEST(RowBitmap, StateEnableAndMonitoring) {
     };
     for (const Case& c : cases) {
         rum_ruleSummary s = group("g", c.type, c.flags, c.state, c.monitored, "", 0);
-        EXPECT_EQ(GUI_RGRowBitmap(s), c.expected) << c.type << "/" << c.flags << "/" << c.state << "/" << c.monitored;
+        EXPECT_EQ(GUI_RGRowBitmap(s), c.expected)
+            << c.type << "/" << c.flags << "/" << c.state << "/" << c.monitored;
     }
 }
 
@@ -97,13 +98,11 @@ TEST(RowFilter, StateRadioAndNode) {
         const char* filterNode;
         R expected;
     } cases[] = {
-        {4, "n1", 20012, "", R::Pass},       {4, "n1", 10003, nullptr, R::Pass},
-        {1, "n1", 20013, "", R::Pass},       {2, "n1", 20013, "", R::Pass},
-        {3, "n1", 20013, "", R::Pass},       {4, "n1", 20013, "", R::Fail},
-        {0, "n1", 20013, "", R::Fail},       {5, "n1", 20014, "", R::Pass},
-        {2, "n1", 20014, "", R::Fail},       {2, "n1", 20012, "n1", R::Pass},
-        {2, "n1", 20012, "n2", R::Fail},     {4, "", 20014, "n2", R::Fail},
-        {2, "n1", 20015, "", R::BadRadio},   {2, "n1", 0, "n2", R::BadRadio},
+        {4, "n1", 20012, "", R::Pass},     {4, "n1", 10003, nullptr, R::Pass}, {1, "n1", 20013, "", R::Pass},
+        {2, "n1", 20013, "", R::Pass},     {3, "n1", 20013, "", R::Pass},      {4, "n1", 20013, "", R::Fail},
+        {0, "n1", 20013, "", R::Fail},     {5, "n1", 20014, "", R::Pass},      {2, "n1", 20014, "", R::Fail},
+        {2, "n1", 20012, "n1", R::Pass},   {2, "n1", 20012, "n2", R::Fail},    {4, "", 20014, "n2", R::Fail},
+        {2, "n1", 20015, "", R::BadRadio}, {2, "n1", 0, "n2", R::BadRadio},
     };
     for (const Case& c : cases) {
         rum_ruleSummary s = group("g", 2, 1, c.state, 1, c.node, 0);
@@ -116,7 +115,8 @@ using EventLine = Utc;
 
 TEST_F(EventLine, SeverityTimeAndText) {
     const time_t t = 31536000 + 3600 + 62; // Jan  1 01:01:02
-    EXPECT_EQ(GUI_EventLogLine(3, "Console session opened", t), "Info  Jan  1 01:01:02  Console session opened");
+    EXPECT_EQ(GUI_EventLogLine(3, "Console session opened", t),
+              "Info  Jan  1 01:01:02  Console session opened");
     EXPECT_EQ(GUI_EventLogLine(0, "disk gone", t), "FATAL Jan  1 01:01:02  disk gone");
     EXPECT_EQ(GUI_EventLogLine(2, "", t), "WARN  Jan  1 01:01:02  ");
     // TRACE: no time stamp, and the text one column further left.
@@ -134,7 +134,8 @@ TEST_F(EventLogWindow, BufferFilterAndPause) {
     gui_eventLogConsole_c log;
     auto* text = qobject_cast<QPlainTextEdit*>(log.FindField(QStringLiteral("FID_EVENT_TEXT_EVTLOG")));
     ASSERT_NE(text, nullptr);
-    for (int i = 1; i <= 501; i++) log.AddNewEvent(i % 2 ? 3 : 1, ("event " + std::to_string(i)).c_str());
+    for (int i = 1; i <= 501; i++)
+        log.AddNewEvent(i % 2 ? 3 : 1, ("event " + std::to_string(i)).c_str());
     EXPECT_EQ(log.Buffer().LineCount(), 500);
     EXPECT_NE(log.Buffer().Line(0).Text().find("event 501"), std::string::npos); // newest first
     EXPECT_NE(log.Buffer().Line(499).Text().find("event 2\n"), std::string::npos);
@@ -154,7 +155,8 @@ TEST_F(EventLogWindow, BufferFilterAndPause) {
     EXPECT_EQ(log.PauseCounter(), 0);
     log.AddNewEvent(3, "while paused");
     EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("while paused")));
-    for (int i = 0; i < 150; i++) log.TimerNotify();
+    for (int i = 0; i < 150; i++)
+        log.TimerNotify();
     EXPECT_EQ(log.PauseCounter(), 300);
     EXPECT_FALSE(log.Updating());
     log.TimerNotify();
@@ -183,4 +185,6 @@ TEST_F(EventLogWindow, RogueTextsDroppedInDeveloperModeOnly) {
 
 // Leak checking (sanitizer builds): the font configuration caches that the system library keeps
 // for the life of the process are not the console's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -32,10 +32,10 @@ const char* const kUnable = "Unable to start the Management Console.\n\n";
 // without a sites file; the environment variables of both brands are cleared.
 class StartUp : public ::testing::Test {
 public: // the case table's functions reach these
-
     void SetUp() override {
         consoletest::app();
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR", "ZLM_DIR", "ZLM_DOMAIN", "ZLM_CONSOLE_DIR"})
+        for (const char* v :
+             {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR", "ZLM_DIR", "ZLM_DOMAIN", "ZLM_CONSOLE_DIR"})
             unsetenv(v);
         GUI_ResetStartupSettings();
         GUI_ResetConnectState();
@@ -58,7 +58,8 @@ public: // the case table's functions reach these
     bool start(std::vector<std::string> args, int* status = nullptr) {
         args_ = std::move(args);
         argv_.clear();
-        for (auto& a : args_) argv_.push_back(a.data());
+        for (auto& a : args_)
+            argv_.push_back(a.data());
         argv_.push_back(nullptr);
         int st = -1;
         bool ok = GUI_StartUp(int(args_.size()), argv_.data(), &st);
@@ -95,19 +96,33 @@ TEST_F(StartUp, FailuresShowTheirMessageAndEndWithStatusZero) {
         std::vector<std::string> args;
         std::function<std::string(StartUp*)> expected;
     } cases[] = {
-        {"connect without port", [](StartUp*) {}, {"zrconsole", "-connect", "n1,n2", "-domain", "d"},
-         [](StartUp*) { return std::string("The \"-connect\" option requires that \"-port\" option be specified also."); }},
-        {"no domain", [](StartUp*) {}, {"zrconsole"},
+        {"connect without port",
+         [](StartUp*) {},
+         {"zrconsole", "-connect", "n1,n2", "-domain", "d"},
          [](StartUp*) {
-             return std::string(kUnable) + "Either \"-domain <domain>\" command option, or\nZR_DOMAIN environment variable must be set.";
+             return std::string("The \"-connect\" option requires that \"-port\" option be specified also.");
          }},
-        {"no domain, second brand", [](StartUp*) {}, {"/opt/x/bin/zlmconsole"},
+        {"no domain",
+         [](StartUp*) {},
+         {"zrconsole"},
          [](StartUp*) {
-             return std::string(kUnable) + "Either \"-domain <domain>\" command option, or\nZLM_DOMAIN environment variable must be set.";
+             return std::string(kUnable) + "Either \"-domain <domain>\" command option, or\nZR_DOMAIN "
+                                           "environment variable must be set.";
          }},
-        {"no agent directory", [](StartUp*) {}, {"zrconsole", "-d", "d"},
+        {"no domain, second brand",
+         [](StartUp*) {},
+         {"/opt/x/bin/zlmconsole"},
+         [](StartUp*) {
+             return std::string(kUnable) + "Either \"-domain <domain>\" command option, or\nZLM_DOMAIN "
+                                           "environment variable must be set.";
+         }},
+        {"no agent directory",
+         [](StartUp*) {},
+         {"zrconsole", "-d", "d"},
          [](StartUp*) { return std::string(kUnable) + "ZR_DIR environment variable must be defined."; }},
-        {"no sites file", [](StartUp* t) { t->setEnv("ZR_DIR", t->agentDir_); }, {"zrconsole", "-domain", "d"},
+        {"no sites file",
+         [](StartUp* t) { t->setEnv("ZR_DIR", t->agentDir_); },
+         {"zrconsole", "-domain", "d"},
          [](StartUp* t) {
              return std::string(kUnable) + "ZR_DIR sub-directory [" + t->agentDir_ +
                     "config]\ndoes not contain \"sites\" file, or \"sites\" file could not be opened.";
@@ -129,10 +144,15 @@ TEST_F(StartUp, FailuresShowTheirMessageAndEndWithStatusZero) {
          {"zrconsole", "-domain", "d"},
          [](StartUp* t) {
              return std::string(kUnable) + "ZR_CONSOLE_DIR directory [" + t->agentDir_ +
-                    "]\ndoes not contain \"zrconsole.znc\" file, or \"zrconsole.znc\"\nfile could not be opened.";
+                    "]\ndoes not contain \"zrconsole.znc\" file, or \"zrconsole.znc\"\nfile could not be "
+                    "opened.";
          }},
-        {"port not a number", [](StartUp*) {}, {"zrconsole", "-port", "71x0", "-domain", "d"},
-         [](StartUp*) { return std::string(kUnable) + "The \"-port\" option requires a port number from 1 to 65535."; }},
+        {"port not a number",
+         [](StartUp*) {},
+         {"zrconsole", "-port", "71x0", "-domain", "d"},
+         [](StartUp*) {
+             return std::string(kUnable) + "The \"-port\" option requires a port number from 1 to 65535.";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +181,8 @@ TEST_F(StartUp, NoAgentAnsweringEndsStartUp) {
     EXPECT_EQ(status, 0);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].text.toStdString(),
-              "Could not find any active Primary Agents for\ndomain \"d\".  (Using port " + std::to_string(port) + ").");
+              "Could not find any active Primary Agents for\ndomain \"d\".  (Using port " +
+                  std::to_string(port) + ").");
     EXPECT_EQ(gui_splashBox_c::Instance(), nullptr);
 }
 
@@ -169,7 +190,8 @@ TEST_F(StartUp, VersionOptionsPrintAndEnd) {
     struct Case {
         const char* option;
         const char* printed;
-    } cases[] = {{"-version", "Veltra Management Console, Release Version 4.7\n"}, {"-znc_version", "znc version = 133\n"}};
+    } cases[] = {{"-version", "Veltra Management Console, Release Version 4.7\n"},
+                 {"-znc_version", "znc version = 133\n"}};
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
         int status = -1;
@@ -187,7 +209,8 @@ TEST_F(StartUp, NoAgentReachesTheEventLoopAndExitIsConfirmed) {
     ASSERT_NE(mainConsoleP, nullptr);
     ASSERT_NE(gui_event_log_windowP, nullptr);
     EXPECT_TRUE(mainConsoleP->IsShown());
-    EXPECT_EQ(mainConsoleP->Title(), QStringLiteral("Veltra Cluster Enterprise Console  Version 4.7    Domain: lab"));
+    EXPECT_EQ(mainConsoleP->Title(),
+              QStringLiteral("Veltra Cluster Enterprise Console  Version 4.7    Domain: lab"));
     EXPECT_EQ(gui_event_log_windowP->Buffer().LineCount(), 1); // "Console session opened"
     EXPECT_EQ(UPM_isProxyConnected(), false);
     EXPECT_TRUE(mainConsoleP->FieldText(QStringLiteral("FID_ERRLINE_RGCONSOLE")).isEmpty());
@@ -223,7 +246,8 @@ TEST_F(StartUp, ChangeDomainMenuAndSwitch) {
     auto* menu = qobject_cast<QMenu*>(mainConsoleP->FindField(QStringLiteral("MENUHDR_CHANGE_MCONSOLE")));
     ASSERT_NE(menu, nullptr);
     QStringList items;
-    for (QAction* a : menu->actions()) items << a->text();
+    for (QAction* a : menu->actions())
+        items << a->text();
     EXPECT_EQ(items, (QStringList{QStringLiteral("lab"), QStringLiteral("other")}));
     EXPECT_FALSE(menu->actions()[0]->isEnabled()); // the current domain is shown, not chosen
 
@@ -248,7 +272,8 @@ TEST_F(StartUp, ChangeDomainMenuAndSwitch) {
     EXPECT_STREQ(DomainName, "other");
     EXPECT_STREQ(getenv("ZR_DOMAIN"), "other");
     items.clear();
-    for (QAction* a : menu->actions()) items << a->text();
+    for (QAction* a : menu->actions())
+        items << a->text();
     EXPECT_EQ(items, (QStringList{QStringLiteral("other"), QStringLiteral("lab")}));
 }
 
@@ -256,12 +281,14 @@ TEST_F(StartUp, ResourceFileOfAnotherVersionEndsWithStatusOne) {
     // The second brand opens "<console dir>Ostrand.znc" after the main file; this one holds a main
     // window of version 132.
     setEnv("ZLM_CONSOLE_DIR", consoleDir_);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZR_TEST_OLDER_BUNDLE), QString::fromStdString(consoleDir_ + "Ostrand.znc")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZR_TEST_OLDER_BUNDLE),
+                            QString::fromStdString(consoleDir_ + "Ostrand.znc")));
     int status = -1;
     EXPECT_FALSE(start({"zlmconsole", "-no_agent", "-domain", "lab"}, &status));
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(onlyMessage(), "Unable to start the Management Console.\n\nDAT file \" " + consoleDir_ +
-                                 "zrconsole.znc \"\nis wrong version. Expected version 133 \nbut found version 132 ");
+    EXPECT_EQ(onlyMessage(),
+              "Unable to start the Management Console.\n\nDAT file \" " + consoleDir_ +
+                  "zrconsole.znc \"\nis wrong version. Expected version 133 \nbut found version 132 ");
 }
 
 TEST_F(StartUp, DeveloperModeExitsWithoutConfirmation) {
@@ -281,7 +308,8 @@ TEST_F(StartUp, SecondBrandByProgramName) {
     EXPECT_EQ(company_type, 1);
     EXPECT_STREQ(product_name, "Tessaly Cluster Management");
     EXPECT_STREQ(splash_bitmap_name, "brand_signature_horiz_blk");
-    EXPECT_EQ(mainConsoleP->Title(), QStringLiteral("Tessaly Cluster Management Console  Version 4.7    Domain: lab"));
+    EXPECT_EQ(mainConsoleP->Title(),
+              QStringLiteral("Tessaly Cluster Management Console  Version 4.7    Domain: lab"));
 }
 
 TEST_F(StartUp, TraceGoesToTheTraceFileOnlyWithTrace) {
@@ -309,12 +337,14 @@ TEST_F(StartUp, TraceGoesToTheTraceFileOnlyWithTrace) {
 TEST(CommandLine, OptionsMatchExactlyAndValuesNeedAFollowingArgument) {
     std::vector<std::string> a = {"zrconsole", "-trace", "-port", "7100", "-noRules"};
     std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
+    for (auto& s : a)
+        argv.push_back(s.data());
     const int argc = int(argv.size());
     EXPECT_TRUE(GUI_SYSDEP_ParseCmdArgsForOption(argc, argv.data(), "-trace"));
     EXPECT_FALSE(GUI_SYSDEP_ParseCmdArgsForOption(argc, argv.data(), "-Trace"));
     EXPECT_FALSE(GUI_SYSDEP_ParseCmdArgsForOption(argc, argv.data(), "-tra"));
-    EXPECT_FALSE(GUI_SYSDEP_ParseCmdArgsForOption(argc, argv.data(), "zrconsole")); // the program is not an option
+    EXPECT_FALSE(
+        GUI_SYSDEP_ParseCmdArgsForOption(argc, argv.data(), "zrconsole")); // the program is not an option
     EXPECT_EQ(GUI_SYSDEP_ParseCmdArgsForOptionNValue("-port", argc, argv.data()), "7100");
     EXPECT_EQ(GUI_SYSDEP_ParseCmdArgsForOptionNValue("-noRules", argc, argv.data()), ""); // last: absent
     EXPECT_EQ(GUI_SYSDEP_ParseCmdArgsForOptionNValue("-domain", argc, argv.data()), "");
@@ -341,7 +371,9 @@ TEST(Branding, ProgramNameSelectsTheBrand) {
 TEST(FontsFile, CellSizeAndFontLines) {
     consoletest::app();
     tk_Fonts::Reset();
-    EXPECT_EQ(GUI_ApplyFontsFileText("12\n30\n3 courier 20 1 0\n\nnot a font line\n4 helvetica 9 0 1\n12 x 5 0 0\n"), 2);
+    EXPECT_EQ(GUI_ApplyFontsFileText(
+                  "12\n30\n3 courier 20 1 0\n\nnot a font line\n4 helvetica 9 0 1\n12 x 5 0 0\n"),
+              2);
     EXPECT_EQ(GUI_ConvertX_CellToPixel(2), 24);
     EXPECT_EQ(GUI_ConvertY_CellToPixel(2), 60);
     EXPECT_EQ(GUI_ConvertX_MiniCellToPixel(15), 18);
