@@ -630,7 +630,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     tk_HelpSetRoot(QString::fromLocal8Bit(setup_ZR_CONSOLE_DIR) + QStringLiteral("help"));
     GUI_StartupTrace("TRACE: ZafWindowObject::defaultStorage /*Use zafObjectPersistence*/ set successfully "
                      "from DAT file\n");
-    QCoreApplication::setApplicationName(
+    QGuiApplication::setApplicationDisplayName(
         QStringLiteral("Management Console %1").arg(QLatin1String(GUI_VERSION_TEXT)));
     if (has("-check_wm")) GUI_SYSDEP_CheckWinMgr();
 
