@@ -62,7 +62,7 @@ bool Sim::start(QString* why) {
     if (!saveNow(why)) return false;
     if (!opt.sitesPath.isEmpty()) {
         QSaveFile f(opt.sitesPath);
-        QByteArray text = sitesFileText(model, opt.addrPrefix).toUtf8();
+        QByteArray text = sitesFileText(model, opt.addrPrefix, port_).toUtf8();
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
             if (why) *why = QStringLiteral("cannot write the sites file %1: %2").arg(opt.sitesPath, f.errorString());
             return false;

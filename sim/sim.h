@@ -136,7 +136,7 @@ private:
 };
 
 // The sites file of the domain: every node at its loopback address, and the agent port.
-QString sitesFileText(const Model& m, const QString& prefix);
+QString sitesFileText(const Model& m, const QString& prefix, int port);
 
 // Registration of each manager's handlers (one unit per manager).
 void registerUpmHandlers(Sim& s);

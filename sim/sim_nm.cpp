@@ -96,7 +96,7 @@ static int primaries(const Model& m, bool runningOnly) {
     return n;
 }
 
-QString sitesFileText(const Model& m, const QString& prefix) {
+QString sitesFileText(const Model& m, const QString& prefix, int port) {
     QString t = QStringLiteral("KORVEL_SITES_TID %1\n").arg(1, 8, 10, QLatin1Char('0'));
     int i = 0;
     for (const QString& n : m.nodeNames()) {
@@ -105,7 +105,7 @@ QString sitesFileText(const Model& m, const QString& prefix) {
         QString addr = prefix + QString::number(i);
         t += QStringLiteral("+ %1:%2,%3,%3 %4 %5\n").arg(i).arg(o->i("type")).arg(0).arg(n, addr);
     }
-    t += QStringLiteral("#ZR_Agent_Port=%1\n").arg(m.port);
+    t += QStringLiteral("#ZR_Agent_Port=%1\n").arg(port);
     return t;
 }
 
@@ -316,7 +316,7 @@ void registerNmHandlers(Sim& s) {
     s.on(NM_COMPONENT, NM_REQ_QUERY_REGISTRY_STRING, registry(false, false));
     s.on(NM_COMPONENT, NM_REQ_SET_REGISTRY_DWORD, registry(true, true));
     s.on(NM_COMPONENT, NM_REQ_SET_REGISTRY_STRING, registry(true, false));
-    s.on(NM_COMPONENT, NM_REQ_GET_SITES_FILE, [](Req& r) { r.putStr(sitesFileText(r.sim.model, r.sim.opt.addrPrefix).toUtf8()); });
+    s.on(NM_COMPONENT, NM_REQ_GET_SITES_FILE, [](Req& r) { r.putStr(sitesFileText(r.sim.model, r.sim.opt.addrPrefix, r.sim.port()).toUtf8()); });
 
     // ---- failure detection manager
     s.on(FDM_COMPONENT, FDM_REQ_DEFINE_NODE_ADDRS, [](Req& r) {

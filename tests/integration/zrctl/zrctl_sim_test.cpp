@@ -126,7 +126,8 @@ protected:
         port = freePort();
         ctlPort = freePort();
         sim = spawn({ZRSIMD_BIN, "--state", dir + "/state.json", "--scenario", scen, "--port", std::to_string(port),
-                     "--step-ms", "40", "--ctl", std::to_string(ctlPort), "--any-user"},
+                     "--step-ms", "40", "--ctl", std::to_string(ctlPort), "--any-user", "--sites",
+                     dir + "/sim-sites"},
                     dir + "/sim.log");
         for (int i = 0; i < 100 && !canConnect(port); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!canConnect(port)) setupError = "zrsimd is not listening: " + readFile(dir + "/sim.log");
@@ -395,6 +396,10 @@ TEST_F(ZrctlSim, SitesFileGivesTheProxies) {
     CtlRun r = zrctl({"nodes"}, false, {"ZR_DIR=" + zrDir});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("NAME", 0), 0u);
+
+    // The sites file the simulator wrote names the port it listens on, not the scenario's.
+    EXPECT_NE(readFile(dir + "/sim-sites").find("#ZR_Agent_Port=" + std::to_string(port) + "\n"), std::string::npos)
+        << readFile(dir + "/sim-sites");
 }
 
 TEST_F(ZrctlSim, ReadinessWaitSaysWhatTheAgentWaitsFor) {
