@@ -12,7 +12,8 @@ function(zr_add_subdirs dir)
   endforeach()
 endfunction()
 
-# zr_unit_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value ...])
+# zr_unit_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value])
+# (one ENVIRONMENT entry: the test discovery splits a list of them)
 # A GoogleTest executable whose cases are registered with CTest one by one. The cases of one
 # executable share a working directory (and often a port or a log file), so they never run at the
 # same time; different executables do.
