@@ -511,6 +511,7 @@ void gui_rgConsole_c::ChangeDomain(const QString& domain) {
     }
     const QByteArray d = domain.toUtf8();
     snprintf(DomainName, sizeof DomainName, "%s", d.constData());
+    GUI_ZEM_SetDomainName(DomainName);
     setenv("ZR_DOMAIN", DomainName, 1);
     zemError err;
     if (UPM_init(DomainName, "zrconsole", &err) != 0) {

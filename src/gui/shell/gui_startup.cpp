@@ -26,6 +26,7 @@
 #include "gui_uiconv_bitmap.h"
 #include "gui_uiconv_error.h"
 #include "gui_zem_conven.h"
+#include "gui_zem_lists.h"
 #include "apm.h"
 #include "cam.h"
 #include "dm.h"
@@ -563,6 +564,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     }
     exportVar("ZR_DOMAIN", domain);
     copyText(DomainName, sizeof DomainName, domain.c_str());
+    GUI_ZEM_SetDomainName(DomainName);
     GUI_StartupTrace("   Domain:         %s\n", DomainName);
 
     // 8. Agent directory and sites file.
@@ -729,6 +731,7 @@ bool startupSteps(int argc, char** argv, int* status) {
         gui_displayScreenSize = 0;
     else
         gui_displayScreenSize = GUI_SYSDEP_DisplayScreenType();
+    GUI_ZEM_SetDisplayScreenSize(gui_displayScreenSize);
     gui_event_log_windowP = new gui_eventLogConsole_c();
     GUI_AsyncEntry_SetEventLog(toEventLog);
     gui_event_log_windowP->AddNewEvent(3, "Console session opened");
