@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -517,22 +518,19 @@ int rc_SetSitesTid(FILE* file, int number, zemError* err) {
     return 0;
 }
 
-int rc_AddSite(const rc_siteInfo* site, char* msg, size_t msgSize) {
-    putMsg(msg, msgSize, "%s", "");
-    if (!site || !validToken(site->nodeName, RC_SITES_NODELEN) ||
-        !validToken(site->nodeAddr, sizeof site->nodeAddr - 1)) {
-        putMsg(msg, msgSize, "%s", "Invalid site: node name or address missing or malformed");
-        return 1;
-    }
+// Opens the sites file for a writer: locked, open for update, its transaction number advanced, and
+// positioned at the start. On failure returns non-zero with the reason in msg; the lock, when it was
+// taken, is released by the caller's optional going out of scope.
+static int openForUpdate(char* fileName, size_t nameSize, std::optional<SitesLock>& lock, FILE** out, char* msg,
+                  size_t msgSize) {
     zemError err;
     zem_clearError(&err);
-    char fileName[PATH_MAX];
-    if (rc_GetSitesFileName(fileName, sizeof fileName, &err))
+    if (rc_GetSitesFileName(fileName, nameSize, &err))
         return writerFailure(msg, msgSize, "Could not open sites file: %s", "(ZR_DIR or ZR_DOMAIN unset)", 0);
     if (access(fileName, F_OK) != 0)
         return writerFailure(msg, msgSize, "Could not open sites file: %s", fileName, errno);
-    SitesLock lock(fileName);
-    if (!lock.held()) return writerFailure(msg, msgSize, "Could not lock sites file: %s", fileName, 0);
+    lock.emplace(fileName);
+    if (!lock->held()) return writerFailure(msg, msgSize, "Could not lock sites file: %s", fileName, 0);
 
     FILE* f = openRetry(fileName, "r+");
     if (!f) return writerFailure(msg, msgSize, "Could not open sites file: %s", fileName, errno);
@@ -542,6 +540,21 @@ int rc_AddSite(const rc_siteInfo* site, char* msg, size_t msgSize) {
         return writerFailure(msg, msgSize, "Could not update sites file tid: %s", fileName, e);
     }
     fseek(f, 0, SEEK_SET);
+    *out = f;
+    return 0;
+}
+
+int rc_AddSite(const rc_siteInfo* site, char* msg, size_t msgSize) {
+    putMsg(msg, msgSize, "%s", "");
+    if (!site || !validToken(site->nodeName, RC_SITES_NODELEN) ||
+        !validToken(site->nodeAddr, sizeof site->nodeAddr - 1)) {
+        putMsg(msg, msgSize, "%s", "Invalid site: node name or address missing or malformed");
+        return 1;
+    }
+    char fileName[PATH_MAX];
+    std::optional<SitesLock> lock;
+    FILE* f = nullptr;
+    if (int rc = openForUpdate(fileName, sizeof fileName, lock, &f, msg, msgSize)) return rc;
     std::string line;
     bool found = false;
     bool lastNewline = true, nl = true;
@@ -577,24 +590,10 @@ int rc_DemoteSite(const char* nodeName, char* msg, size_t msgSize) {
         putMsg(msg, msgSize, "%s", "Invalid site: node name missing");
         return 1;
     }
-    zemError err;
-    zem_clearError(&err);
     char fileName[PATH_MAX];
-    if (rc_GetSitesFileName(fileName, sizeof fileName, &err))
-        return writerFailure(msg, msgSize, "Could not open sites file: %s", "(ZR_DIR or ZR_DOMAIN unset)", 0);
-    if (access(fileName, F_OK) != 0)
-        return writerFailure(msg, msgSize, "Could not open sites file: %s", fileName, errno);
-    SitesLock lock(fileName);
-    if (!lock.held()) return writerFailure(msg, msgSize, "Could not lock sites file: %s", fileName, 0);
-
-    FILE* f = openRetry(fileName, "r+");
-    if (!f) return writerFailure(msg, msgSize, "Could not open sites file: %s", fileName, errno);
-    if (rc_SetSitesTid(f, 0, &err)) {
-        int e = errno;
-        fclose(f);
-        return writerFailure(msg, msgSize, "Could not update sites file tid: %s", fileName, e);
-    }
-    fseek(f, 0, SEEK_SET);
+    std::optional<SitesLock> lock;
+    FILE* f = nullptr;
+    if (int rc = openForUpdate(fileName, sizeof fileName, lock, &f, msg, msgSize)) return rc;
     std::string line;
     readLine(f, line);
     int rc = 0;
