@@ -292,17 +292,16 @@ void gui_rgConsole_c::DomainRuleList_Changed_CB() {
 
 void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (!s || !GUI_RGIsGroup(*s)) return;
-    auto* row =
-        static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(UIConv_RecordKey(*s)));
+    const QString key = UIConv_RecordKey(*s);
+    auto* row = static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(key));
     GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radioValue_, nodeFilter_.constData());
     if (r == GUI_RGFilterResult::BadRadio) {
         UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
         r = GUI_RGFilterResult::Fail;
     }
     if (row && r == GUI_RGFilterResult::Pass) {
-        row->SetText(QString::fromStdString(GUI_RGRowText(*s)));
-        row->SetBitmap(GUI_RGRowBitmap(*s));
-        row->SetRecord(*s);
+        row->SetTextAndBitmap(QString::fromStdString(GUI_RGRowText(*s)), GUI_RGRowBitmap(*s));
+        row->SetRecord(*s, key);
     } else if (row) {
         list_->Remove(row);
     } else if (r == GUI_RGFilterResult::Pass) {

@@ -39,6 +39,27 @@ void tk_ListRow::SetBitmap(const QString& name) {
     if (list_) list_->RowChanged(this);
 }
 
+void tk_ListRow::SetBitmap(const QString& name, const QIcon& icon) {
+    if (name == bitmapName_) return;
+    bitmapName_ = name;
+    bitmap_ = name.isEmpty() ? QIcon() : icon;
+    if (list_) list_->RowChanged(this);
+}
+
+void tk_ListRow::SetTextAndBitmap(const QString& text, const QString& bitmapName, const QIcon& icon) {
+    bool changed = false;
+    if (text != text_) {
+        text_ = text;
+        changed = true;
+    }
+    if (bitmapName != bitmapName_) {
+        bitmapName_ = bitmapName;
+        bitmap_ = bitmapName.isEmpty() ? QIcon() : icon;
+        changed = true;
+    }
+    if (changed && list_) list_->RowChanged(this);
+}
+
 void tk_ListRow::SetFontSlot(int slot) {
     if (slot == fontSlot_) return;
     fontSlot_ = slot;
@@ -110,12 +131,18 @@ int tk_VtList::SortedPlace(const tk_ListRow& row) const {
     return int(it - rows_.begin());
 }
 
+namespace {
+size_t keyHash(const QString& key) {
+    return qHash(key, size_t(0));
+}
+} // namespace
+
 void tk_VtList::Index(tk_ListRow* row) {
-    byKey_.insert(row->key_, row);
+    byKey_.insert(keyHash(row->key_), row);
 }
 
 void tk_VtList::Unindex(tk_ListRow* row) {
-    byKey_.remove(row->key_, row);
+    byKey_.remove(keyHash(row->key_), row);
 }
 
 tk_ListRow* tk_VtList::Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* before) {
@@ -204,11 +231,20 @@ void tk_VtList::EndRebuild() {
 }
 
 tk_ListRow* tk_VtList::FindByKey(const QString& key) const {
+    const auto [first, end] = byKey_.equal_range(keyHash(key));
     tk_ListRow* best = nullptr;
-    int bestPos = 0;
-    for (auto it = byKey_.constFind(key); it != byKey_.constEnd() && it.key() == key; ++it) {
-        const int p = IndexOf(it.value());
-        if (!best || p < bestPos) best = it.value(), bestPos = p;
+    int bestPos = -1;
+    for (auto it = first; it != end; ++it) {
+        tk_ListRow* r = it.value();
+        if (r->key_ != key) continue; // another key of the same hash
+        if (!best) {
+            best = r;
+            continue;
+        }
+        // Several rows of this key: the first in list order.
+        if (bestPos < 0) bestPos = IndexOf(best);
+        const int p = IndexOf(r);
+        if (p < bestPos) best = r, bestPos = p;
     }
     return best;
 }

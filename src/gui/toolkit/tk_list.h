@@ -38,6 +38,11 @@ public:
     void SetText(const QString& text);
     void SetKey(const QString& key);
     void SetBitmap(const QString& name); // a named bitmap of the bundle; empty: none
+    // The same with the icon already at hand (no lookup by name); a null icon for an empty name.
+    void SetBitmap(const QString& name, const QIcon& icon);
+    // Text and bitmap together: one redisplay (and one re-sort) when either changed, none when
+    // neither did.
+    void SetTextAndBitmap(const QString& text, const QString& bitmapName, const QIcon& icon);
     void SetFontSlot(int slot);          // tk_Fonts slot; -1: the view's font
     void SetCodes(int selectCode, int doubleClickCode);
 
@@ -114,7 +119,9 @@ private:
     Compare cmp_;
     std::vector<tk_ListRow*> rows_; // owned; plain pointers so insertion is one memmove
     mutable int validUpTo_ = 0;     // rows_[i]->pos_ == i for every i < validUpTo_
-    QMultiHash<QString, tk_ListRow*> byKey_;
+    // Rows by the hash of their key: probing compares integers, and only the rows of that hash
+    // have their key compared.
+    QMultiHash<size_t, tk_ListRow*> byKey_;
     tk_ListRow* selected_ = nullptr;
     bool rebuilding_ = false;
     bool syncing_ = false; // selection set by code: the view's change is not the user's

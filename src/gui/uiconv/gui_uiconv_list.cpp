@@ -34,7 +34,24 @@ void UIConv_dynVtList_Button_c::SetBitmap(const UIConv_StaticBitmap_c* bitmap) {
         return;
     }
     bitmap_ = bitmap;
-    tk_ListRow::SetBitmap(bitmap->Loaded() ? bitmap->ResourceName() : QString());
+    // The static bitmap holds its icon already: no lookup by name.
+    if (bitmap->Loaded())
+        tk_ListRow::SetBitmap(bitmap->ResourceName(), bitmap->Icon());
+    else
+        tk_ListRow::SetBitmap(QString(), QIcon());
+}
+
+void UIConv_dynVtList_Button_c::SetTextAndBitmap(const QString& text, const UIConv_StaticBitmap_c* bitmap) {
+    if (!bitmap || !bitmap->InitDone()) {
+        UICONV_INTERNAL_ERROR("UIConv_StaticBitmap_InitAll not done for new_bitmapP");
+        SetText(text);
+        return;
+    }
+    bitmap_ = bitmap;
+    if (bitmap->Loaded())
+        tk_ListRow::SetTextAndBitmap(text, bitmap->ResourceName(), bitmap->Icon());
+    else
+        tk_ListRow::SetTextAndBitmap(text, QString(), QIcon());
 }
 
 void UIConv_dynVtList_Button_c::SetFontIndex(int fontIndex) {

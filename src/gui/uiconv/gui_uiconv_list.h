@@ -22,6 +22,8 @@ public:
     // Shows a loaded static bitmap; one that InitAll has not reached is an internal error
     // ("UIConv_StaticBitmap_InitAll not done for new_bitmapP") and the bitmap stays as it was.
     void SetBitmap(const UIConv_StaticBitmap_c* bitmap);
+    // Text and bitmap with one redisplay, none when neither changed; the bitmap as SetBitmap.
+    void SetTextAndBitmap(const QString& text, const UIConv_StaticBitmap_c* bitmap);
     const UIConv_StaticBitmap_c* GetBitmap() const { return bitmap_; }
     // 0..5; -1 means 3. Another value is an internal error and the font stays.
     void SetFontIndex(int fontIndex);

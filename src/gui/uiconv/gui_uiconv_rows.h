@@ -150,6 +150,11 @@ public:
         record_ = record;
         SetKey(UIConv_RecordKey(record_));
     }
+    // The same with the record's key already at hand (UIConv_RecordKey(record)).
+    void SetRecord(const R& record, const QString& key) {
+        record_ = record;
+        SetKey(key);
+    }
 
 private:
     R record_;
