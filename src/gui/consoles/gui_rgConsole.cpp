@@ -302,7 +302,10 @@ void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (row && r == GUI_RGFilterResult::Pass) {
         row->SetTextAndBitmap(QString::fromStdString(GUI_RGRowText(*s)), GUI_RGRowBitmap(*s));
         row->SetRecord(*s, key);
-    } else if (row) {
+        // The row redisplays itself when its text or bitmap changed: no repaint of the whole list.
+        return;
+    }
+    if (row) {
         list_->Remove(row);
     } else if (r == GUI_RGFilterResult::Pass) {
         list_->AddDynButton(std::make_unique<dynVtList_Button_WithRuleSummary_c>(

@@ -138,11 +138,24 @@ size_t keyHash(const QString& key) {
 } // namespace
 
 void tk_VtList::Index(tk_ListRow* row) {
-    byKey_.insert(keyHash(row->key_), row);
+    tk_ListRow*& head = byKey_[keyHash(row->key_)];
+    row->sameHashPrev_ = nullptr;
+    row->sameHashNext_ = head;
+    if (head) head->sameHashPrev_ = row;
+    head = row;
 }
 
 void tk_VtList::Unindex(tk_ListRow* row) {
-    byKey_.remove(keyHash(row->key_), row);
+    tk_ListRow* next = row->sameHashNext_;
+    if (row->sameHashPrev_) {
+        row->sameHashPrev_->sameHashNext_ = next;
+    } else if (next) {
+        byKey_[keyHash(row->key_)] = next;
+    } else {
+        byKey_.remove(keyHash(row->key_));
+    }
+    if (next) next->sameHashPrev_ = row->sameHashPrev_;
+    row->sameHashPrev_ = row->sameHashNext_ = nullptr;
 }
 
 tk_ListRow* tk_VtList::Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* before) {
@@ -231,11 +244,9 @@ void tk_VtList::EndRebuild() {
 }
 
 tk_ListRow* tk_VtList::FindByKey(const QString& key) const {
-    const auto [first, end] = byKey_.equal_range(keyHash(key));
     tk_ListRow* best = nullptr;
     int bestPos = -1;
-    for (auto it = first; it != end; ++it) {
-        tk_ListRow* r = it.value();
+    for (tk_ListRow* r = byKey_.value(keyHash(key)); r; r = r->sameHashNext_) {
         if (r->key_ != key) continue; // another key of the same hash
         if (!best) {
             best = r;

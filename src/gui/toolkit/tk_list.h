@@ -54,6 +54,9 @@ private:
     int selectCode_ = 0, doubleClickCode_ = 0;
     tk_VtList* list_ = nullptr;
     int pos_ = -1;
+    // The rows of the list's index with the same key hash, a chain so that leaving it is O(1).
+    tk_ListRow* sameHashPrev_ = nullptr;
+    tk_ListRow* sameHashNext_ = nullptr;
 };
 
 class tk_VtList : public QAbstractListModel {
@@ -119,9 +122,9 @@ private:
     Compare cmp_;
     std::vector<tk_ListRow*> rows_; // owned; plain pointers so insertion is one memmove
     mutable int validUpTo_ = 0;     // rows_[i]->pos_ == i for every i < validUpTo_
-    // Rows by the hash of their key: probing compares integers, and only the rows of that hash
-    // have their key compared.
-    QMultiHash<size_t, tk_ListRow*> byKey_;
+    // Rows by the hash of their key, each entry the head of a chain through the rows' sameHash links:
+    // probing compares integers, and only the rows of that hash have their key compared.
+    QHash<size_t, tk_ListRow*> byKey_;
     tk_ListRow* selected_ = nullptr;
     bool rebuilding_ = false;
     bool syncing_ = false; // selection set by code: the view's change is not the user's
