@@ -239,3 +239,48 @@ TEST_F(ToolkitTest, RowOfAnotherListIsRefusedAndKept) {
 }
 
 } // namespace
+
+namespace {
+
+// Text and bitmap set together: one change signal when something changed, none otherwise.
+TEST_F(ToolkitTest, TextAndBitmapSetTogetherSignalOnce) {
+    tk_VtList list(nullptr, nullptr);
+    list.SetCompare(ByKey);
+    tk_ListRow* row = list.Add(Row("a", "old"));
+    int changes = 0;
+    QObject::connect(&list, &QAbstractItemModel::dataChanged, [&] { changes++; });
+    const QIcon icon;
+    row->SetTextAndBitmap("new", "LIST_BUTTON_RUNNING", icon);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(row->Text(), QString("new"));
+    EXPECT_EQ(row->BitmapName(), QString("LIST_BUTTON_RUNNING"));
+    row->SetTextAndBitmap("new", "LIST_BUTTON_RUNNING", icon);
+    EXPECT_EQ(changes, 1);
+    row->SetTextAndBitmap("new", "LIST_BUTTON_STOPPED", icon);
+    EXPECT_EQ(changes, 2);
+}
+
+// Many rows with one key: removing any of them keeps the index right, and lookup by key always
+// returns the first in list order.
+TEST_F(ToolkitTest, SameKeyRowsLeaveTheIndexInAnyOrder) {
+    tk_VtList list(nullptr, nullptr);
+    std::vector<tk_ListRow*> rows;
+    for (int i = 0; i < 50; i++) rows.push_back(list.Add(Row("same", QString("r%1").arg(i))));
+    list.Add(Row("other"));
+    EXPECT_EQ(list.FindByKey("same"), rows[0]);
+    EXPECT_TRUE(list.Remove(rows[0]));
+    EXPECT_EQ(list.FindByKey("same"), rows[1]);
+    EXPECT_TRUE(list.Remove(rows[25]));
+    EXPECT_TRUE(list.Remove(rows[49]));
+    EXPECT_EQ(list.FindByKey("same"), rows[1]);
+    for (int i = 1; i < 49; i++) {
+        if (i != 25) {
+            EXPECT_TRUE(list.Remove(rows[size_t(i)]));
+        }
+    }
+    EXPECT_EQ(list.FindByKey("same"), nullptr);
+    ASSERT_NE(list.FindByKey("other"), nullptr);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+} // namespace
