@@ -75,6 +75,24 @@ static bool objectExists(Req& r, int kind, const QString& key) {
     return false;
 }
 
+// Creates a sensor or an actuator of a process class from its request (identifier, definition).
+template <class Id, class Def>
+void createClassMember(Req& r, const QString& kind) {
+    auto id = r.get<Id>();
+    auto def = r.get<Def>();
+    if (r.bad() || !r.mayChange()) return;
+    QString key = Model::key2(nameOf(id.procClass), qs(id.name));
+    if (r.sim.model.has(kind, key)) return samFail(r, 5000);
+    if (!r.sim.model.has(QStringLiteral("classes"), nameOf(id.procClass))) return dbFail(r, 10008);
+    Obj o;
+    o.set("class", nameOf(id.procClass));
+    o.set("name", qs(id.name));
+    o.set("desc", qs(def.description));
+    o.wire = wireOf(def);
+    r.sim.model.put(kind, o);
+    r.sim.changed(true);
+}
+
 void registerSamHandlers(Sim& s) {
     // ---- triggers
     auto monitorDef = [](bool create) {
@@ -244,36 +262,10 @@ void registerSamHandlers(Sim& s) {
         setText(d.description, o->str("desc"));
         r.put(d);
     });
-    s.on(SAM_COMPONENT, SAM_REQ_CREATE_SENSOR, [](Req& r) {
-        auto id = r.get<sam_sensorID>();
-        auto def = r.get<sam_sensorDef>();
-        if (r.bad() || !r.mayChange()) return;
-        QString key = Model::key2(nameOf(id.procClass), qs(id.name));
-        if (r.sim.model.has(kSensors, key)) return samFail(r, 5000);
-        if (!r.sim.model.has(QStringLiteral("classes"), nameOf(id.procClass))) return dbFail(r, 10008);
-        Obj o;
-        o.set("class", nameOf(id.procClass));
-        o.set("name", qs(id.name));
-        o.set("desc", qs(def.description));
-        o.wire = wireOf(def);
-        r.sim.model.put(kSensors, o);
-        r.sim.changed(true);
-    });
-    s.on(SAM_COMPONENT, SAM_REQ_CREATE_ACTUATOR, [](Req& r) {
-        auto id = r.get<sam_actuatorID>();
-        auto def = r.get<sam_actuatorDef>();
-        if (r.bad() || !r.mayChange()) return;
-        QString key = Model::key2(nameOf(id.procClass), qs(id.name));
-        if (r.sim.model.has(kActs, key)) return samFail(r, 5000);
-        if (!r.sim.model.has(QStringLiteral("classes"), nameOf(id.procClass))) return dbFail(r, 10008);
-        Obj o;
-        o.set("class", nameOf(id.procClass));
-        o.set("name", qs(id.name));
-        o.set("desc", qs(def.description));
-        o.wire = wireOf(def);
-        r.sim.model.put(kActs, o);
-        r.sim.changed(true);
-    });
+    s.on(SAM_COMPONENT, SAM_REQ_CREATE_SENSOR,
+         [](Req& r) { createClassMember<sam_sensorID, sam_sensorDef>(r, kSensors); });
+    s.on(SAM_COMPONENT, SAM_REQ_CREATE_ACTUATOR,
+         [](Req& r) { createClassMember<sam_actuatorID, sam_actuatorDef>(r, kActs); });
     s.on(SAM_COMPONENT, SAM_REQ_DELETE_SENSOR, [](Req& r) {
         auto id = r.get<sam_sensorID>();
         if (r.bad() || !r.mayChange()) return;
