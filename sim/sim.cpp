@@ -1,3 +1,4 @@
+#include "apm_records.h"
 #include "sim.h"
 
 #include <QDateTime>
@@ -53,6 +54,14 @@ bool Sim::start(QString* why) {
     }
     if (!expandPlans(model, why)) return false;
     if (model.historyDays > 0) synthesiseHistory(model, model.historyDays, now());
+    // Processes a scenario lists as active get a process id and, as their start time, the domain's.
+    int pid = 1200;
+    for (auto& [k, p] : model.kind(QStringLiteral("procs"))) {
+        const int st = p.i("state", APM_PROC_STOPPED);
+        if (st == APM_PROC_STOPPED || p.f.contains(QStringLiteral("pid"))) continue;
+        p.set("pid", pid += 13);
+        p.set("started", double(model.createdAt));
+    }
     port_ = opt.port ? opt.port : model.port;
     if (port_ <= 0 || port_ > 65535) {
         if (why) *why = QStringLiteral("no valid port (give --port or \"port\" in the scenario)");

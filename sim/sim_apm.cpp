@@ -24,7 +24,8 @@ static apm_procSummary summaryOf(const Obj& p) {
     setText(s.description, p.str("desc"));
     s.state = p.i("state", APM_PROC_STOPPED);
     setText(s.node.name, p.str("node"));
-    s.value1 = 0;
+    s.value1 = p.i("pid", 0);                   // process id while it runs
+    s.value2 = int32_t(p.f.value(QStringLiteral("started")).toDouble(0)); // start time, 0: never
     s.config.proc = s.proc;
     setText(s.config.configName, p.str("config"));
     s.procType = p.i("type", APM_TYPE_PROCESS);

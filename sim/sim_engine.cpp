@@ -85,6 +85,13 @@ struct Engine {
         for (const auto& [f, v] : fields) o->set(f, v);
         s.notify(kind, key);
     }
+    // A process starting on a node: its new process id and start time come with the state.
+    static void startingProc(Sim& s, const QString& key, const QString& node) {
+        static int nextPid = 4100;
+        nextPid = nextPid >= 32000 ? 4100 : nextPid + 7;
+        set(s, kProcs, key,
+            {{"node", node}, {"state", 7}, {"pid", nextPid}, {"started", double(s.now())}});
+    }
     static void setDs(Sim& s, const QString& key, const QString& node, int bits) {
         Obj* o = s.model.find(kDs, key);
         if (!o) return;
@@ -135,7 +142,7 @@ struct Engine {
                 return;
             }
             if (up) {
-                set(s, kProcs, key, {{"node", node}, {"state", 7}});
+                startingProc(s, key, node);
                 later([&s, key] { set(s, kProcs, key, "state", 3); });
             } else {
                 set(s, kProcs, key, "state", 5);
@@ -431,7 +438,7 @@ void Sim::startProc(const QString& key, const QString& node, const QString& conf
     Obj* p = model.find(kProcs, key);
     if (!p) return;
     if (!config.isEmpty()) p->set("config", config);
-    Engine::set(*this, kProcs, key, {{"node", node}, {"state", 7}});
+    Engine::startingProc(*this, key, node);
     after(step(), [this, key] {
         Obj* q = model.find(kProcs, key);
         if (q && q->i("state") == 7) Engine::set(*this, kProcs, key, "state", 3);

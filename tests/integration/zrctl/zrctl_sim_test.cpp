@@ -258,6 +258,15 @@ TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
     CtlRun procs = zrctl({"--json", "procs"});
     ASSERT_EQ(procs.status, 0) << procs.err;
     EXPECT_EQ(procs.json().value("procs").toArray().size(), scenario.value("procs").toArray().size());
+    int running = 0;
+    for (const auto& pr : procs.json().value("procs").toArray()) {
+        QJsonObject o = pr.toObject();
+        if (o.value("stateCode").toInt() != 3 || o.value("type").toString() != "Process") continue;
+        running++;
+        EXPECT_GT(o.value("pid").toString().toInt(), 0) << o.value("name").toString().toStdString();
+        EXPECT_GT(o.value("startTime").toDouble(), 0) << o.value("name").toString().toStdString();
+    }
+    EXPECT_GT(running, 0);
     for (const char* cmd : {"utilprocs", "users", "triggers", "monitors", "aliases", "datasources", "rules"}) {
         CtlRun r = zrctl({"--json", cmd});
         EXPECT_EQ(r.status, 0) << cmd << ": " << r.err;
