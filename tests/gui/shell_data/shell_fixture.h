@@ -2,6 +2,7 @@
 // and internal error log as the tests see them, and hand-written wire forms of the records used.
 #pragma once
 
+#include "uiconv_test_app.h"
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_zemerr.h"
 #include "tk_resources.h"
@@ -20,33 +21,6 @@
 #include <string>
 #include <vector>
 
-inline QApplication* ShellTestApp() {
-    static int argc = 1;
-    static char name[] = "test_shell_data";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QString error;
-        if (!tk_OpenResourceFile(ZR_TEST_BUNDLE, &error)) qFatal("bundle: %s", qPrintable(error));
-        UIConv_InstallErrorHooks();
-        return a;
-    }();
-    return app;
-}
-
-inline void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-inline std::string& TraceText() {
-    static std::string text;
-    return text;
-}
 
 inline QStringList ReadLines(const char* path) {
     QFile f(path);
@@ -59,7 +33,7 @@ inline QStringList ReadLines(const char* path) {
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ShellTestApp();
+        UiconvTestApp();
         std::remove("zr_error.log");
         std::remove("zr_agent_error.log");
         TraceText().clear();

@@ -2,6 +2,7 @@
 // the internal error reporting wrote ("zr_error.log" in the working directory, the trace output).
 #pragma once
 
+#include "uiconv_test_app.h"
 #include "gui_uiconv_error.h"
 #include "tk_resources.h"
 #include "tk_window.h"
@@ -16,34 +17,6 @@
 #include <cstdio>
 #include <string>
 
-inline QApplication* UiconvTestApp() {
-    static int argc = 1;
-    static char name[] = "test_uiconv";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QString error;
-        if (!tk_OpenResourceFile(ZR_TEST_BUNDLE, &error)) qFatal("bundle: %s", qPrintable(error));
-        UIConv_InstallErrorHooks();
-        return a;
-    }();
-    return app;
-}
-
-inline void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// Everything the trace writer received since the last Reset.
-inline std::string& TraceText() {
-    static std::string text;
-    return text;
-}
 
 class UiconvTest : public ::testing::Test {
 protected:
