@@ -203,6 +203,13 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
             r.err = err;
             ui.trace(format("TRACE: UPM_connectToProxy (%s) failed", entry));
             ui.trace(format("       with error code %d\n", int(code)));
+            // A refusal that ends the attempt: the message, the status window closed, the outcome.
+            auto refuse = [&](const std::string& text, GUI_ConnectOutcome outcome) {
+                ui.message(text);
+                ui.close();
+                r.outcome = outcome;
+                return 0;
+            };
             switch (code) {
             case 13002:
             case 13003:
@@ -210,35 +217,31 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
             case 13012:
             case 13016:
             case 13018:
-            case 13024: continue; // no answer: the next entry
+            case 13024:
+                continue; // no answer: the next entry
             case 13004:
-                ui.message(startupMessage(format("Attempt to connect to Primary Agent on node\n"
-                                                 "\"%s\" failed because node name is invalid.",
-                                                 entry)));
-                ui.close();
-                r.outcome = GUI_CONNECT_STOPPED;
-                return 0;
+                return refuse(startupMessage(format("Attempt to connect to Primary Agent on node\n"
+                                                    "\"%s\" failed because node name is invalid.",
+                                                    entry)),
+                              GUI_CONNECT_STOPPED);
             case 13029:
-                ui.message(startupMessage(format("Attempt to connect to Primary Agent on node \"%s\"\n"
-                                                 "failed because Primary Agent is in domain other than \"%s\".",
-                                                 entry, domain)));
-                ui.close();
-                r.outcome = GUI_CONNECT_STOPPED;
-                return 0;
+                return refuse(
+                    startupMessage(format("Attempt to connect to Primary Agent on node \"%s\"\n"
+                                          "failed because Primary Agent is in domain other than \"%s\".",
+                                          entry, domain)),
+                    GUI_CONNECT_STOPPED);
             case 13031:
-                ui.message(startupMessage(format("Can not access domain \"%s\".\n\nThis Management Console version is not\n"
-                                                 "compatible with the version of the Agents\nrunning in the domain.",
-                                                 domain)));
-                ui.close();
-                r.outcome = GUI_CONNECT_EXIT;
-                return 0;
+                return refuse(startupMessage(format(
+                                  "Can not access domain \"%s\".\n\nThis Management Console version is not\n"
+                                  "compatible with the version of the Agents\nrunning in the domain.",
+                                  domain)),
+                              GUI_CONNECT_EXIT);
             case 7007:
-                ui.message(startupMessage(format("Can not access domain \"%s\".\n\nYou are not registered \n"
-                                                 "as a user who has permission to\naccess the domain.",
-                                                 domain)));
-                ui.close();
-                r.outcome = GUI_CONNECT_EXIT;
-                return 0;
+                return refuse(
+                    startupMessage(format("Can not access domain \"%s\".\n\nYou are not registered \n"
+                                          "as a user who has permission to\naccess the domain.",
+                                          domain)),
+                    GUI_CONNECT_EXIT);
             default:
                 if (cb.showAgentError) cb.showAgentError(cb.ctx, &err);
                 ui.message("Unexpected Management Console Error");
