@@ -12,8 +12,8 @@ function(zr_add_subdirs dir)
   endforeach()
 endfunction()
 
-# zr_unit_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value])
-# (one ENVIRONMENT entry: the test discovery splits a list of them)
+# zr_unit_test(NAME name SOURCES ... LIBS ... [LABELS label] [ENVIRONMENT VAR=value] [TIMEOUT s])
+# (one label and one ENVIRONMENT entry: the test discovery splits a list of them)
 # A GoogleTest executable whose cases are registered with CTest one by one. The cases of one
 # executable share a working directory (and often a port or a log file), so they never run at the
 # same time; different executables do.
@@ -24,14 +24,19 @@ function(zr_unit_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(_env)
+  # The properties reach the discovered tests as one flat list: an empty value would drop out and
+  # shift its neighbours, so LABELS and ENVIRONMENT appear only with a value.
+  set(_props TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK test_${T_NAME})
+  if(T_LABELS)
+    list(APPEND _props LABELS "${T_LABELS}")
+  endif()
   if(T_ENVIRONMENT)
-    set(_env ENVIRONMENT "${T_ENVIRONMENT}")
+    list(APPEND _props ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
   gtest_discover_tests(test_${T_NAME}
     TEST_PREFIX "${T_NAME}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" RESOURCE_LOCK test_${T_NAME} ${_env}
+    PROPERTIES ${_props}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
