@@ -10,6 +10,11 @@
 
 #include "sim.h"
 #include "sim_ctl.h"
+#include "upm_records.h"
+
+#ifndef ZRSIMD_VERSION
+#define ZRSIMD_VERSION "0"
+#endif
 
 static int g_sigFds[2] = {-1, -1};
 
@@ -38,6 +43,7 @@ static void usage(FILE* f) {
             "  --addr-prefix P   listen on P1, P2, ... (default 127.0.0.)\n"
             "  --any-user        accept users that are not defined (also: ZR_ANY_USER set)\n"
             "  --sites FILE      write the domain's sites file (nodes at 127.0.0.i, the port)\n"
+            "  --version         the version of zrsimd and of the protocol it speaks\n"
             "  --help            this text\n"
             "\n"
             "Control commands (zrsimd ctl --ctl ... COMMAND):\n%s",
@@ -52,11 +58,25 @@ int main(int argc, char** argv) {
         QString where;
         QStringList cmd;
         for (int i = 1; i < args.size(); i++) {
-            if (args[i] == QLatin1String("--ctl") && i + 1 < args.size()) where = args[++i];
-            else cmd << args[i];
+            if (args[i] == QLatin1String("--ctl")) {
+                if (i + 1 >= args.size()) {
+                    fprintf(stderr, "zrsimd ctl: --ctl needs a port or a socket path\n");
+                    return 2;
+                }
+                where = args[++i];
+            } else {
+                cmd << args[i];
+            }
         }
-        if (where.isEmpty() || cmd.isEmpty()) {
-            usage(stderr);
+        if (where.isEmpty()) {
+            fprintf(
+                stderr,
+                "zrsimd ctl: --ctl PORT|PATH is missing: where the simulator's control channel listens\n");
+            return 2;
+        }
+        if (cmd.isEmpty()) {
+            fprintf(stderr, "zrsimd ctl: no control command given; the commands are:\n%s",
+                    qPrintable(sim::Control::usage()));
             return 2;
         }
         return sim::runCtlClient(where, cmd);
@@ -86,6 +106,10 @@ int main(int argc, char** argv) {
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage(stdout);
+            return 0;
+        } else if (a == QLatin1String("--version")) {
+            printf("zrsimd %s (protocol %d.%d)\n", ZRSIMD_VERSION, int(UPM_PROTOCOL_MAJOR),
+                   int(UPM_PROTOCOL_MINOR));
             return 0;
         } else if (a == QLatin1String("--state")) value(&opt.statePath);
         else if (a == QLatin1String("--scenario")) value(&opt.scenarioPath);

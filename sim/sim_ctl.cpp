@@ -219,7 +219,10 @@ int runCtlClient(const QString& where, const QStringList& args, int timeoutMs) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, quint16(port));
         if (!s.waitForConnected(timeoutMs)) {
-            fprintf(stderr, "zrsimd ctl: cannot reach port %d: %s\n", port, qPrintable(s.errorString()));
+            const char* why = s.error() == QAbstractSocket::ConnectionRefusedError
+                                  ? "no simulator listens there"
+                                  : "no answer in time";
+            fprintf(stderr, "zrsimd ctl: cannot reach the control port %d: %s\n", port, why);
             return 2;
         }
         s.write(line);
@@ -229,7 +232,14 @@ int runCtlClient(const QString& where, const QStringList& args, int timeoutMs) {
         QLocalSocket s;
         s.connectToServer(where);
         if (!s.waitForConnected(timeoutMs)) {
-            fprintf(stderr, "zrsimd ctl: cannot reach %s: %s\n", qPrintable(where), qPrintable(s.errorString()));
+            const char* why = "no answer in time";
+            if (s.error() == QLocalSocket::ServerNotFoundError)
+                why = "no simulator listens there";
+            else if (s.error() == QLocalSocket::ConnectionRefusedError)
+                why = "the connection was refused";
+            else if (s.error() == QLocalSocket::SocketAccessError)
+                why = "permission denied";
+            fprintf(stderr, "zrsimd ctl: cannot reach the control socket %s: %s\n", qPrintable(where), why);
             return 2;
         }
         s.write(line);
