@@ -16,18 +16,29 @@ enum : int {
     ZRCTL_REFUSED = 1,     // the agent refused the request (or the operation is refused for the object)
     ZRCTL_USAGE = 2,       // bad arguments: nothing was sent
     ZRCTL_UNREACHABLE = 3, // no proxy could be reached, or the connection was lost
+    // Ended by SIGINT or SIGTERM: 128 + the signal's number (130, 143).
 };
 
 // ---------------------------------------------------------------------------------------------
 // Output: a table of named columns, printed aligned or as JSON objects.
 
+// A cell shows its text in a table; in JSON it is a string, a number, a boolean or null (an
+// unknown or absent value, whatever the table shows for it).
 struct ZrCell {
+    enum Kind { Text, Number, Bool, Null };
+    Kind kind = Text;
     std::string text;
-    bool number = false;
     int64_t num = 0;
+    bool flag = false;
 };
 ZrCell zrText(const std::string& s);
 ZrCell zrNum(int64_t n);
+ZrCell zrBool(bool b, const std::string& shown);
+ZrCell zrNull(const std::string& shown = "");
+// A name of another object: null in JSON when empty.
+ZrCell zrRef(const std::string& name);
+// Writes the cell's JSON value.
+void zrJsonValue(ZrJson& j, const ZrCell& c);
 
 struct ZrColumn {
     std::string key;    // JSON member name
@@ -51,7 +62,7 @@ struct ZrContext {
     bool json = false;
     bool trace = false;
     std::string domain;
-    std::string command;      // the command word, for the JSON document
+    std::string command; // the command word, for the JSON document
     FILE* out = stdout;
     FILE* err = stderr;
 };
@@ -63,6 +74,11 @@ int zrctl_reportFailure(ZrContext& ctx, const zemError* err, const std::string& 
 
 // A refusal made without a request (for example an operation not supported on an XR+ group).
 int zrctl_reportRefusal(ZrContext& ctx, const std::string& sentence);
+
+// A failure before any request: the connection could not be made, or the arguments are wrong.
+// Writes the error entries (when any) and the message on standard error, and the failure
+// document with --json. Returns status.
+int zrctl_reportStartFailure(ZrContext& ctx, const zemError* err, const std::string& message, int status);
 
 // Prints a finished JSON document on its own line.
 void zrctl_emitJson(ZrContext& ctx, const ZrJson& j);
@@ -88,7 +104,11 @@ struct ZrCommand {
 extern const ZrCommand zrctl_commands[];
 const ZrCommand* zrctl_findCommand(const std::string& name);
 
+// The word for a rule type: "Custom", "Availability" (a resource group) or "XR+".
+const char* zrctl_ruleTypeWord(int32_t ruleType);
+
+// Options of commands that take a value (the value is never read as a global option).
+bool zrctl_isCommandValueOption(const std::string& arg);
+
 // The watch loop (zrctl_watch.cpp).
 int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>& args);
-// Asks the watch loop to end (signal handlers).
-void zrctl_stopWatch();

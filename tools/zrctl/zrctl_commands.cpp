@@ -30,8 +30,7 @@ const char* const AvailRuleFolderID = "Availability Rules";
 const char* const AccessDeniedMsg = "You do not have proper access to perform this operation.";
 const char* const XrNotSupported = "This operation is not supported on XR+ Service Groups";
 
-template <size_t N>
-void setName(char (&dst)[N], const std::string& s) {
+template <size_t N> void setName(char (&dst)[N], const std::string& s) {
     snprintf(dst, N, "%s", s.c_str());
 }
 
@@ -55,7 +54,9 @@ std::string fmt2(const char* f, const std::string& a, const std::string& b) {
     return buf;
 }
 
-const zemErrorCode* newest(const zemError& e) { return zem_newestError(&e); }
+const zemErrorCode* newest(const zemError& e) {
+    return zem_newestError(&e);
+}
 int32_t newestCode(const zemError& e) {
     const zemErrorCode* c = newest(e);
     return c ? c->code : 0;
@@ -79,7 +80,8 @@ struct CodeText {
     const char* text;
 };
 template <size_t N>
-std::string sentenceFor(const CodeText (&table)[N], int32_t code, const std::string& a = "", const std::string& b = "") {
+std::string sentenceFor(const CodeText (&table)[N], int32_t code, const std::string& a = "",
+                        const std::string& b = "") {
     for (const CodeText& c : table)
         if (c.code == code) return fmt2(c.text, a, b);
     return "";
@@ -99,7 +101,9 @@ std::string checkName(const std::string& what, const std::string& name) {
     return "";
 }
 
-std::string checkFirstName(const std::vector<std::string>& a) { return checkName("name", a[0]); }
+std::string checkFirstName(const std::vector<std::string>& a) {
+    return checkName("name", a[0]);
+}
 
 bool splitProc(const std::string& s, std::string* cls, std::string* name) {
     size_t slash = s.find('/');
@@ -156,13 +160,15 @@ int cmdNodes(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 10014)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? nodes : nullptr};
     ZrTable t;
-    t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"}, {"os", "OS"}, {"stateCode", ""}, {"typeCode", ""}};
+    t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"},
+                 {"os", "OS"},     {"stateCode", ""},  {"typeCode", ""}};
     for (int i = 0; rc == 0 && i < n; i++) {
         const nm_nodeSummary& s = nodes[i];
         std::string os = std::string(s.osName) + " " + s.osVersion;
         if (os == " ") os.clear();
         t.add({zrText(s.node.name), zrText(GUI_MapNodeStateToDisplayString(s.state)),
-               zrText(GUI_MapNodeTypeToDisplayString(s.nodeType)), zrText(os), zrNum(s.state), zrNum(s.nodeType)});
+               zrText(GUI_MapNodeTypeToDisplayString(s.nodeType)), zrRef(os), zrNum(s.state),
+               zrNum(s.nodeType)});
     }
     return printTable(ctx, "nodes", t);
 }
@@ -175,11 +181,11 @@ int cmdAliases(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 17010)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? a : nullptr};
     ZrTable t;
-    t.columns = {{"alias", "ALIAS"}, {"state", "STATE"}, {"node", "NODE"}, {"stateFlags", ""}};
+    t.columns = {{"name", "ALIAS"}, {"state", "STATE"}, {"node", "NODE"}, {"stateCode", ""}};
     for (int i = 0; rc == 0 && i < n; i++) {
         bool unassigned = (a[i].stateFlags & 4) != 0;
         t.add({zrText(a[i].alias.name), zrText(GUI_MapAliasStateToDisplayString(a[i].stateFlags)),
-               zrText(unassigned ? "" : a[i].node.name), zrNum(a[i].stateFlags)});
+               zrRef(unassigned ? "" : a[i].node.name), zrNum(a[i].stateFlags)});
     }
     return printTable(ctx, "aliases", t);
 }
@@ -198,19 +204,30 @@ bool listRules(ZrContext& ctx, const char* folderName, int32_t* n, rum_ruleSumma
     return false;
 }
 
-// The main window's row of a resource group.
+// The main window's row of a resource group. Monitoring does not apply to XR+ groups (null).
+enum { GroupName, GroupState, GroupMonitored, GroupNode, GroupStarted, GroupEnabled };
 std::vector<ZrCell> groupRow(const rum_ruleSummary& s) {
     bool xr = s.ruleType == RUM_RULE_XRSERVICE;
-    std::string state = (!GUI_RuleStateIsEnabled(s.stateFlags) && !xr) ? "Error" : GUI_MapRGStateToDisplayString(s.resourceState);
-    std::string mon = xr ? "XR+" : (s.flag == 1 ? "Y" : "N");
+    bool enabled = GUI_RuleStateIsEnabled(s.stateFlags);
+    std::string state = (!enabled && !xr) ? "Error" : GUI_MapRGStateToDisplayString(s.resourceState);
+    ZrCell mon = xr ? zrNull("XR+") : zrBool(s.flag == 1, s.flag == 1 ? "Y" : "N");
+    ZrCell startTime = s.startTime == 0 ? zrNull() : zrNum(s.startTime);
     std::string started = s.startTime == 0 ? "<Never Started>" : timeText(s.startTime);
-    return {zrText(s.rule.name), zrText(state), zrText(mon), zrText(s.node), zrText(started), zrNum(s.resourceState),
-            zrText(GUI_MapRuleStateToDisplayString(s.stateFlags)), zrNum(s.startTime), zrNum(s.ruleType)};
+    return {zrText(s.rule.name),
+            zrText(state),
+            mon,
+            zrRef(s.node),
+            zrText(started),
+            zrBool(enabled, GUI_MapRuleStateToDisplayString(s.stateFlags)),
+            zrNum(s.resourceState),
+            startTime,
+            zrText(zrctl_ruleTypeWord(s.ruleType)),
+            zrNum(s.ruleType)};
 }
 std::vector<ZrColumn> groupColumns() {
-    return {{"name", "NAME"},       {"state", "STATE"},        {"monitored", "MONITORED"},
-            {"node", "NODE"},       {"started", "STARTED"},    {"resourceState", ""},
-            {"enabled", ""},        {"startTime", ""},         {"ruleType", ""}};
+    return {{"name", "NAME"},       {"state", "STATE"}, {"monitored", "MONITORED"}, {"node", "NODE"},
+            {"started", "STARTED"}, {"enabled", ""},    {"stateCode", ""},          {"startTime", ""},
+            {"type", ""},           {"typeCode", ""}};
 }
 
 int cmdGroups(ZrContext& ctx, const std::vector<std::string>&) {
@@ -237,7 +254,8 @@ public:
     ZrTable objects;
 
     DescriptorDump() {
-        objects.columns = {{"sequence", "SEQUENCE"}, {"type", "TYPE"}, {"object", "OBJECT"}, {"details", "DETAILS"}};
+        objects.columns = {
+            {"sequence", "SEQUENCE"}, {"type", "TYPE"}, {"object", "OBJECT"}, {"details", "DETAILS"}};
     }
     void ReadARD_BEGIN_HEADER() override {}
     int ReadARD_VERSION(int v) override {
@@ -259,26 +277,41 @@ public:
     void ReadARD_OBJECT(gui_ARDSequenceType section, const gui_ARDObject& o) override {
         std::string name, details;
         switch (o.objectType) {
-        case ARD_OBJECT_IP: name = o.u.ip.address; break;
-        case ARD_OBJECT_DATA_SOURCE: name = o.u.dataSource.name; break;
+        case ARD_OBJECT_IP:
+            name = o.u.ip.address;
+            break;
+        case ARD_OBJECT_DATA_SOURCE:
+            name = o.u.dataSource.name;
+            break;
         case ARD_OBJECT_PROCESS:
         case ARD_OBJECT_SERVICE:
             name = std::string(o.u.proc.className) + "/" + o.u.proc.procName;
             if (o.u.proc.hasParams) details = std::string("params \"") + o.u.proc.params + "\"";
-            if (o.u.proc.hasWait) details += (details.empty() ? "" : ", ") + std::string("wait ") + std::to_string(o.u.proc.waitTime) + " s";
+            if (o.u.proc.hasWait)
+                details += (details.empty() ? "" : ", ") + std::string("wait ") +
+                           std::to_string(o.u.proc.waitTime) + " s";
             break;
-        case ARD_OBJECT_NODE_ALIAS: name = o.u.nodeAlias.name; break;
+        case ARD_OBJECT_NODE_ALIAS:
+            name = o.u.nodeAlias.name;
+            break;
         case ARD_OBJECT_UTIL_PROC:
             name = o.u.utilProc.name;
             if (o.u.utilProc.hasParams) details = std::string("params \"") + o.u.utilProc.params + "\"";
             break;
-        case ARD_OBJECT_DELAY: details = std::to_string(o.u.delay.time) + " s"; break;
-        case ARD_OBJECT_POST: details = o.u.post.message; break;
+        case ARD_OBJECT_DELAY:
+            details = std::to_string(o.u.delay.time) + " s";
+            break;
+        case ARD_OBJECT_POST:
+            details = o.u.post.message;
+            break;
         case ARD_OBJECT_SCRIPT:
-        case ARD_OBJECT_TARGETED_SCRIPT: name = o.u.script.name; break;
+        case ARD_OBJECT_TARGETED_SCRIPT:
+            name = o.u.script.name;
+            break;
         }
         objects.add({zrText(section == gui_ARDSeq_Shutdown ? "shutdown" : "startup"),
-                     zrText(GUI_MapARDObjectTypeToDisplayString(o.objectType)), zrText(name), zrText(details)});
+                     zrText(GUI_MapARDObjectTypeToDisplayString(o.objectType)), zrText(name),
+                     zrText(details)});
     }
     void ReadARD_END_STARTUP() override {}
     void ReadARD_BEGIN_SHUTDOWN() override {}
@@ -292,7 +325,8 @@ int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
     rum_ruleDef* def = nullptr;
     zemError err;
     if (rum_GetRuleDef(&id, &def, &err) != 0)
-        return zrctl_reportFailure(ctx, &err, newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
+        return zrctl_reportFailure(ctx, &err,
+                                   newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
     ScopeFree f{def};
 
     // The group's live state from the availability folder.
@@ -306,7 +340,8 @@ int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
         if (a[0] == r[i].rule.name) sum = &r[i];
 
     std::vector<std::string> triggers;
-    for (int i = 0; i < def->triggers.count; i++) triggers.push_back(def->triggers.monitors[i].name);
+    for (int i = 0; i < def->triggers.count; i++)
+        triggers.push_back(def->triggers.monitors[i].name);
 
     DescriptorDump d;
     bool parsed = false;
@@ -314,27 +349,34 @@ int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
 
     if (ctx.json) {
         ZrJson j;
+        // The definition's name and type, then the live columns of the group's row (its state
+        // and where it runs) when the agent lists it.
         j.beginObject().field("command", ctx.command).field("ok", true).key("group").beginObject();
-        j.field("name", a[0]).field("ruleType", def->ruleType).field("type", GUI_MapRuleTypeToDisplayString(def->ruleType));
+        j.field("name", a[0])
+            .field("type", zrctl_ruleTypeWord(def->ruleType))
+            .field("typeCode", def->ruleType);
         j.field("folder", def->folder.name);
         if (sum) {
             std::vector<ZrCell> row = groupRow(*sum);
             std::vector<ZrColumn> cols = groupColumns();
-            for (size_t c = 1; c < cols.size(); c++) {
+            for (size_t c = 0; c < cols.size(); c++) {
+                if (cols[c].key == "name" || cols[c].key == "type" || cols[c].key == "typeCode") continue;
                 j.key(cols[c].key);
-                if (row[c].number) j.value(row[c].num);
-                else j.value(row[c].text);
+                zrJsonValue(j, row[c]);
             }
         }
         j.key("triggers").beginArray();
-        for (const auto& t : triggers) j.value(t);
+        for (const auto& t : triggers)
+            j.value(t);
         j.endArray();
         j.field("ruleText", def->ruleText ? def->ruleText : "");
         j.endObject();
         if (def->ruleType == RUM_RULE_AVAIL) {
             j.key("descriptor").beginObject().field("valid", parsed);
             if (!parsed) j.field("errorLine", d.errorLine);
-            j.field("version", d.version).field("validNodes", d.validNodes).field("failback", d.failback != 0);
+            j.field("version", d.version)
+                .field("validNodes", d.validNodes)
+                .field("failback", d.failback != 0);
             j.field("emailNotify", d.emailNotify != 0).field("recipients", d.recipients).key("objects");
             d.objects.json(j);
             j.endObject();
@@ -345,17 +387,18 @@ int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
     }
     FILE* o = ctx.out;
     fprintf(o, "Name:        %s\n", a[0].c_str());
-    fprintf(o, "Type:        %s\n", GUI_MapRuleTypeToDisplayString(def->ruleType));
+    fprintf(o, "Type:        %s\n", zrctl_ruleTypeWord(def->ruleType));
     if (sum) {
         std::vector<ZrCell> row = groupRow(*sum);
-        fprintf(o, "State:       %s\n", row[1].text.c_str());
-        fprintf(o, "Monitored:   %s\n", row[2].text.c_str());
-        fprintf(o, "Node:        %s\n", row[3].text.c_str());
-        fprintf(o, "Started:     %s\n", row[4].text.c_str());
-        fprintf(o, "Rule state:  %s\n", row[6].text.c_str());
+        fprintf(o, "State:       %s\n", row[GroupState].text.c_str());
+        fprintf(o, "Monitored:   %s\n", row[GroupMonitored].text.c_str());
+        fprintf(o, "Node:        %s\n", row[GroupNode].text.c_str());
+        fprintf(o, "Started:     %s\n", row[GroupStarted].text.c_str());
+        fprintf(o, "Rule state:  %s\n", row[GroupEnabled].text.c_str());
     }
     std::string tl;
-    for (const auto& t : triggers) tl += (tl.empty() ? "" : ", ") + t;
+    for (const auto& t : triggers)
+        tl += (tl.empty() ? "" : ", ") + t;
     fprintf(o, "Triggers:    %s\n", tl.c_str());
     if (def->ruleType == RUM_RULE_AVAIL) {
         if (!parsed) {
@@ -381,10 +424,12 @@ int cmdRules(ZrContext& ctx, const std::vector<std::string>&) {
     if (!listRules(ctx, MainRuleFolderID, &n, &r, &status)) return status;
     ScopeFree f{r};
     ZrTable t;
-    t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"}, {"stateFlags", ""}};
+    t.columns = {{"name", "NAME"},  {"state", "STATE"}, {"type", "TYPE"},
+                 {"stateCode", ""}, {"typeCode", ""},   {"enabled", ""}};
     for (int i = 0; i < n; i++)
         t.add({zrText(r[i].rule.name), zrText(GUI_MapRuleStateToDisplayString(r[i].stateFlags)),
-               zrText(GUI_MapRuleTypeToDisplayString(r[i].ruleType)), zrNum(r[i].stateFlags)});
+               zrText(zrctl_ruleTypeWord(r[i].ruleType)), zrNum(r[i].stateFlags), zrNum(r[i].ruleType),
+               zrBool(GUI_RuleStateIsEnabled(r[i].stateFlags), "")});
     return printTable(ctx, "rules", t);
 }
 
@@ -396,10 +441,10 @@ int cmdTriggers(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 10022)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? m : nullptr};
     ZrTable t;
-    t.columns = {{"name", "NAME"}, {"kind", "KIND"}, {"description", "DESCRIPTION"}, {"flags", ""}};
+    t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"description", "DESCRIPTION"}, {"flags", ""}};
     for (int i = 0; rc == 0 && i < n; i++)
-        t.add({zrText(m[i].monitor.name), zrText(GUI_MapTrigFlagsToDisplayString(m[i].value1)), zrText(m[i].description),
-               zrNum(m[i].value1)});
+        t.add({zrText(m[i].monitor.name), zrText(GUI_MapTrigFlagsToDisplayString(m[i].value1)),
+               zrText(m[i].description), zrNum(m[i].value1)});
     return printTable(ctx, "triggers", t);
 }
 
@@ -412,7 +457,8 @@ int cmdMonitors(ZrContext& ctx, const std::vector<std::string>&) {
     ScopeFree f{rc == 0 ? m : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"description", "DESCRIPTION"}};
-    for (int i = 0; rc == 0 && i < n; i++) t.add({zrText(m[i].stateMon.name), zrText(m[i].description)});
+    for (int i = 0; rc == 0 && i < n; i++)
+        t.add({zrText(m[i].stateMon.name), zrText(m[i].description)});
     return printTable(ctx, "monitors", t);
 }
 
@@ -426,24 +472,34 @@ int cmdProcs(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 10021)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? p : nullptr};
     ZrTable t;
-    t.columns = {{"class", "CLASS"}, {"name", "NAME"},   {"type", "TYPE"},       {"state", "STATE"}, {"node", "NODE"},
-                 {"pid", "PID"},     {"started", "STARTED"}, {"stateCode", ""}, {"startTime", ""}};
+    t.columns = {{"class", "CLASS"}, {"name", "NAME"}, {"type", "TYPE"},       {"state", "STATE"},
+                 {"node", "NODE"},   {"pid", "PID"},   {"started", "STARTED"}, {"stateCode", ""},
+                 {"typeCode", ""},   {"startTime", ""}};
     for (int i = 0; rc == 0 && i < n; i++) {
         const apm_procSummary& s = p[i];
         // The process console's columns: node, process id and start time by state.
-        std::string node = "***";
-        if (s.state == 1 || (s.state >= 3 && s.state <= 6) || (s.state == 2 && s.node.name[0])) node = s.node.name;
-        std::string pid;
+        // What the console shows as "***" (not known in this state) or "???" is null in JSON.
+        ZrCell node = zrNull("***");
+        if (s.state == 1 || (s.state >= 3 && s.state <= 6) || (s.state == 2 && s.node.name[0]))
+            node = zrRef(s.node.name);
+        ZrCell pid = zrNull();
         if (s.procType == 0 || s.procType == 4)
-            pid = (s.state == 1 || s.state == 3 || s.state == 5 || s.state == 6) ? std::to_string(s.value1) : "***";
+            pid = (s.state == 1 || s.state == 3 || s.state == 5 || s.state == 6) ? zrNum(s.value1)
+                                                                                 : zrNull("***");
         else if (s.procType != 1)
-            pid = "???";
+            pid = zrNull("???");
         std::string started;
-        if (s.state == 2 && s.value2 == 0) started = "<Never Started>";
-        else if (s.state >= 1 && s.state <= 6 && s.value2 != 0) started = timeText(s.value2);
-        t.add({zrText(s.proc.procClass.name), zrText(s.proc.procName), zrText(GUI_MapProcTypeToDisplayString(s.procType)),
-               zrText(GUI_MapProcStateToDisplayString(s.state)), zrText(node), zrText(pid), zrText(started), zrNum(s.state),
-               zrNum(s.value2)});
+        ZrCell startTime = zrNull();
+        if (s.state == 2 && s.value2 == 0)
+            started = "<Never Started>";
+        else if (s.state >= 1 && s.state <= 6 && s.value2 != 0) {
+            started = timeText(s.value2);
+            startTime = zrNum(s.value2);
+        }
+        t.add({zrText(s.proc.procClass.name), zrText(s.proc.procName),
+               zrText(GUI_MapProcTypeToDisplayString(s.procType)),
+               zrText(GUI_MapProcStateToDisplayString(s.state)), node, pid, zrText(started), zrNum(s.state),
+               zrNum(s.procType), startTime});
     }
     return printTable(ctx, "procs", t);
 }
@@ -459,7 +515,8 @@ int cmdUtilProcs(ZrContext& ctx, const std::vector<std::string>&) {
     ScopeFree f{rc == 0 ? u : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"description", "DESCRIPTION"}};
-    for (int i = 0; rc == 0 && i < n; i++) t.add({zrText(u[i].utilProc.name), zrText(u[i].description)});
+    for (int i = 0; rc == 0 && i < n; i++)
+        t.add({zrText(u[i].utilProc.name), zrText(u[i].description)});
     return printTable(ctx, "utilprocs", t);
 }
 
@@ -471,11 +528,16 @@ int cmdIps(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 16009)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? s : nullptr};
     ZrTable t;
-    t.columns = {{"address", "ADDRESS"}, {"state", "STATE"}, {"node", "NODE"}, {"interface", "INTERFACE"}, {"stateCode", ""}};
+    t.columns = {{"name", "ADDRESS"},
+                 {"state", "STATE"},
+                 {"node", "NODE"},
+                 {"interface", "INTERFACE"},
+                 {"stateCode", ""}};
     for (int i = 0; rc == 0 && i < n; i++) {
         bool unassigned = s[i].state == 4;
         t.add({zrText(s[i].ip.name), zrText(GUI_MapIPAddrStateToDisplayString(s[i].state)),
-               zrText(unassigned ? "" : s[i].node.name), zrText(unassigned ? "" : s[i].interface.name), zrNum(s[i].state)});
+               zrRef(unassigned ? "" : s[i].node.name), zrRef(unassigned ? "" : s[i].interface.name),
+               zrNum(s[i].state)});
     }
     return printTable(ctx, "ips", t);
 }
@@ -488,12 +550,13 @@ int cmdNics(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 16023)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? s : nullptr};
     ZrTable t;
-    t.columns = {{"interface", "INTERFACE"}, {"node", "NODE"},   {"state", "STATE"},
-                 {"usage", "USAGE"},         {"group", "GROUP"}, {"stateCode", ""}, {"usageCode", ""}};
+    t.columns = {{"name", "INTERFACE"}, {"node", "NODE"},  {"state", "STATE"}, {"usage", "USAGE"},
+                 {"nicGroup", "GROUP"}, {"stateCode", ""}, {"usageCode", ""}};
     for (int i = 0; rc == 0 && i < n; i++)
         t.add({zrText(s[i].target.interface.name), zrText(s[i].target.node.name),
-               zrText(GUI_MapNICStateToDisplayString(s[i].state)), zrText(GUI_MapNICUsageToDisplayString(s[i].usage)),
-               zrText(s[i].group.name), zrNum(s[i].state), zrNum(s[i].usage)});
+               zrText(GUI_MapNICStateToDisplayString(s[i].state)),
+               zrText(GUI_MapNICUsageToDisplayString(s[i].usage)), zrRef(s[i].group.name), zrNum(s[i].state),
+               zrNum(s[i].usage)});
     return printTable(ctx, "nics", t);
 }
 
@@ -505,9 +568,10 @@ int cmdDataSources(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 10045)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? s : nullptr};
     ZrTable t;
-    t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"attached", "ATTACHED"}, {"max", "MAX"}};
+    t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"attached", "ATTACHED"}, {"maxAttached", "MAX"}};
     for (int i = 0; rc == 0 && i < n; i++)
-        t.add({zrText(s[i].source.name), zrText(s[i].volumeType.name), zrNum(s[i].attached), zrNum(s[i].maxAttaches)});
+        t.add({zrText(s[i].source.name), zrText(s[i].volumeType.name), zrNum(s[i].attached),
+               zrNum(s[i].maxAttaches)});
     return printTable(ctx, "datasources", t);
 }
 
@@ -519,21 +583,24 @@ int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
     dm_sourceDef* def = nullptr;
     zemError err;
     if (dm_GetDataSource(&id, &def, &err) != 0)
-        return zrctl_reportFailure(ctx, &err, newestCode(err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
+        return zrctl_reportFailure(
+            ctx, &err, newestCode(err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
     ScopeFree f{def};
     std::vector<std::string> names;
     if (def->scope.kind == 1) {
-        for (uint32_t i = 0; i < def->scope.count; i++) names.push_back(def->scope.nodes[i].name);
+        for (uint32_t i = 0; i < def->scope.count; i++)
+            names.push_back(def->scope.nodes[i].name);
     } else {
         int32_t n = 0;
         nm_nodeSummary* nodes = nullptr;
         int rc = nm_ListNodes(&n, &nodes, &err);
         if (rc != 0 && !emptyListCode(rc, err, 10014)) return zrctl_reportFailure(ctx, &err, "");
         ScopeFree f2{rc == 0 ? nodes : nullptr};
-        for (int i = 0; rc == 0 && i < n; i++) names.push_back(nodes[i].node.name);
+        for (int i = 0; rc == 0 && i < n; i++)
+            names.push_back(nodes[i].node.name);
     }
     ZrTable t;
-    t.columns = {{"node", "NODE"}, {"state", "STATE"}, {"stateBits", ""}};
+    t.columns = {{"node", "NODE"}, {"state", "STATE"}, {"stateCode", ""}};
     for (const auto& node : names) {
         int32_t st = 1;
         for (uint32_t i = 0; i < def->nodeCount; i++)
@@ -542,6 +609,14 @@ int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
                 break;
             }
         t.add({zrText(node), zrText(GUI_MapDSNodeRTStateToDisplayString(st)), zrNum(st)});
+    }
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).field("name", a[0]).key("nodes");
+        t.json(j);
+        j.endObject();
+        zrctl_emitJson(ctx, j);
+        return ZRCTL_OK;
     }
     return printTable(ctx, "nodes", t);
 }
@@ -554,8 +629,9 @@ int cmdUsers(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 10034)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? u : nullptr};
     ZrTable t;
-    t.columns = {{"user", "USER"}, {"node", "NODE"}, {"description", "DESCRIPTION"}};
-    for (int i = 0; rc == 0 && i < n; i++) t.add({zrText(u[i].user.user), zrText(u[i].user.node.name), zrText(u[i].description)});
+    t.columns = {{"name", "USER"}, {"node", "NODE"}, {"description", "DESCRIPTION"}};
+    for (int i = 0; rc == 0 && i < n; i++)
+        t.add({zrText(u[i].user.user), zrRef(u[i].user.node.name), zrText(u[i].description)});
     return printTable(ctx, "users", t);
 }
 
@@ -566,7 +642,8 @@ int cmdUsers(ZrContext& ctx, const std::vector<std::string>&) {
 bool parseDate(const std::string& s, time_t* t) {
     int y = 0, m = 0, d = 0;
     char tail;
-    if (sscanf(s.c_str(), "%d/%d/%d%c", &m, &d, &y, &tail) != 3 && sscanf(s.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3)
+    if (sscanf(s.c_str(), "%d/%d/%d%c", &m, &d, &y, &tail) != 3 &&
+        sscanf(s.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3)
         return false;
     if (y < 1970 || y > 2037 || m < 1 || m > 12 || d < 1 || d > 31) return false;
     struct tm tmv {};
@@ -615,7 +692,9 @@ std::string parseDowntime(const std::vector<std::string>& a, DowntimeArgs* out) 
     return "";
 }
 
-std::string checkDowntime(const std::vector<std::string>& a) { return parseDowntime(a, nullptr); }
+std::string checkDowntime(const std::vector<std::string>& a) {
+    return parseDowntime(a, nullptr);
+}
 
 int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
     DowntimeArgs d;
@@ -645,16 +724,22 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
             if (ev[i].time < spanStart) spanStart = ev[i].time;
     }
     double planned = 0, unplanned = 0;
-    ZrTable t;
-    t.columns = {{"type", "TYPE"},  {"start", "START"},         {"duration", "DURATION"}, {"cause", "CAUSE"},
-                 {"eventType", ""}, {"startTime", ""},          {"endTime", ""},          {"causeCode", ""}};
+    // The table leaves out the markers of a group coming on-line (a start and no length); JSON
+    // keeps every event.
+    ZrTable t, shown;
+    t.columns = {{"type", "TYPE"},   {"start", "START"}, {"duration", "DURATION"},
+                 {"cause", "CAUSE"}, {"typeCode", ""},   {"startTime", ""},
+                 {"endTime", ""},    {"causeCode", ""},  {"durationSeconds", ""}};
+    shown.columns = t.columns;
     for (int i = 0; i < n; i++) {
         const em_downtimeEvent& e = ev[i];
         int64_t end = e.time2 ? e.time2 : int64_t(now);
         if (d.range && end > spanEnd) end = spanEnd;
         int64_t len = end - e.time;
-        if (e.eventType == 2 || e.eventType == 7 || e.eventType == 8) unplanned += double(len);
-        else if (e.eventType == 3 || e.eventType == 4) planned += double(len);
+        if (e.eventType == 2 || e.eventType == 7 || e.eventType == 8)
+            unplanned += double(len);
+        else if (e.eventType == 3 || e.eventType == 4)
+            planned += double(len);
         else if (e.eventType == 0 && e.time != e.time2) {
             planned += e.duration1;
             unplanned += e.duration2;
@@ -662,14 +747,24 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
         char stamp[32];
         time_t st = e.time;
         struct tm tmv;
-        if (localtime_r(&st, &tmv)) asctime_r(&tmv, stamp);
-        else stamp[0] = '\0';
+        if (localtime_r(&st, &tmv))
+            asctime_r(&tmv, stamp);
+        else
+            stamp[0] = '\0';
         stamp[strcspn(stamp, "\n")] = '\0';
-        int64_t shown = (e.time2 ? e.time2 : int64_t(now)) - e.time;
-        t.add({zrText(GUI_MapDowntimeEventTypeToDisplayString(e.eventType)), zrText(stamp),
-               zrText(e.eventType == 0 ? "" : GUI_GetDowntimeDurationDisplayString(shown)),
-               zrText(e.eventType == 0 ? "" : GUI_MapDowntimeCauseToDisplayString(e.cause)), zrNum(e.eventType),
-               zrNum(e.time), zrNum(e.time2), zrNum(e.cause)});
+        int64_t length = (e.time2 ? e.time2 : int64_t(now)) - e.time;
+        bool summary = e.eventType == EM_AT_EVENT_TIME_SUMMARY;
+        std::vector<ZrCell> row = {zrText(GUI_MapDowntimeEventTypeToDisplayString(e.eventType)),
+                                   zrText(stamp),
+                                   summary ? zrNull() : zrText(GUI_GetDowntimeDurationDisplayString(length)),
+                                   summary ? zrNull() : zrText(GUI_MapDowntimeCauseToDisplayString(e.cause)),
+                                   zrNum(e.eventType),
+                                   zrNum(e.time),
+                                   e.time2 ? zrNum(e.time2) : zrNull(), // still in progress
+                                   zrNum(e.cause),
+                                   summary ? zrNull() : zrNum(length)};
+        if (e.eventType != EM_AT_EVENT_GROUP_ONLINE) shown.add(row);
+        t.add(std::move(row));
     }
     double span = double(spanEnd - spanStart);
     double total = planned + unplanned;
@@ -677,17 +772,23 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
     bool calculable = startState != 2;
     char availText[32];
     snprintf(availText, sizeof availText, "%3.4f %%", avail);
-    const char* calcError = "Date Range starts within a Time Summary Event.  Cannot properly calculate Availability.";
+    char availNumber[32];
+    snprintf(availNumber, sizeof availNumber, "%.4f", avail);
+    const char* calcError =
+        "Date Range starts within a Time Summary Event.  Cannot properly calculate Availability.";
 
     if (ctx.json) {
         ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("group", d.group);
-        j.field("rangeStart", int64_t(spanStart)).field("rangeEnd", int64_t(spanEnd)).field("startState", startState);
+        j.beginObject().field("command", ctx.command).field("ok", true).field("name", d.group);
+        j.field("rangeStart", int64_t(spanStart))
+            .field("rangeEnd", int64_t(spanEnd))
+            .field("startState", startState);
+        // Availability in percent, null when it cannot be calculated.
         if (calculable) {
-            j.field("availability", availText).field("plannedSeconds", int64_t(planned));
+            j.key("availability").number(availNumber).field("plannedSeconds", int64_t(planned));
             j.field("unplannedSeconds", int64_t(unplanned)).field("totalSeconds", int64_t(total));
         } else {
-            j.field("availability", "????").field("message", calcError);
+            j.key("availability").null().field("message", calcError);
         }
         j.key("events");
         t.json(j);
@@ -695,14 +796,16 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
         zrctl_emitJson(ctx, j);
         return ZRCTL_OK;
     }
-    if (n == 0) fprintf(ctx.out, "No Tracking Data Available for the selected Resource Group\n");
-    else fputs(t.render().c_str(), ctx.out);
+    if (n == 0)
+        fprintf(ctx.out, "No Tracking Data Available for the selected Resource Group\n");
+    else
+        fputs(shown.render().c_str(), ctx.out);
     if (!calculable) {
         fprintf(ctx.out, "\n%s\nAvailability: ????\n", calcError);
     } else if (n > 0) {
         fprintf(ctx.out, "\nAvailability: %s\n", availText);
-        fprintf(ctx.out, "Unplanned:    %lld s\nPlanned:      %lld s\nTotal:        %lld s\n", (long long)unplanned,
-                (long long)planned, (long long)total);
+        fprintf(ctx.out, "Unplanned:    %lld s\nPlanned:      %lld s\nTotal:        %lld s\n",
+                (long long)unplanned, (long long)planned, (long long)total);
     }
     return ZRCTL_OK;
 }
@@ -801,7 +904,8 @@ int cmdRule(ZrContext& ctx, const std::vector<std::string>& a) {
                                                 {8006, AccessDeniedMsg},
                                                 {10023, "Rule \"%s\" does not exist."}};
         int32_t c = newestCode(err);
-        return zrctl_reportFailure(ctx, &err, enable ? sentenceFor(enableTexts, c, a[1]) : sentenceFor(disableTexts, c, a[1]));
+        return zrctl_reportFailure(
+            ctx, &err, enable ? sentenceFor(enableTexts, c, a[1]) : sentenceFor(disableTexts, c, a[1]));
     }
     return printDone(ctx, fmt2("Rule \"%s\" %s.", a[1], enable ? "enabled" : "disabled"));
 }
@@ -819,7 +923,9 @@ int32_t procTypeOf(rc_procID* p) {
 }
 
 // The process's type word.
-std::string procTypeWord(rc_procID* p) { return GUI_MapProcTypeToDisplayString(procTypeOf(p)); }
+std::string procTypeWord(rc_procID* p) {
+    return GUI_MapProcTypeToDisplayString(procTypeOf(p));
+}
 
 struct StartArgs {
     std::string proc, node, params;
@@ -849,7 +955,9 @@ std::string parseStart(const std::vector<std::string>& a, StartArgs* out) {
     return r;
 }
 
-std::string checkStart(const std::vector<std::string>& a) { return parseStart(a, nullptr); }
+std::string checkStart(const std::vector<std::string>& a) {
+    return parseStart(a, nullptr);
+}
 
 int cmdStart(ZrContext& ctx, const std::vector<std::string>& a) {
     StartArgs s;
@@ -866,12 +974,15 @@ int cmdStart(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (apm_StartProc(&p, &node, 1, mode, s.hasParams ? s.params.c_str() : "", "", 0, &err) != 0) {
         zemError keep = err;
-        return zrctl_reportFailure(ctx, &keep, GUI_StartErrorSentence(&keep, procTypeOf(&p), s.node.c_str(), name.c_str()));
+        return zrctl_reportFailure(
+            ctx, &keep, GUI_StartErrorSentence(&keep, procTypeOf(&p), s.node.c_str(), name.c_str()));
     }
     return printDone(ctx, fmt2("\"%s\" will be started on node \"%s\".", s.proc, s.node));
 }
 
-std::string checkStop(const std::vector<std::string>& a) { return checkProc(a[0]); }
+std::string checkStop(const std::vector<std::string>& a) {
+    return checkProc(a[0]);
+}
 
 int cmdStop(ZrContext& ctx, const std::vector<std::string>& a) {
     std::string cls, name;
@@ -887,7 +998,8 @@ int cmdStop(ZrContext& ctx, const std::vector<std::string>& a) {
         std::string s;
         if (e && e->kind == ZEM_ERRKIND_OS) {
             char buf[512];
-            snprintf(buf, sizeof buf, "OS error [%d] encountered when stopping %s \"%s\".", int(e->code), word.c_str(), name.c_str());
+            snprintf(buf, sizeof buf, "OS error [%d] encountered when stopping %s \"%s\".", int(e->code),
+                     word.c_str(), name.c_str());
             s = buf;
         } else if (e) {
             static const CodeText typeName[] = {
@@ -907,7 +1019,8 @@ int cmdStop(ZrContext& ctx, const std::vector<std::string>& a) {
             if (s.empty()) s = sentenceFor(nameOnly, e->code, name);
             if (s.empty() && (e->code == 15013 || e->code == 15014))
                 s = fmt1("Agent on node where %s is running is not responding.", name);
-            if (s.empty() && e->code == 2048) s = fmt1("Can not stop %s, it was started by Agent running in SYSTEM account.", name);
+            if (s.empty() && e->code == 2048)
+                s = fmt1("Can not stop %s, it was started by Agent running in SYSTEM account.", name);
         }
         return zrctl_reportFailure(ctx, &keep, s);
     }
@@ -941,27 +1054,33 @@ int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
         rc_nodeID node{};
         setName(node.name, a[2]);
         if (cam_AssignNodeAlias(&alias, &node, &err) != 0) {
-            static const CodeText texts[] = {{15014, "Agent on selected node is not responding."},
-                                             {17002, "Selected node was not found in the database."},
-                                             {17004, "Node alias \"%s\" is already assigned."},
-                                             {17006, "Selected node is not currently running."},
-                                             {17007, "Node alias can not be assigned while in its current state."}};
+            static const CodeText texts[] = {
+                {15014, "Agent on selected node is not responding."},
+                {17002, "Selected node was not found in the database."},
+                {17004, "Node alias \"%s\" is already assigned."},
+                {17006, "Selected node is not currently running."},
+                {17007, "Node alias can not be assigned while in its current state."}};
             std::string s;
-            if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning node alias.";
-            else s = sentenceFor(texts, newestCode(err), a[1]);
+            if (osError(err))
+                s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning node alias.";
+            else
+                s = sentenceFor(texts, newestCode(err), a[1]);
             if (s.empty()) s = codeAndText(err);
             return zrctl_reportFailure(ctx, &err, s);
         }
         return printDone(ctx, fmt2("Node alias \"%s\" is being assigned to \"%s\".", a[1], a[2]));
     }
     if (cam_ReleaseNodeAlias(&alias, &err) != 0) {
-        static const CodeText texts[] = {{17006, "Agent on target node is not currently running."},
-                                         {17007, "Node alias can not be assigned while in its current state."},
-                                         {17008, "Node alias is not currently assigned."},
-                                         {17010, "Node alias \"%s\" can not be found in the database."}};
+        static const CodeText texts[] = {
+            {17006, "Agent on target node is not currently running."},
+            {17007, "Node alias can not be assigned while in its current state."},
+            {17008, "Node alias is not currently assigned."},
+            {17010, "Node alias \"%s\" can not be found in the database."}};
         std::string s;
-        if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when removing node alias.";
-        else s = sentenceFor(texts, newestCode(err), a[1]);
+        if (osError(err))
+            s = "OS error [" + std::to_string(newestCode(err)) + "] seen when removing node alias.";
+        else
+            s = sentenceFor(texts, newestCode(err), a[1]);
         if (s.empty()) s = codeAndText(err);
         return zrctl_reportFailure(ctx, &err, s);
     }
@@ -984,13 +1103,16 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (a[0] == "release") {
         if (ipm_ReleaseIP(&ip, 0, 0, &err) != 0) {
-            static const CodeText texts[] = {{16006, "IP address is not currently assigned."},
-                                             {16009, "IP address \"%s\" can not be found in the database."},
-                                             {16003, "Agent on target node is not currently running."},
-                                             {16004, "IP address can not be assigned while in its current state."}};
+            static const CodeText texts[] = {
+                {16006, "IP address is not currently assigned."},
+                {16009, "IP address \"%s\" can not be found in the database."},
+                {16003, "Agent on target node is not currently running."},
+                {16004, "IP address can not be assigned while in its current state."}};
             std::string s;
-            if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when deleting IP address.";
-            else s = sentenceFor(texts, newestCode(err), a[1]);
+            if (osError(err))
+                s = "OS error [" + std::to_string(newestCode(err)) + "] seen when deleting IP address.";
+            else
+                s = sentenceFor(texts, newestCode(err), a[1]);
             if (s.empty()) s = codeAndText(err);
             return zrctl_reportFailure(ctx, &err, s);
         }
@@ -1000,7 +1122,8 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
     // interface recorded for the chosen node.
     ipm_ipDef* def = nullptr;
     if (ipm_GetIP(&ip, &def, &err) != 0) {
-        std::string s = newestCode(err) == 16009 ? fmt1("IP address \"%s\" can not be found in the database.", a[1]) : "";
+        std::string s =
+            newestCode(err) == 16009 ? fmt1("IP address \"%s\" can not be found in the database.", a[1]) : "";
         return zrctl_reportFailure(ctx, &err, s);
     }
     ScopeFree f{def};
@@ -1017,14 +1140,17 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
             }
     }
     if (ipm_AssignIP(&ip, &node, &iface, &def->addr, &def->mac, 0, &err) != 0) {
-        static const CodeText texts[] = {{15014, "Agent on selected node is not responding."},
-                                         {16003, "Selected node is not currently running."},
-                                         {16004, "IP address can not be assigned while in its current state."},
-                                         {16005, "IP address \"%s\" is already assigned."},
-                                         {16010, "Selected node was not found in the database."}};
+        static const CodeText texts[] = {
+            {15014, "Agent on selected node is not responding."},
+            {16003, "Selected node is not currently running."},
+            {16004, "IP address can not be assigned while in its current state."},
+            {16005, "IP address \"%s\" is already assigned."},
+            {16010, "Selected node was not found in the database."}};
         std::string s;
-        if (osError(err)) s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning IP address.";
-        else s = sentenceFor(texts, newestCode(err), a[1]);
+        if (osError(err))
+            s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning IP address.";
+        else
+            s = sentenceFor(texts, newestCode(err), a[1]);
         if (s.empty()) s = codeAndText(err);
         return zrctl_reportFailure(ctx, &err, s);
     }
@@ -1099,25 +1225,42 @@ int cmdDs(ZrContext& ctx, const std::vector<std::string>& a) {
         const zemErrorCode* e = newest(err);
         std::string s;
         if (e && e->kind == ZEM_ERRKIND_OS) {
-            s = "OS error [" + std::to_string(e->code) + "] seen when starting Management Tool for Data Source Type \"" + a[1] + "\".";
+            s = "OS error [" + std::to_string(e->code) +
+                "] seen when starting Management Tool for Data Source Type \"" + a[1] + "\".";
         } else if (e) {
             switch (e->code) {
-            case 2025: s = fmt1("Unable to create process on Node \"%s\"", a[2]); break;
-            case 10045: s = fmt1("Data Source \"%s\" is not defined.", a[1]); break;
+            case 2025:
+                s = fmt1("Unable to create process on Node \"%s\"", a[2]);
+                break;
+            case 10045:
+                s = fmt1("Data Source \"%s\" is not defined.", a[1]);
+                break;
             case 14003:
                 s = attach ? fmt1("Can not attach to \"%s\", node has operation still pending.", a[2])
                            : fmt1("Can not detach from \"%s\", node has operation still pending.", a[2]);
                 break;
             case 10014:
-            case 14001: s = fmt1("Node \"%s\" is not defined.", a[2]); break;
-            case 15001: s = fmt1("Node \"%s\" is not defined or is not currently running an Agent.", a[2]); break;
-            case 15014: s = fmt1("Agent on Node \"%s\" is not responding.", a[2]); break;
-            case 14006: s = fmt2("Can not attach to \"%s\", \"%s\" has reached Max Attach Count.", a[2], a[1]); break;
-            case 14007:
-                s = attach ? fmt1("\"%s\" is not in detached state.", a[1]) : fmt1("\"%s\" is not in attached state.", a[1]);
+            case 14001:
+                s = fmt1("Node \"%s\" is not defined.", a[2]);
                 break;
-            case 14008: s = "Can not detach a datasource in the FAILED state"; break;
-            default: break;
+            case 15001:
+                s = fmt1("Node \"%s\" is not defined or is not currently running an Agent.", a[2]);
+                break;
+            case 15014:
+                s = fmt1("Agent on Node \"%s\" is not responding.", a[2]);
+                break;
+            case 14006:
+                s = fmt2("Can not attach to \"%s\", \"%s\" has reached Max Attach Count.", a[2], a[1]);
+                break;
+            case 14007:
+                s = attach ? fmt1("\"%s\" is not in detached state.", a[1])
+                           : fmt1("\"%s\" is not in attached state.", a[1]);
+                break;
+            case 14008:
+                s = "Can not detach a datasource in the FAILED state";
+                break;
+            default:
+                break;
             }
         }
         return zrctl_reportFailure(ctx, &err, s);
@@ -1132,7 +1275,9 @@ int cmdDs(ZrContext& ctx, const std::vector<std::string>& a) {
                                  : fmt2("Data Source \"%s\" is being detached from \"%s\".", a[1], a[2]));
 }
 
-std::string noCheck(const std::vector<std::string>&) { return ""; }
+std::string noCheck(const std::vector<std::string>&) {
+    return "";
+}
 
 } // namespace
 
@@ -1168,6 +1313,10 @@ const ZrCommand zrctl_commands[] = {
     {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck, zrctl_runWatch, true},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, false},
 };
+
+const char* zrctl_ruleTypeWord(int32_t ruleType) {
+    return ruleType == RUM_RULE_XRSERVICE ? "XR+" : GUI_MapRuleTypeToDisplayString(ruleType);
+}
 
 const ZrCommand* zrctl_findCommand(const std::string& name) {
     for (const ZrCommand* c = zrctl_commands; c->name; c++)

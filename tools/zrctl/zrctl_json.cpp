@@ -54,7 +54,9 @@ ZrJson& ZrJson::value(const std::string& s) {
     return *this;
 }
 
-ZrJson& ZrJson::value(const char* s) { return s ? value(std::string(s)) : null(); }
+ZrJson& ZrJson::value(const char* s) {
+    return s ? value(std::string(s)) : null();
+}
 
 ZrJson& ZrJson::value(int64_t n) {
     comma();
@@ -65,6 +67,12 @@ ZrJson& ZrJson::value(int64_t n) {
 ZrJson& ZrJson::value(bool b) {
     comma();
     out_ += b ? "true" : "false";
+    return *this;
+}
+
+ZrJson& ZrJson::number(const std::string& text) {
+    comma();
+    out_ += text;
     return *this;
 }
 
@@ -87,10 +95,14 @@ size_t utf8Len(const std::string& s, size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n;
     uint32_t min;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, min = 0x10000;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     uint32_t cp = c & (0x7F >> n);
     for (size_t k = 1; k < n; k++) {
@@ -122,13 +134,27 @@ std::string ZrJson::quote(const std::string& s) {
             continue;
         }
         switch (c) {
-        case '"': r += "\\\""; break;
-        case '\\': r += "\\\\"; break;
-        case '\b': r += "\\b"; break;
-        case '\f': r += "\\f"; break;
-        case '\n': r += "\\n"; break;
-        case '\r': r += "\\r"; break;
-        case '\t': r += "\\t"; break;
+        case '"':
+            r += "\\\"";
+            break;
+        case '\\':
+            r += "\\\\";
+            break;
+        case '\b':
+            r += "\\b";
+            break;
+        case '\f':
+            r += "\\f";
+            break;
+        case '\n':
+            r += "\\n";
+            break;
+        case '\r':
+            r += "\\r";
+            break;
+        case '\t':
+            r += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 snprintf(buf, sizeof buf, "\\u%04x", c);

@@ -20,11 +20,10 @@ public:
     ZrJson& value(int32_t n) { return value(int64_t(n)); }
     ZrJson& value(bool b);
     ZrJson& null();
+    // A number already written as JSON text (a decimal fraction, for example).
+    ZrJson& number(const std::string& text);
     // key(k).value(v) in one call.
-    template <class T>
-    ZrJson& field(const std::string& k, const T& v) {
-        return key(k).value(v);
-    }
+    template <class T> ZrJson& field(const std::string& k, const T& v) { return key(k).value(v); }
 
     const std::string& str() const { return out_; }
     void clear();

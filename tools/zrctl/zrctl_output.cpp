@@ -4,8 +4,38 @@
 #include "gui_connect_core.h"
 #include "zrctl.h"
 
-ZrCell zrText(const std::string& s) { return ZrCell{s, false, 0}; }
-ZrCell zrNum(int64_t n) { return ZrCell{std::to_string(n), true, n}; }
+ZrCell zrText(const std::string& s) {
+    return ZrCell{ZrCell::Text, s, 0, false};
+}
+ZrCell zrNum(int64_t n) {
+    return ZrCell{ZrCell::Number, std::to_string(n), n, false};
+}
+ZrCell zrBool(bool b, const std::string& shown) {
+    return ZrCell{ZrCell::Bool, shown, 0, b};
+}
+ZrCell zrNull(const std::string& shown) {
+    return ZrCell{ZrCell::Null, shown, 0, false};
+}
+ZrCell zrRef(const std::string& name) {
+    return name.empty() ? zrNull() : zrText(name);
+}
+
+void zrJsonValue(ZrJson& j, const ZrCell& c) {
+    switch (c.kind) {
+    case ZrCell::Text:
+        j.value(c.text);
+        break;
+    case ZrCell::Number:
+        j.value(c.num);
+        break;
+    case ZrCell::Bool:
+        j.value(c.flag);
+        break;
+    case ZrCell::Null:
+        j.null();
+        break;
+    }
+}
 
 std::string ZrTable::render() const {
     std::vector<size_t> shown;
@@ -26,12 +56,14 @@ std::string ZrTable::render() const {
             l += t;
             if (i + 1 < shown.size()) l += std::string(width[c] - t.size() + 2, ' ');
         }
-        while (!l.empty() && l.back() == ' ') l.pop_back();
+        while (!l.empty() && l.back() == ' ')
+            l.pop_back();
         out += l;
         out += '\n';
     };
     line([&](size_t c) { return columns[c].header; });
-    for (const auto& r : rows) line([&](size_t c) { return c < r.size() ? r[c].text : std::string(); });
+    for (const auto& r : rows)
+        line([&](size_t c) { return c < r.size() ? r[c].text : std::string(); });
     return out;
 }
 
@@ -41,8 +73,7 @@ void ZrTable::json(ZrJson& j) const {
         j.beginObject();
         for (size_t c = 0; c < columns.size() && c < r.size(); c++) {
             j.key(columns[c].key);
-            if (r[c].number) j.value(r[c].num);
-            else j.value(r[c].text);
+            zrJsonValue(j, r[c]);
         }
         j.endObject();
     }
@@ -59,46 +90,71 @@ static int exitFor(const zemError* err) {
     return s == GUI_SPECIAL_LOST ? ZRCTL_UNREACHABLE : ZRCTL_REFUSED;
 }
 
-int zrctl_reportFailure(ZrContext& ctx, const zemError* err, const std::string& sentence) {
+namespace {
+
+// The failure document: {"command":...,"ok":false,"errors":[...],...,"exit":N}.
+void failureJson(ZrContext& ctx, const zemError* err, const std::string& explanation,
+                 const std::string& message, int status) {
     int stored = err ? std::min<int>(err->count, ZEM_MAX_ERRORS) : 0;
-    for (int i = 0; i < stored; i++) fprintf(ctx.err, "error %d: %s\n", int(err->entries[i].code), err->entries[i].text);
+    ZrJson j;
+    j.beginObject().key("command");
+    if (ctx.command.empty())
+        j.null();
+    else
+        j.value(ctx.command);
+    j.field("ok", false).key("errors").beginArray();
+    for (int i = 0; i < stored; i++) {
+        j.beginObject()
+            .field("code", err->entries[i].code)
+            .field("errorKind", err->entries[i].kind)
+            .field("text", err->entries[i].text)
+            .field("location", err->entries[i].location)
+            .endObject();
+    }
+    j.endArray();
+    if (!explanation.empty()) j.field("explanation", explanation);
+    if (!message.empty()) j.field("message", message);
+    j.field("exit", int32_t(status)).endObject();
+    zrctl_emitJson(ctx, j);
+}
+
+void printEntries(ZrContext& ctx, const zemError* err) {
+    int stored = err ? std::min<int>(err->count, ZEM_MAX_ERRORS) : 0;
+    for (int i = 0; i < stored; i++)
+        fprintf(ctx.err, "error %d: %s\n", int(err->entries[i].code), err->entries[i].text);
+}
+
+} // namespace
+
+int zrctl_reportFailure(ZrContext& ctx, const zemError* err, const std::string& sentence) {
+    printEntries(ctx, err);
     GUI_SpecialError special = GUI_ClassifySpecialZEMError(err);
     std::string explanation = GUI_SpecialZEMErrorText(special, ctx.domain.c_str(), false);
     if (special == GUI_SPECIAL_LOST) explanation = "The connection to the Agent was lost.";
-    if (!explanation.empty()) fprintf(ctx.err, "%s\n", explanation.c_str());
     // The console's own sentence applies only when the error is not one of the special ones.
     std::string said = special == GUI_SPECIAL_NONE ? sentence : std::string();
+    // An error reply that carries no entry still says that the agent refused.
+    if (explanation.empty() && said.empty() && !zem_newestError(err))
+        said = "The Agent refused the request without giving a reason.";
+    if (!explanation.empty()) fprintf(ctx.err, "%s\n", explanation.c_str());
     if (!said.empty()) fprintf(ctx.err, "%s\n", said.c_str());
     fflush(ctx.err);
     int status = exitFor(err);
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", false).key("errors").beginArray();
-        for (int i = 0; i < stored; i++) {
-            j.beginObject()
-                .field("code", err->entries[i].code)
-                .field("kind", err->entries[i].kind)
-                .field("text", err->entries[i].text)
-                .field("location", err->entries[i].location)
-                .endObject();
-        }
-        j.endArray();
-        if (!explanation.empty()) j.field("explanation", explanation);
-        if (!said.empty()) j.field("message", said);
-        j.field("exit", status).endObject();
-        zrctl_emitJson(ctx, j);
-    }
+    if (ctx.json) failureJson(ctx, err, explanation, said, status);
     return status;
 }
 
 int zrctl_reportRefusal(ZrContext& ctx, const std::string& sentence) {
     fprintf(ctx.err, "%s\n", sentence.c_str());
     fflush(ctx.err);
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", false).key("errors").beginArray().endArray();
-        j.field("message", sentence).field("exit", int32_t(ZRCTL_REFUSED)).endObject();
-        zrctl_emitJson(ctx, j);
-    }
+    if (ctx.json) failureJson(ctx, nullptr, "", sentence, ZRCTL_REFUSED);
     return ZRCTL_REFUSED;
+}
+
+int zrctl_reportStartFailure(ZrContext& ctx, const zemError* err, const std::string& message, int status) {
+    printEntries(ctx, err);
+    if (!message.empty()) fprintf(ctx.err, "%s\n", message.c_str());
+    fflush(ctx.err);
+    if (ctx.json) failureJson(ctx, err, "", message, status);
+    return status;
 }

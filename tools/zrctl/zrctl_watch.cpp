@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -21,28 +20,35 @@
 namespace {
 
 ZrContext* g_ctx = nullptr;
-volatile sig_atomic_t g_stop = 0;
 
-// One message: the kind and name first, then key/value pairs.
+// One message: its kind and the object's name first, then key/value pairs. The table form shows
+// the words; JSON carries every value under the same keys as the list commands.
 struct Line {
     ZrJson j;
     std::string text;
-    Line(const char* kind, const std::string& name) {
-        j.beginObject().field("type", kind).field("name", name);
-        text = std::string(kind) + " " + name;
+    Line(const char* kind, const std::string& shownName) {
+        j.beginObject().field("kind", kind);
+        text = std::string(kind) + " " + shownName;
     }
-    Line& add(const char* k, const std::string& v) {
-        j.field(k, v);
-        text += std::string(" ") + k + "=" + (v.find(' ') != std::string::npos || v.empty() ? ZrJson::quote(v) : v);
+    // A value in both forms.
+    Line& add(const char* k, const ZrCell& c) {
+        j.key(k);
+        zrJsonValue(j, c);
+        const std::string& v = c.text;
+        text += std::string(" ") + k + "=" +
+                (v.find(' ') != std::string::npos || v.empty() ? ZrJson::quote(v) : v);
         return *this;
     }
-    Line& num(const char* k, int64_t v) {
-        j.field(k, v);
+    // A value in JSON only.
+    Line& json(const char* k, const ZrCell& c) {
+        j.key(k);
+        zrJsonValue(j, c);
         return *this;
     }
     void emit() {
         j.endObject();
-        if (g_ctx->json) zrctl_emitJson(*g_ctx, j);
+        if (g_ctx->json)
+            zrctl_emitJson(*g_ctx, j);
         else {
             fprintf(g_ctx->out, "%s\n", text.c_str());
             fflush(g_ctx->out);
@@ -52,44 +58,57 @@ struct Line {
 
 int onNode(nm_nodeSummary* s) {
     Line("node", s->node.name)
-        .add("state", GUI_MapNodeStateToDisplayString(s->state))
-        .add("type", GUI_MapNodeTypeToDisplayString(s->nodeType))
-        .num("stateCode", s->state)
+        .json("name", zrText(s->node.name))
+        .add("state", zrText(GUI_MapNodeStateToDisplayString(s->state)))
+        .add("type", zrText(GUI_MapNodeTypeToDisplayString(s->nodeType)))
+        .json("stateCode", zrNum(s->state))
+        .json("typeCode", zrNum(s->nodeType))
         .emit();
     return 0;
 }
 
 int onProc(apm_procSummary* s) {
     Line("proc", std::string(s->proc.procClass.name) + "/" + s->proc.procName)
-        .add("state", GUI_MapProcStateToDisplayString(s->state))
-        .add("node", s->node.name)
-        .add("kind", GUI_MapProcTypeToDisplayString(s->procType))
-        .num("stateCode", s->state)
+        .json("class", zrText(s->proc.procClass.name))
+        .json("name", zrText(s->proc.procName))
+        .add("state", zrText(GUI_MapProcStateToDisplayString(s->state)))
+        .add("node", zrRef(s->node.name))
+        .add("type", zrText(GUI_MapProcTypeToDisplayString(s->procType)))
+        .json("stateCode", zrNum(s->state))
+        .json("typeCode", zrNum(s->procType))
         .emit();
     return 0;
 }
 
 int onRule(rum_ruleSummary* s) {
     bool group = s->ruleType == RUM_RULE_AVAIL || s->ruleType == RUM_RULE_XRSERVICE;
+    bool xr = s->ruleType == RUM_RULE_XRSERVICE;
     Line l(group ? "group" : "rule", s->rule.name);
+    l.json("name", zrText(s->rule.name));
     if (group) {
-        l.add("state", GUI_MapRGStateToDisplayString(s->resourceState))
-            .add("node", s->node)
-            .add("monitored", s->ruleType == RUM_RULE_XRSERVICE ? "XR+" : (s->flag == 1 ? "Y" : "N"));
+        l.add("state", zrText(GUI_MapRGStateToDisplayString(s->resourceState)))
+            .add("node", zrRef(s->node))
+            .add("monitored", xr ? zrNull("XR+") : zrBool(s->flag == 1, s->flag == 1 ? "Y" : "N"))
+            .add("enabled", zrBool(GUI_RuleStateIsEnabled(s->stateFlags),
+                                   GUI_MapRuleStateToDisplayString(s->stateFlags)))
+            .json("stateCode", zrNum(s->resourceState));
+    } else {
+        l.add("state", zrText(GUI_MapRuleStateToDisplayString(s->stateFlags)))
+            .json("stateCode", zrNum(s->stateFlags))
+            .json("enabled", zrBool(GUI_RuleStateIsEnabled(s->stateFlags), ""));
     }
-    l.add("enabled", GUI_MapRuleStateToDisplayString(s->stateFlags))
-        .num("resourceState", s->resourceState)
-        .num("stateFlags", s->stateFlags)
-        .emit();
+    l.json("type", zrText(zrctl_ruleTypeWord(s->ruleType))).json("typeCode", zrNum(s->ruleType)).emit();
     return 0;
 }
 
 int onTrace(char* text) {
     std::string t = text ? text : "";
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+        t.pop_back();
     ZrJson j;
-    j.beginObject().field("type", "trace").field("text", t).endObject();
-    if (g_ctx->json) zrctl_emitJson(*g_ctx, j);
+    j.beginObject().field("kind", "trace").field("text", t).endObject();
+    if (g_ctx->json)
+        zrctl_emitJson(*g_ctx, j);
     else {
         fprintf(g_ctx->out, "trace %s\n", t.c_str());
         fflush(g_ctx->out);
@@ -99,19 +118,21 @@ int onTrace(char* text) {
 
 int onDataSource(dm_sourceSummary* s, dm_nodeRT* rt) {
     Line("datasource", s->source.name)
-        .add("node", rt->node.name)
-        .add("state", GUI_MapDSNodeRTStateToDisplayString(rt->state))
-        .add("attached", std::to_string(s->attached))
-        .num("stateBits", rt->state)
+        .json("name", zrText(s->source.name))
+        .add("node", zrRef(rt->node.name))
+        .add("state", zrText(GUI_MapDSNodeRTStateToDisplayString(rt->state)))
+        .add("attached", zrNum(s->attached))
+        .json("stateCode", zrNum(rt->state))
         .emit();
     return 0;
 }
 
 int onAlias(cam_aliasInfo* a) {
     Line("alias", a->alias.name)
-        .add("state", GUI_MapAliasStateToDisplayString(a->stateFlags))
-        .add("node", (a->stateFlags & 4) ? "" : a->node.name)
-        .num("stateFlags", a->stateFlags)
+        .json("name", zrText(a->alias.name))
+        .add("state", zrText(GUI_MapAliasStateToDisplayString(a->stateFlags)))
+        .add("node", zrRef((a->stateFlags & 4) ? "" : a->node.name))
+        .json("stateCode", zrNum(a->stateFlags))
         .emit();
     return 0;
 }
@@ -119,19 +140,23 @@ int onAlias(cam_aliasInfo* a) {
 int onIp(ipm_ipSummary* s) {
     bool unassigned = s->state == 4;
     Line("ip", s->ip.name)
-        .add("state", GUI_MapIPAddrStateToDisplayString(s->state))
-        .add("node", unassigned ? "" : s->node.name)
-        .add("interface", unassigned ? "" : s->interface.name)
-        .num("stateCode", s->state)
+        .json("name", zrText(s->ip.name))
+        .add("state", zrText(GUI_MapIPAddrStateToDisplayString(s->state)))
+        .add("node", zrRef(unassigned ? "" : s->node.name))
+        .add("interface", zrRef(unassigned ? "" : s->interface.name))
+        .json("stateCode", zrNum(s->state))
         .emit();
     return 0;
 }
 
 int onNic(ipm_nicDef* n) {
     Line("nic", std::string(n->target.node.name) + "/" + n->target.interface.name)
-        .add("state", GUI_MapNICStateToDisplayString(n->state))
-        .add("usage", GUI_MapNICUsageToDisplayString(n->usage))
-        .num("stateCode", n->state)
+        .json("name", zrText(n->target.interface.name))
+        .json("node", zrRef(n->target.node.name))
+        .add("state", zrText(GUI_MapNICStateToDisplayString(n->state)))
+        .add("usage", zrText(GUI_MapNICUsageToDisplayString(n->usage)))
+        .json("stateCode", zrNum(n->state))
+        .json("usageCode", zrNum(n->usage))
         .emit();
     return 0;
 }
@@ -140,11 +165,13 @@ int onEvent(em_event* e) {
     static const char* const sev[] = {"FATAL", "ERROR", "WARN", "Info", "TRACE"};
     const char* word = (e->severity >= 0 && e->severity <= 4) ? sev[e->severity] : "Info";
     std::string msg = e->message ? e->message : "";
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+        msg.pop_back();
     ZrJson j;
-    j.beginObject().field("type", "event").field("severity", word).field("time", int64_t(e->time));
-    j.field("source", e->text1).field("text", msg).endObject();
-    if (g_ctx->json) zrctl_emitJson(*g_ctx, j);
+    j.beginObject().field("kind", "event").field("severity", word).field("severityCode", e->severity);
+    j.field("time", int64_t(e->time)).field("source", e->text1).field("text", msg).endObject();
+    if (g_ctx->json)
+        zrctl_emitJson(*g_ctx, j);
     else {
         fprintf(g_ctx->out, "event %s %s\n", word, msg.c_str());
         fflush(g_ctx->out);
@@ -174,15 +201,14 @@ bool registerAll(zemError* err) {
 
 } // namespace
 
-void zrctl_stopWatch() { g_stop = 1; }
-
 int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>&) {
     g_ctx = &ctx;
     zemError err;
     zem_clearError(&err);
     if (!registerAll(&err)) return zrctl_reportFailure(ctx, &err, "");
     // Messages that arrived with the connection's own replies are waiting in the queue already.
-    while (!g_stop) {
+    // The loop ends when the connection does (SIGINT and SIGTERM end the program).
+    for (;;) {
         zem_clearError(&err);
         if (UPM_execute(&err) != 0) return zrctl_reportFailure(ctx, &err, "");
         // Readable input, or a one-second tick for the keep-alive.
@@ -193,10 +219,8 @@ int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>&) {
         int r = poll(&p, 1, 1000);
         if (r < 0 && errno != EINTR) break;
     }
-    if (!g_stop) {
-        zem_clearError(&err);
-        zem_pushError(&err, 0, "There is no current connection between the user and a proxy.", 13025, "zrctl", __LINE__);
-        return zrctl_reportFailure(ctx, &err, "");
-    }
-    return ZRCTL_OK;
+    zem_clearError(&err);
+    zem_pushError(&err, 0, "There is no current connection between the user and a proxy.", 13025, "zrctl",
+                  __LINE__);
+    return zrctl_reportFailure(ctx, &err, "");
 }

@@ -17,24 +17,22 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gui_zem_mappings.h"
+#include "zrctl_run.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using zrctl_test::CtlRun;
+using zrctl_test::readFile;
 
 // A port nobody listens on right now.
 int freePort() {
@@ -61,29 +59,26 @@ bool canConnect(int port) {
     return ok;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::string& out, const std::vector<std::string>& env = {}) {
+pid_t spawn(const std::vector<std::string>& argv, const std::string& out,
+            const std::vector<std::string>& env = {}) {
     pid_t pid = fork();
     if (pid == 0) {
-        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        for (const auto& e : env)
+            putenv(const_cast<char*>(e.c_str()));
         FILE* f = fopen(out.c_str(), "w");
         if (f) {
             dup2(fileno(f), 1);
             dup2(fileno(f), 2);
         }
         std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
     return pid;
 }
-
-struct CtlRun {
-    int status = -1;
-    std::string out, err;
-    QJsonObject json() const { return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object(); }
-};
 
 class ZrctlSim : public ::testing::Test {
 protected:
@@ -97,9 +92,7 @@ protected:
         if (!setupError.empty()) FAIL() << setupError;
     }
 
-    static void SetUpTestSuite() {
-        startSimulator();
-    }
+    static void SetUpTestSuite() { startSimulator(); }
     static void startSimulator() {
         char tmpl[] = "/tmp/zrctltestXXXXXX";
         if (!mkdtemp(tmpl)) {
@@ -111,7 +104,8 @@ protected:
         if (access(ZR_DEMO_SCENARIO, R_OK) == 0) {
             std::ofstream(scen) << readFile(ZR_DEMO_SCENARIO);
         } else {
-            std::string gen = std::string(ZRSIMD_BIN) + " --generate nodes=3,groups=3,procs=1,ips=1 --out " + scen;
+            std::string gen =
+                std::string(ZRSIMD_BIN) + " --generate nodes=3,groups=3,procs=1,ips=1 --out " + scen;
             if (system(gen.c_str()) != 0) {
                 setupError = "could not generate a scenario";
                 return;
@@ -125,11 +119,12 @@ protected:
         }
         port = freePort();
         ctlPort = freePort();
-        sim = spawn({ZRSIMD_BIN, "--state", dir + "/state.json", "--scenario", scen, "--port", std::to_string(port),
-                     "--step-ms", "40", "--ctl", std::to_string(ctlPort), "--any-user", "--sites",
-                     dir + "/sim-sites"},
+        sim = spawn({ZRSIMD_BIN, "--state", dir + "/state.json", "--scenario", scen, "--port",
+                     std::to_string(port), "--step-ms", "40", "--ctl", std::to_string(ctlPort), "--any-user",
+                     "--sites", dir + "/sim-sites"},
                     dir + "/sim.log");
-        for (int i = 0; i < 100 && !canConnect(port); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 100 && !canConnect(port); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!canConnect(port)) setupError = "zrsimd is not listening: " + readFile(dir + "/sim.log");
     }
     static void TearDownTestSuite() {
@@ -142,34 +137,18 @@ protected:
     }
 
     // zrctl with -connect to node 1 of the simulator, unless the arguments say otherwise.
-    static CtlRun zrctl(std::vector<std::string> args, bool connect = true, std::vector<std::string> env = {}) {
+    static CtlRun zrctl(std::vector<std::string> args, bool connect = true,
+                        std::vector<std::string> env = {}) {
         std::vector<std::string> argv = {ZRCTL_BIN, "-d", domain};
         if (connect) argv.insert(argv.end(), {"-connect", "127.0.0.1", "-port", std::to_string(port)});
         argv.insert(argv.end(), args.begin(), args.end());
-        std::string outFile = dir + "/out.txt", errFile = dir + "/err.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (auto& e : env) putenv(e.data());
-            freopen(outFile.c_str(), "w", stdout);
-            freopen(errFile.c_str(), "w", stderr);
-            std::vector<char*> a;
-            for (auto& s : argv) a.push_back(s.data());
-            a.push_back(nullptr);
-            execv(a[0], a.data());
-            _exit(127);
-        }
-        int st = 0;
-        waitpid(pid, &st, 0);
-        CtlRun r;
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = readFile(outFile);
-        r.err = readFile(errFile);
-        return r;
+        return zrctl_test::run(argv, dir, env);
     }
 
     static void ctl(const std::vector<std::string>& words) {
         std::string cmd = std::string(ZRSIMD_BIN) + " ctl --ctl " + std::to_string(ctlPort);
-        for (const auto& w : words) cmd += " '" + w + "'";
+        for (const auto& w : words)
+            cmd += " '" + w + "'";
         cmd += " > /dev/null";
         ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
     }
@@ -218,8 +197,10 @@ TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
             QJsonObject gn = g.toObject();
             if (gn.value("name") != wn.value("name")) continue;
             found = true;
-            EXPECT_EQ(gn.value("state").toString().toStdString(), GUI_MapNodeStateToDisplayString(wn.value("state").toInt()));
-            EXPECT_EQ(gn.value("type").toString().toStdString(), GUI_MapNodeTypeToDisplayString(wn.value("type").toInt()));
+            EXPECT_EQ(gn.value("state").toString().toStdString(),
+                      GUI_MapNodeStateToDisplayString(wn.value("state").toInt()));
+            EXPECT_EQ(gn.value("type").toString().toStdString(),
+                      GUI_MapNodeTypeToDisplayString(wn.value("type").toInt()));
         }
         EXPECT_TRUE(found) << wn.value("name").toString().toStdString();
     }
@@ -237,7 +218,7 @@ TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
         if (o.value("type").toInt() == 2 && o.value("state").toInt() == 2) {
             EXPECT_EQ(g.value("state").toString(), "Online");
             EXPECT_EQ(g.value("node"), o.value("node"));
-            EXPECT_EQ(g.value("monitored").toString(), o.value("monitoring").toInt() == 1 ? "Y" : "N");
+            EXPECT_EQ(g.value("monitored"), QJsonValue(o.value("monitoring").toInt() == 1));
         }
     }
     EXPECT_EQ(groups.json().value("groups").toArray().size(), avail);
@@ -248,7 +229,8 @@ TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
     EXPECT_EQ(ips.json().value("ips").toArray().size(), scenario.value("ips").toArray().size());
     for (const auto& i : ips.json().value("ips").toArray()) {
         QJsonObject o = i.toObject();
-        EXPECT_EQ(o.value("state").toString().toStdString(), GUI_MapIPAddrStateToDisplayString(o.value("stateCode").toInt()));
+        EXPECT_EQ(o.value("state").toString().toStdString(),
+                  GUI_MapIPAddrStateToDisplayString(o.value("stateCode").toInt()));
     }
     CtlRun nics = zrctl({"--json", "nics"});
     ASSERT_EQ(nics.status, 0) << nics.err;
@@ -263,11 +245,12 @@ TEST_F(ZrctlSim, ReadCommandsMatchTheScenario) {
         QJsonObject o = pr.toObject();
         if (o.value("stateCode").toInt() != 3 || o.value("type").toString() != "Process") continue;
         running++;
-        EXPECT_GT(o.value("pid").toString().toInt(), 0) << o.value("name").toString().toStdString();
+        EXPECT_GT(o.value("pid").toInt(), 0) << o.value("name").toString().toStdString();
         EXPECT_GT(o.value("startTime").toDouble(), 0) << o.value("name").toString().toStdString();
     }
     EXPECT_GT(running, 0);
-    for (const char* cmd : {"utilprocs", "users", "triggers", "monitors", "aliases", "datasources", "rules"}) {
+    for (const char* cmd :
+         {"utilprocs", "users", "triggers", "monitors", "aliases", "datasources", "rules"}) {
         CtlRun r = zrctl({"--json", cmd});
         EXPECT_EQ(r.status, 0) << cmd << ": " << r.err;
     }
@@ -304,8 +287,9 @@ TEST_F(ZrctlSim, DriveCommandsTakeEffectAndWatchSeesThem) {
     ASSERT_FALSE(g.isEmpty());
     const QString name = g.value("name").toString();
     std::string watchOut = dir + "/watch.jsonl";
-    pid_t watch = spawn({ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "--json", "watch"},
-                        watchOut);
+    pid_t watch = spawn(
+        {ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "--json", "watch"},
+        watchOut);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     CtlRun off = zrctl({"offline", name.toStdString()});
@@ -314,7 +298,7 @@ TEST_F(ZrctlSim, DriveCommandsTakeEffectAndWatchSeesThem) {
 
     CtlRun mon = zrctl({"monitor", name.toStdString(), "off"});
     EXPECT_EQ(mon.status, 0) << mon.err;
-    EXPECT_EQ(group(name).value("monitored").toString(), "N");
+    EXPECT_EQ(group(name).value("monitored"), QJsonValue(false));
     EXPECT_EQ(zrctl({"monitor", name.toStdString(), "on"}).status, 0);
 
     CtlRun on = zrctl({"online", name.toStdString()});
@@ -326,19 +310,22 @@ TEST_F(ZrctlSim, DriveCommandsTakeEffectAndWatchSeesThem) {
         std::istringstream in(readFile(watchOut));
         for (std::string l; std::getline(in, l);) {
             QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(l)).object();
-            if (o.value("type") == "group" && o.value("name") == name && o.value("state") == state) return true;
+            if (o.value("kind") == "group" && o.value("name") == name && o.value("state") == state)
+                return true;
         }
         return false;
     };
-    EXPECT_TRUE(waitFor([&] { return seen("Offline Pending") && seen("Offline") && seen("Online Pending") && seen("Online"); }))
-        << readFile(watchOut);
+    EXPECT_TRUE(waitFor([&] {
+        return seen("Offline Pending") && seen("Offline") && seen("Online Pending") && seen("Online");
+    })) << readFile(watchOut);
     kill(watch, SIGINT);
     int st = 0;
     waitpid(watch, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 130) << std::hex << st;
     // Every line is a JSON object.
     std::istringstream in(readFile(watchOut));
-    for (std::string l; std::getline(in, l);) EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(l)).isObject()) << l;
+    for (std::string l; std::getline(in, l);)
+        EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(l)).isObject()) << l;
 }
 
 TEST_F(ZrctlSim, RefusedRequestExitsOneWithTheAgentsCode) {
@@ -359,8 +346,8 @@ TEST_F(ZrctlSim, UnreachableDomainExitsThree) {
     int dead = freePort();
     CtlRun r = zrctl({"-connect", "127.0.0.1", "-port", std::to_string(dead), "nodes"}, false);
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.err.find("Could not find any active Primary Agents for\ndomain \"" + domain + "\".  (Using port " +
-                         std::to_string(dead) + ")."),
+    EXPECT_NE(r.err.find("Could not find any active Primary Agents for\ndomain \"" + domain +
+                         "\".  (Using port " + std::to_string(dead) + ")."),
               std::string::npos)
         << r.err;
 }
@@ -390,7 +377,8 @@ TEST_F(ZrctlSim, BadArgumentsExitTwoWithoutConnecting) {
     }
     CtlRun noPort = zrctl({"-connect", "127.0.0.1", "nodes"}, false);
     EXPECT_EQ(noPort.status, 2);
-    EXPECT_NE(noPort.err.find("The \"-connect\" option requires that \"-port\" option be specified also."), std::string::npos);
+    EXPECT_NE(noPort.err.find("The \"-connect\" option requires that \"-port\" option be specified also."),
+              std::string::npos);
     CtlRun help = zrctl({"--help"}, false);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("watch"), std::string::npos);
@@ -407,7 +395,8 @@ TEST_F(ZrctlSim, SitesFileGivesTheProxies) {
     EXPECT_EQ(r.out.rfind("NAME", 0), 0u);
 
     // The sites file the simulator wrote names the port it listens on, not the scenario's.
-    EXPECT_NE(readFile(dir + "/sim-sites").find("#ZR_Agent_Port=" + std::to_string(port) + "\n"), std::string::npos)
+    EXPECT_NE(readFile(dir + "/sim-sites").find("#ZR_Agent_Port=" + std::to_string(port) + "\n"),
+              std::string::npos)
         << readFile(dir + "/sim-sites");
 }
 
@@ -415,18 +404,244 @@ TEST_F(ZrctlSim, ReadinessWaitSaysWhatTheAgentWaitsFor) {
     // Node 1 of the scenario listens on 127.0.0.1.
     std::string node1;
     for (const auto& n : scenario.value("nodes").toArray())
-        if (n.toObject().value("index").toInt(1) == 1 && node1.empty()) node1 = n.toObject().value("name").toString().toStdString();
+        if (n.toObject().value("index").toInt(1) == 1 && node1.empty())
+            node1 = n.toObject().value("name").toString().toStdString();
     ASSERT_FALSE(node1.empty());
     ctl({"wait", node1, "the quorum disk"});
     std::string out = dir + "/wait.txt";
-    pid_t p = spawn({ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "nodes"}, out);
-    EXPECT_TRUE(waitFor([&] { return readFile(out).find("it is waiting for \"the quorum disk\"...") != std::string::npos; }, 8000))
+    pid_t p = spawn(
+        {ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "nodes"}, out);
+    EXPECT_TRUE(waitFor(
+        [&] { return readFile(out).find("it is waiting for \"the quorum disk\"...") != std::string::npos; },
+        8000))
         << readFile(out);
     ctl({"ready", node1});
     int st = 0;
     waitpid(p, &st, 0);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << readFile(out);
-    EXPECT_NE(readFile(out).find("Waiting for Agent on \"127.0.0.1\" to complete startup,"), std::string::npos);
+    EXPECT_NE(readFile(out).find("Waiting for Agent on \"127.0.0.1\" to complete startup,"),
+              std::string::npos);
+}
+
+// Every JSON object zrctl prints has unique keys, and a key has one type wherever it appears
+// (null aside): the list commands, a group, a data source, downtime, a refusal and watch lines.
+TEST_F(ZrctlSim, JsonKeysAreUniqueWithOneTypeEach) {
+    QJsonObject g = onlineGroup();
+    ASSERT_FALSE(g.isEmpty());
+    const std::string name = g.value("name").toString().toStdString();
+    std::string watchOut = dir + "/keys-watch.jsonl";
+    pid_t watch = spawn(
+        {ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "--json", "watch"},
+        watchOut);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(zrctl({"monitor", name, "off"}).status, 0);
+    ASSERT_EQ(zrctl({"monitor", name, "on"}).status, 0);
+    ctl({"event", "2", "keys", "test"});
+
+    zrctl_test::JsonKeys keys;
+    std::vector<std::vector<std::string>> commands = {
+        {"nodes"},    {"aliases"},     {"groups"}, {"group", name},    {"rules"},
+        {"triggers"}, {"monitors"},    {"procs"},  {"utilprocs"},      {"ips"},
+        {"nics"},     {"datasources"}, {"users"},  {"downtime", name}, {"rule", "enable", "no_such_rule"}};
+    QJsonArray sources = zrctl({"--json", "datasources"}).json().value("datasources").toArray();
+    if (!sources.isEmpty())
+        commands.push_back({"datasource", sources.first().toObject().value("name").toString().toStdString()});
+    for (auto c : commands) {
+        c.insert(c.begin(), "--json");
+        CtlRun r = zrctl(c);
+        EXPECT_TRUE(r.status == 0 || c[1] == "rule") << c[1] << ": " << r.err;
+        keys.read(r.out);
+    }
+    // The watch lines: group and event lines at least.
+    std::set<std::string> kinds;
+    EXPECT_TRUE(waitFor([&] { return readFile(watchOut).find("\"kind\":\"event\"") != std::string::npos; }));
+    kill(watch, SIGTERM);
+    waitpid(watch, nullptr, 0);
+    std::istringstream in(readFile(watchOut));
+    for (std::string l; std::getline(in, l);) {
+        keys.read(l);
+        kinds.insert(QJsonDocument::fromJson(QByteArray::fromStdString(l))
+                         .object()
+                         .value("kind")
+                         .toString()
+                         .toStdString());
+    }
+    EXPECT_TRUE(kinds.count("group") && kinds.count("event")) << readFile(watchOut);
+
+    for (const auto& p : keys.problems)
+        ADD_FAILURE() << p;
+    for (const auto& [key, types] : keys.types) {
+        std::set<char> t = types;
+        t.erase('z');
+        EXPECT_LE(t.size(), 1u) << "key \"" << key << "\" has " << std::string(types.begin(), types.end());
+    }
+    // The shared vocabulary.
+    auto is = [&](const char* key, char type) {
+        std::set<char> t = keys.types[key];
+        t.erase('z');
+        return t == std::set<char>{type};
+    };
+    for (const char* k : {"name", "state", "type", "kind", "node", "message"})
+        EXPECT_TRUE(is(k, 's')) << k;
+    for (const char* k : {"stateCode", "typeCode", "pid", "startTime", "exit", "availability", "attached"})
+        EXPECT_TRUE(is(k, 'n')) << k;
+    for (const char* k : {"ok", "monitored", "enabled"})
+        EXPECT_TRUE(is(k, 'b')) << k;
+}
+
+TEST_F(ZrctlSim, OptionsVersionTraceAndHelp) {
+    // Global options after the command word.
+    std::vector<std::string> after = {"nodes",    "--json",    "-d",    domain,
+                                      "-connect", "127.0.0.1", "-port", std::to_string(port)};
+    CtlRun late = zrctl(after, false);
+    EXPECT_EQ(late.status, 0) << late.err;
+    EXPECT_FALSE(late.json().value("nodes").toArray().isEmpty()) << late.out;
+    // A command's own option keeps its value: "-trace" here is the parameters' text, so the
+    // arguments are good and the unreachable proxy answers (3), not the usage check (2).
+    CtlRun params = zrctl({"-connect", "127.0.0.1", "-port", std::to_string(freePort()), "start", "c/p", "n1",
+                           "--params", "-trace"},
+                          false);
+    EXPECT_EQ(params.status, 3) << params.err;
+
+    for (const char* bin : {ZRCTL_BIN, ZRSIMD_BIN}) {
+        std::string cmd = std::string(bin) + " --version > " + dir + "/version.txt 2>&1";
+        EXPECT_EQ(system(cmd.c_str()), 0) << bin;
+        std::string v = readFile(dir + "/version.txt");
+        EXPECT_NE(v.find("protocol 4.7"), std::string::npos) << bin << ": " << v;
+    }
+
+    CtlRun trace = zrctl({"-trace", "nodes"});
+    EXPECT_EQ(trace.status, 0);
+    size_t first = trace.err.find("Connected to Agent on \"127.0.0.1\"");
+    EXPECT_NE(first, std::string::npos) << trace.err;
+    EXPECT_EQ(trace.err.find("Connected to Agent", first + 1), std::string::npos) << trace.err;
+
+    // The summaries of the commands in --help stand in one column, two blanks at least after the
+    // longest synopsis.
+    CtlRun help = zrctl({"--help"}, false);
+    std::istringstream lines(help.out);
+    bool inCommands = false;
+    std::set<size_t> columns;
+    for (std::string l; std::getline(lines, l);) {
+        if (l == "Commands:")
+            inCommands = true;
+        else if (l.empty())
+            inCommands = false;
+        else if (inCommands) {
+            size_t gap = l.find("  ", 2);
+            ASSERT_NE(gap, std::string::npos) << l;
+            columns.insert(l.find_first_not_of(' ', gap));
+        }
+    }
+    EXPECT_EQ(columns.size(), 1u) << help.out;
+    EXPECT_NE(help.out.find("release ADDR  assign or release a managed IP address"), std::string::npos)
+        << help.out;
+}
+
+TEST_F(ZrctlSim, DowntimeTableLeavesOutTheOnlineMarkers) {
+    QJsonObject g = onlineGroup();
+    ASSERT_FALSE(g.isEmpty());
+    const QString name = g.value("name").toString();
+    ASSERT_EQ(zrctl({"offline", name.toStdString()}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return group(name).value("state").toString() == "Offline"; }));
+    ASSERT_EQ(zrctl({"online", name.toStdString()}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return group(name).value("state").toString() == "Online"; }));
+
+    CtlRun j = zrctl({"--json", "downtime", name.toStdString()});
+    ASSERT_EQ(j.status, 0) << j.err;
+    int markers = 0, others = 0;
+    for (const auto& e : j.json().value("events").toArray())
+        (e.toObject().value("typeCode").toInt() == 1 ? markers : others)++;
+    EXPECT_GT(markers, 0) << j.out; // coming on-line just now left one
+    CtlRun t = zrctl({"downtime", name.toStdString()});
+    ASSERT_EQ(t.status, 0) << t.err;
+    std::istringstream lines(t.out);
+    int rows = -1; // the headings
+    for (std::string l; std::getline(lines, l) && !l.empty();)
+        rows++;
+    EXPECT_EQ(rows, others) << t.out;
+    EXPECT_EQ(t.out.find("0 s       Unknown"), std::string::npos) << t.out;
+}
+
+TEST_F(ZrctlSim, SimulatorControlClientNamesWhatIsWrong) {
+    auto run = [&](const std::string& args) {
+        std::string cmd = std::string(ZRSIMD_BIN) + " ctl " + args + " > " + dir + "/ctl.txt 2>&1";
+        int st = system(cmd.c_str());
+        return std::make_pair(WIFEXITED(st) ? WEXITSTATUS(st) : -1, readFile(dir + "/ctl.txt"));
+    };
+    auto [noCtl, noCtlText] = run("status");
+    EXPECT_EQ(noCtl, 2);
+    EXPECT_NE(noCtlText.find("--ctl"), std::string::npos) << noCtlText;
+    EXPECT_EQ(noCtlText.find("Control commands"), std::string::npos) << noCtlText; // not the whole usage
+
+    auto [noCmd, noCmdText] = run("--ctl " + std::to_string(ctlPort));
+    EXPECT_EQ(noCmd, 2);
+    EXPECT_NE(noCmdText.find("no control command"), std::string::npos) << noCmdText;
+
+    auto [badPath, badPathText] = run("--ctl " + dir + "/no-such-socket status");
+    EXPECT_EQ(badPath, 2);
+    EXPECT_NE(badPathText.find(dir + "/no-such-socket"), std::string::npos) << badPathText;
+    EXPECT_NE(badPathText.find("no simulator listens there"), std::string::npos) << badPathText;
+    EXPECT_EQ(badPathText.find("Invalid name"), std::string::npos) << badPathText;
+    EXPECT_EQ(badPathText.find("QLocalSocket"), std::string::npos) << badPathText;
+}
+
+// The manual pages render without warnings and say what the programs' help says.
+TEST_F(ZrctlSim, ManualPagesMatchThePrograms) {
+    auto render = [&](const std::string& page) {
+        std::string cmd =
+            "groff -man -Tascii -P-cbou -ww '" + page + "' > " + dir + "/page.txt 2> " + dir + "/page.err";
+        EXPECT_EQ(system(cmd.c_str()), 0) << page;
+        EXPECT_EQ(readFile(dir + "/page.err"), "") << page;
+        return readFile(dir + "/page.txt");
+    };
+    std::string zrctlPage = render(std::string(ZR_SOURCE_DIR) + "/tools/zrctl/zrctl.1");
+    std::string consolePage = render(std::string(ZR_SOURCE_DIR) + "/src/gui/zrconsole.1");
+    std::string simPage = render(std::string(ZR_SOURCE_DIR) + "/sim/zrsimd.1");
+    EXPECT_NE(zrctlPage.find("[--params TEXT]"), std::string::npos) << zrctlPage;
+    EXPECT_NE(zrctlPage.find("zrconsole(1), zrsimd(1)"), std::string::npos);
+    EXPECT_NE(consolePage.find("zrconsole"), std::string::npos);
+
+    // Every command and option of zrctl's help, every option of zrsimd's.
+    CtlRun help = zrctl({"--help"}, false);
+    std::istringstream lines(help.out);
+    bool inCommands = false;
+    for (std::string l; std::getline(lines, l);) {
+        if (l == "Commands:")
+            inCommands = true;
+        else if (l.empty())
+            inCommands = false;
+        else if (inCommands) {
+            std::string word = l.substr(2, l.find(' ', 2) - 2);
+            bool found = false;
+            for (const char* after : {" ", "\n", ","})
+                found = found || zrctlPage.find(" " + word + after) != std::string::npos;
+            EXPECT_TRUE(found) << "command " << word;
+        }
+        for (size_t at = l.find(" -"); at != std::string::npos; at = l.find(" -", at + 1)) {
+            std::string opt = l.substr(at + 1, l.find_first_of(" ,)", at + 1) - at - 1);
+            if (opt.size() > 2) {
+                EXPECT_NE(zrctlPage.find(opt), std::string::npos) << "option " << opt;
+            }
+        }
+    }
+    std::string cmd = std::string(ZRSIMD_BIN) + " --help > " + dir + "/simhelp.txt";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    std::string simHelp = readFile(dir + "/simhelp.txt");
+    for (size_t at = simHelp.find("  --"); at != std::string::npos; at = simHelp.find("  --", at + 1)) {
+        std::string opt = simHelp.substr(at + 2, simHelp.find_first_of(" \n", at + 2) - at - 2);
+        EXPECT_NE(simPage.find(opt), std::string::npos) << "zrsimd option " << opt;
+    }
+    size_t control = simHelp.find("Control commands");
+    ASSERT_NE(control, std::string::npos);
+    std::istringstream ctlLines(simHelp.substr(control));
+    std::string skip;
+    std::getline(ctlLines, skip);
+    for (std::string l; std::getline(ctlLines, l);) {
+        if (l.empty() || l[0] == ' ') continue;
+        std::string word = l.substr(0, l.find(' '));
+        EXPECT_NE(simPage.find(word), std::string::npos) << "control command " << word;
+    }
 }
 
 } // namespace
