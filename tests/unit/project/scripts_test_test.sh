@@ -76,5 +76,19 @@ if grep -E 'Test +#[0-9]+: .*Passed' <<<"$out" >/dev/null; then
   echo "FAIL: passing lines are repeated:"; grep -E 'Test +#[0-9]+: .*Passed' <<<"$out" | head -n 3; fail=1
 fi
 check "the totals of both trees" grep -qx '238 passed, 2 failed' <<<"$out"
-[ $fail -eq 0 ] || { echo "--- output of scripts/test:"; echo "$out"; }
+
+# A build that fails: its errors, where its log is, and a failure in the totals.
+cat >"$tmp/bin/cmake" <<'EOF'
+#!/bin/sh
+if [ "$1" = "--build" ]; then echo "[1/2] Building CXX object a.o"; echo "a.cpp:1:1: error: boom"; exit 1; fi
+while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2"; shift; done
+exit 0
+EOF
+broken=$(timeout 60 "$tmp/repo/scripts/test" 2>&1)
+check "a failed build fails the run" test $? -ne 0
+check "a failed build shows its error" grep -q 'a.cpp:1:1: error: boom' <<<"$broken"
+check "a failed build names its log" grep -qF 'build of main failed: see build/main.build.log' <<<"$broken"
+check "a failed build counts as a failure" grep -qx '0 passed, 1 failed' <<<"$broken"
+
+[ $fail -eq 0 ] || { echo "--- output of scripts/test:"; echo "$out"; echo "$broken"; }
 exit $fail
