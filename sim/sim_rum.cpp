@@ -76,6 +76,8 @@ static bool storeDef(Req& r, const QString& name, const rum_ruleDef& def, bool a
     o.set("folder", type == RUM_RULE_CUSTOM ? folder : kAvailFolder);
     o.set("type", type);
     o.set("text", text);
+    // The console sends the description in the definition's first text.
+    if (def.text64[0]) o.set("desc", qs(def.text64));
     o.set("triggers", strList(triggers));
     o.set("modified", qint64(r.sim.now()));
     o.set("modifiedBy", r.conn.user);
@@ -171,6 +173,7 @@ void registerRumHandlers(Sim& s) {
         const Obj* o = r.sim.model.find(kRules, nameOf(id));
         if (!o) return dbFail(r, 10023);
         rum_ruleDef def{};
+        setText(def.text64, o->str("desc"));
         def.ruleType = o->i("type", RUM_RULE_CUSTOM);
         setText(def.folder.name, o->str("folder"));
         QByteArray text = o->str("text").toUtf8();

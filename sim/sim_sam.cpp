@@ -18,8 +18,25 @@ static void samFail(Req& r, int32_t code) { tableFail(r, SAM_message_table, code
 static bool builtInSensor(const QString& n) {
     static const QStringList names{QStringLiteral("zr_ProcState"), QStringLiteral("zr_NodeState"),
                                    QStringLiteral("zr_DataSourceState"), QStringLiteral("zr_IP_AddressState"),
-                                   QStringLiteral("zr_NIC_State"), QStringLiteral("zr_RG_State")};
+                                   QStringLiteral("zr_NIC_State"), QStringLiteral("zr_RG_State"),
+                                   QStringLiteral("zr_Time")};
     return names.contains(n);
+}
+
+// The kind of object a scope entry of a fixed sensor class names (the console lists data sources,
+// addresses, interfaces and groups as members of those classes); "procs" for any other class.
+static QString scopeKindOf(const QString& sensorClass, int32_t* missingCode) {
+    static const std::pair<const char*, std::pair<const char*, int32_t>> fixed[] = {
+        {"zr_Node", {"nodes", 10014}},          {"zr_DataSource", {"datasources", 10021}},
+        {"zr_IP_Address", {"ips", 10021}},      {"zr_NIC", {"nics", 10021}},
+        {"zr_ResourceGroup", {"rules", 10021}}};
+    for (const auto& [cls, kind] : fixed)
+        if (sensorClass == QLatin1String(cls)) {
+            *missingCode = kind.second;
+            return QLatin1String(kind.first);
+        }
+    *missingCode = 10021;
+    return QStringLiteral("procs");
 }
 
 // Rules that list the trigger, and whether one of them is enabled.
@@ -113,9 +130,13 @@ void registerSamHandlers(Sim& s) {
             if (!sensor.isEmpty() && !builtInSensor(sensor) && !r.sim.model.has(kSensors, Model::key2(sensorClass, sensor)))
                 return dbFail(r, 10025);
             if (def.scope.kind == SAM_SCOPE_PROCS)
-                for (uint16_t i = 0; i < def.scope.count; i++)
-                    if (!r.sim.model.has(QStringLiteral("procs"), Model::key2(nameOf(def.scope.procs[i].procClass), qs(def.scope.procs[i].procName))))
-                        return dbFail(r, 10021);
+                for (uint16_t i = 0; i < def.scope.count; i++) {
+                    const QString cls = nameOf(def.scope.procs[i].procClass), obj = qs(def.scope.procs[i].procName);
+                    int32_t missing = 10021;
+                    const QString kind = scopeKindOf(cls, &missing);
+                    if (!r.sim.model.has(kind, kind == QLatin1String("procs") ? Model::key2(cls, obj) : obj))
+                        return dbFail(r, missing);
+                }
             if (def.scope.kind == SAM_SCOPE_NODES)
                 for (uint16_t i = 0; i < def.scope.count; i++)
                     if (!r.sim.model.has(QStringLiteral("nodes"), nameOf(def.scope.nodes[i]))) return dbFail(r, 10014);
