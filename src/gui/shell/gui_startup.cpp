@@ -1,4 +1,5 @@
 #include "gui_startup.h"
+#include "gui_rules_open.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -718,6 +719,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     }
 
     // 15. Main window and event log.
+    GUI_RegisterRuleWindows();
     mainConsoleP = new gui_rgConsole_c();
     if (GUI_ExitRequested()) { // the resource file is of another version
         *status = GUI_ExitStatus();
