@@ -11,6 +11,7 @@
 #include "dm.h"
 #include "em.h"
 #include "gui_ard_read.h"
+#include "gui_rule_core.h"
 #include "gui_start_errors.h"
 #include "gui_zem_mappings.h"
 #include "ipm.h"
@@ -443,8 +444,8 @@ int cmdTriggers(ZrContext& ctx, const std::vector<std::string>&) {
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"description", "DESCRIPTION"}, {"flags", ""}};
     for (int i = 0; rc == 0 && i < n; i++)
-        t.add({zrText(m[i].monitor.name), zrText(GUI_MapTrigFlagsToDisplayString(m[i].value1)),
-               zrText(m[i].description), zrNum(m[i].value1)});
+        t.add({zrText(m[i].monitor.name), zrText(GUI_MapTrigTypeToDisplayString(m[i].value1)),
+               zrText(m[i].description), zrNum(m[i].value2)});
     return printTable(ctx, "triggers", t);
 }
 
@@ -882,11 +883,108 @@ int cmdMonitor(ZrContext& ctx, const std::vector<std::string>& a) {
 }
 
 std::string checkRule(const std::vector<std::string>& a) {
-    if (a[0] != "enable" && a[0] != "disable") return "rule takes enable or disable";
+    if (a[0] == "verify") return a[1].empty() ? "rule verify needs a file" : "";
+    if (a[0] != "enable" && a[0] != "disable" && a[0] != "show") return "rule takes enable, disable, show or verify";
     return checkName("rule", a[1]);
 }
 
+// A rule's definition: its state, description, triggers (with their kinds) and text.
+int cmdRuleShow(ZrContext& ctx, const std::string& name) {
+    rum_ruleID id{};
+    setName(id.name, name);
+    rum_ruleDef* def = nullptr;
+    zemError err;
+    if (rum_GetRuleDef(&id, &def, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", name) : "");
+    ScopeFree f{def};
+    const char* folder = def->ruleType == RUM_RULE_CUSTOM ? MainRuleFolderID : AvailRuleFolderID;
+    int32_t n = 0;
+    rum_ruleSummary* r = nullptr;
+    int status = 0;
+    if (!listRules(ctx, folder, &n, &r, &status)) return status;
+    ScopeFree f2{r};
+    std::string state = "Unknown";
+    for (int i = 0; i < n; i++)
+        if (name == r[i].rule.name) state = GUI_MapRuleStateToDisplayString(r[i].stateFlags);
+    struct Trig {
+        std::string name, kind, description;
+    };
+    std::vector<Trig> triggers;
+    for (int i = 0; i < def->triggers.count; i++) {
+        Trig tr{std::string(def->triggers.monitors[i].name), "?", ""};
+        sam_monitorDef* md = nullptr;
+        zemError e2;
+        if (sam_GetMonitorDef(&def->triggers.monitors[i], &md, &e2) == 0) {
+            tr.kind = GUI_MapTrigTypeToDisplayString(md->value1);
+            tr.description = std::string(md->description, strnlen(md->description, sizeof md->description));
+            rc_free(md);
+        }
+        triggers.push_back(tr);
+    }
+    const std::string desc(def->text64, strnlen(def->text64, sizeof def->text64));
+    const std::string text = def->ruleText ? def->ruleText : "";
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).key("rule").beginObject();
+        j.field("name", name).field("type", GUI_MapRuleTypeToDisplayString(def->ruleType)).field("state", state);
+        j.field("description", desc).key("triggers").beginArray();
+        for (const Trig& tr : triggers)
+            j.beginObject().field("name", tr.name).field("kind", tr.kind).field("description", tr.description).endObject();
+        j.endArray().field("ruleText", text).endObject().endObject();
+        zrctl_emitJson(ctx, j);
+        return ZRCTL_OK;
+    }
+    FILE* o = ctx.out;
+    fprintf(o, "Name:        %s\n", name.c_str());
+    fprintf(o, "Type:        %s\n", GUI_MapRuleTypeToDisplayString(def->ruleType));
+    fprintf(o, "State:       %s\n", state.c_str());
+    fprintf(o, "Description: %s\n", desc.c_str());
+    fprintf(o, "Triggers:%s\n", triggers.empty() ? "    (none)" : "");
+    for (const Trig& tr : triggers)
+        fprintf(o, "  %-31s %-7s %s\n", tr.name.c_str(), tr.kind.c_str(), tr.description.c_str());
+    fprintf(o, "\n%s%s", text.c_str(), !text.empty() && text.back() != '\n' ? "\n" : "");
+    return ZRCTL_OK;
+}
+
+// Has the agent check a rule file; prints its report. Errors end with status 1.
+int cmdRuleVerify(ZrContext& ctx, const std::string& path) {
+    FILE* in = fopen(path.c_str(), "rb");
+    if (!in) return zrctl_reportRefusal(ctx, fmt1("Unable to open file \"%s\"", path));
+    std::string raw;
+    char buf[4096];
+    size_t got = 0;
+    while ((got = fread(buf, 1, sizeof buf, in)) > 0) raw.append(buf, got);
+    const bool readFailed = ferror(in) != 0;
+    fclose(in);
+    if (readFailed) return zrctl_reportRefusal(ctx, fmt1("Unable to open file \"%s\"", path));
+    // The rule is named after the file (without directory and extension).
+    std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    if (size_t dot = base.find('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+    rc_ruleID id{};
+    setName(id.name, base.empty() ? "New_Rule" : base);
+    const std::string text = GUI_CanonicalNewlines(raw.c_str());
+    char* report = nullptr;
+    zemError err;
+    if (rum_VerifyRule(&id, 0, nullptr, text.c_str(), 1, &report, &err) != 0) return zrctl_reportFailure(ctx, &err, "");
+    ScopeFree f{report};
+    const GUI_VerifyResult result = GUI_ClassifyVerifyReport(report);
+    const char* word = result == GUI_VERIFY_ERRORS ? "errors" : result == GUI_VERIFY_WARNINGS ? "warnings" : "ok";
+    const std::string shown = GUI_CanonicalNewlines(report);
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", result != GUI_VERIFY_ERRORS);
+        j.field("rule", std::string(id.name)).field("result", word).field("report", shown).endObject();
+        zrctl_emitJson(ctx, j);
+    } else {
+        fputs(shown.c_str(), ctx.out);
+        if (!shown.empty() && shown.back() != '\n') fputc('\n', ctx.out);
+    }
+    return result == GUI_VERIFY_ERRORS ? ZRCTL_REFUSED : ZRCTL_OK;
+}
+
 int cmdRule(ZrContext& ctx, const std::vector<std::string>& a) {
+    if (a[0] == "show") return cmdRuleShow(ctx, a[1]);
+    if (a[0] == "verify") return cmdRuleVerify(ctx, a[1]);
     bool enable = a[0] == "enable";
     rum_ruleID r{};
     setName(r.name, a[1]);
@@ -1304,7 +1402,8 @@ const ZrCommand zrctl_commands[] = {
     {"online", "GROUP [NODE]", "bring a group on-line (on NODE, or where the agents choose)", 1, 2, checkOnline, cmdOnline, false},
     {"offline", "GROUP", "take a group off-line", 1, 1, checkFirstName, cmdOffline, false},
     {"monitor", "GROUP on|off", "switch a group's monitoring", 2, 2, checkMonitor, cmdMonitor, false},
-    {"rule", "enable|disable NAME", "enable or disable a rule", 2, 2, checkRule, cmdRule, false},
+    {"rule", "enable|disable|show NAME | verify FILE", "enable, disable or show a rule; check a rule file", 2, 2, checkRule,
+     cmdRule, false},
     {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart, cmdStart, false},
     {"stop", "CLASS/PROC", "stop a process or service", 1, 1, checkStop, cmdStop, false},
     {"alias", "assign NAME NODE | release NAME", "assign or release a node alias", 2, 3, checkAlias, cmdAlias, false},

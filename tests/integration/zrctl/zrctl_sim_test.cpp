@@ -645,3 +645,31 @@ TEST_F(ZrctlSim, ManualPagesMatchThePrograms) {
 }
 
 } // namespace
+
+TEST_F(ZrctlSim, RuleShowAndVerify) {
+    CtlRun r = zrctl({"rule", "show", "disk_watch"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Name:        disk_watch"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("disk_full"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("zr'post("), std::string::npos) << r.out;
+    CtlRun j = zrctl({"--json", "rule", "show", "disk_watch"});
+    QJsonObject rule = j.json().value("rule").toObject();
+    EXPECT_EQ(rule.value("type").toString(), QStringLiteral("Custom"));
+    ASSERT_EQ(rule.value("triggers").toArray().size(), 1);
+    EXPECT_EQ(rule.value("triggers").toArray()[0].toObject().value("kind").toString(), QStringLiteral("Sensor"));
+    EXPECT_EQ(zrctl({"rule", "show", "no_such_rule"}).status, 1);
+
+    const std::string good = dir + "/good.pl", bad = dir + "/bad.pl";
+    std::ofstream(good) << "my $x = 1;\nprint $x;\n";
+    std::ofstream(bad) << "my $x = 1;\nif ($x {\n";
+    CtlRun ok = zrctl({"rule", "verify", good});
+    EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
+    EXPECT_NE(ok.out.find("syntax OK"), std::string::npos) << ok.out;
+    CtlRun failed = zrctl({"--json", "rule", "verify", bad});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.json().value("result").toString(), QStringLiteral("errors")) << failed.out;
+    EXPECT_NE(failed.json().value("report").toString().indexOf(QStringLiteral("line 2")), -1) << failed.out;
+    CtlRun missing = zrctl({"rule", "verify", dir + "/none.pl"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Unable to open file"), std::string::npos) << missing.err;
+}
