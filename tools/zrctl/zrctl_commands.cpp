@@ -1402,7 +1402,7 @@ const ZrCommand zrctl_commands[] = {
     {"online", "GROUP [NODE]", "bring a group on-line (on NODE, or where the agents choose)", 1, 2, checkOnline, cmdOnline, false},
     {"offline", "GROUP", "take a group off-line", 1, 1, checkFirstName, cmdOffline, false},
     {"monitor", "GROUP on|off", "switch a group's monitoring", 2, 2, checkMonitor, cmdMonitor, false},
-    {"rule", "enable|disable|show NAME | verify FILE", "enable, disable or show a rule; check a rule file", 2, 2, checkRule,
+    {"rule", "enable|disable|show NAME|verify FILE", "enable, disable or show a rule; check a rule file", 2, 2, checkRule,
      cmdRule, false},
     {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart, cmdStart, false},
     {"stop", "CLASS/PROC", "stop a process or service", 1, 1, checkStop, cmdStop, false},
