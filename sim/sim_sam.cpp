@@ -178,11 +178,21 @@ void registerSamHandlers(Sim& s) {
         if (!o) return dbFail(r, 10022);
         sam_monitorDef d{};
         if (!fromWire(o->wire, d)) {
+            // A trigger of the scenario: its sensor with the class that defines it, every 10 s,
+            // over everything, no test yet.
             d = sam_monitorDef{};
             setText(d.description, o->str("desc"));
-            setText(d.sensor.name, o->str("sensor"));
+            const QString sensor = o->str("sensor");
+            setText(d.sensor.name, sensor);
+            for (const auto& [k, s] : r.sim.model.kind(kSensors))
+                if (s.str("name") == sensor) {
+                    setText(d.sensor.procClass.name, s.str("class"));
+                    break;
+                }
             d.value1 = o->i("type");
             d.value2 = o->i("flags");
+            d.value3 = sensor.isEmpty() ? 0 : 10;
+            d.scope.kind = 1;
             d.testType = -1;
         }
         r.put(d);
