@@ -40,6 +40,9 @@ public:
     bool SelectClass(const QString& name);
     bool SelectSensor(const QString& name);
     bool Pvt_Execute();
+    // The condition and scope boxes while they are open.
+    gui_trigTypeBox_c* TypeBox() const;
+    gui_trigProcListBox_c* ScopeBox() const;
     static bool ValidateSensorName(const QString& sensor, int conditionKind);
 
 private:
@@ -92,3 +95,6 @@ private:
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c scope_, avail_;
 };
+
+inline gui_trigTypeBox_c* gui_defModTrigBox_Common_c::TypeBox() const { return typeBox_; }
+inline gui_trigProcListBox_c* gui_defModTrigBox_Common_c::ScopeBox() const { return procBox_; }
