@@ -144,7 +144,9 @@ void registerRumHandlers(Sim& s) {
             if (r.bad() || !r.mayChange()) return;
             Obj* o = r.sim.model.find(kRules, nameOf(id));
             if (!o) return dbFail(r, 10023);
-            if (rum_ruleIsEnabled(o->i("flags"))) return rumFail(r, RUMERR_RULE_RUNNING);
+            // A custom rule is changed only while disabled; a group is changed as it runs.
+            if (rum_ruleIsEnabled(o->i("flags")) && o->i("type", RUM_RULE_CUSTOM) == RUM_RULE_CUSTOM)
+                return rumFail(r, RUMERR_RULE_RUNNING);
             Obj copy = *o;
             if (!storeDef(r, nameOf(id), def, avail || o->i("type") == RUM_RULE_AVAIL, copy)) return;
             *o = copy;

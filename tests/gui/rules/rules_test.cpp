@@ -675,3 +675,25 @@ TEST_F(Rules, StateMonitorWithItsScript) {
 }
 
 } // namespace
+
+// What the save sequence relies on: the agent changes an enabled group as it runs and refuses to
+// change an enabled custom rule (6001).
+TEST_F(Rules, AgentChangesARunningGroupButNotARunningCustomRule) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    for (const char* name : {"web", "watch_disk"}) {
+        rum_ruleID id{};
+        snprintf(id.name, sizeof id.name, "%s", name);
+        rum_ruleDef* def = nullptr;
+        zemError err;
+        ASSERT_EQ(rum_GetRuleDef(&id, &def, &err), 0) << name;
+        const bool group = def->ruleType == RUM_RULE_AVAIL;
+        const int rc = group ? rum_ModifyAvailRule(&id, def, &err) : rum_ModifyRule(&id, def, &err);
+        rc_free(def);
+        if (group) {
+            EXPECT_EQ(rc, 0) << err.entries[0].text;
+        } else {
+            EXPECT_EQ(rc, 1);
+            EXPECT_TRUE(zem_newestIs(&err, 6001));
+        }
+    }
+}
