@@ -28,7 +28,8 @@ static void usage(FILE* f) {
     fprintf(f,
             "usage: zrsimd --state FILE [--scenario FILE | --generate PARAMS] [options]\n"
             "       zrsimd --generate PARAMS --out FILE\n"
-            "       zrsimd ctl --ctl PORT|PATH COMMAND [ARGS...]\n"
+            "       zrsimd ctl --ctl PATH COMMAND [ARGS...]\n"
+            "       zrsimd ctl --ctl PORT --token-file FILE COMMAND [ARGS...]\n"
             "\n"
             "Plays every agent of a domain: node i listens on 127.0.0.i at the domain's port.\n"
             "\n"
@@ -39,7 +40,10 @@ static void usage(FILE* f) {
             "  --out FILE        with --generate: write the scenario and exit\n"
             "  --port N          agent port (default: the scenario's \"port\")\n"
             "  --step-ms N       pace of timed state transitions in ms (default 700)\n"
-            "  --ctl PORT|PATH   control channel: loopback TCP port or local socket path\n"
+            "  --ctl PORT|PATH   control channel: local socket path (this user only), or a\n"
+            "                    loopback TCP port whose commands need the token written to\n"
+            "                    --ctl-token FILE (default: the state file + .ctl-token)\n"
+            "  --ctl-token FILE  where the control port's token is written (owner-only)\n"
             "  --addr-prefix P   listen on P1, P2, ... (default 127.0.0.)\n"
             "  --any-user        accept users that are not defined (also: ZR_ANY_USER set)\n"
             "  --sites FILE      write the domain's sites file (nodes at 127.0.0.i, the port)\n"
@@ -55,15 +59,21 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
 
     if (!args.isEmpty() && args[0] == QLatin1String("ctl")) {
-        QString where;
+        QString where, tokenFile;
         QStringList cmd;
         for (int i = 1; i < args.size(); i++) {
-            if (args[i] == QLatin1String("--ctl")) {
+            if (cmd.isEmpty() && args[i] == QLatin1String("--ctl")) {
                 if (i + 1 >= args.size()) {
                     fprintf(stderr, "zrsimd ctl: --ctl needs a port or a socket path\n");
                     return 2;
                 }
                 where = args[++i];
+            } else if (cmd.isEmpty() && args[i] == QLatin1String("--token-file")) {
+                if (i + 1 >= args.size()) {
+                    fprintf(stderr, "zrsimd ctl: --token-file needs the file zrsimd named at start\n");
+                    return 2;
+                }
+                tokenFile = args[++i];
             } else {
                 cmd << args[i];
             }
@@ -79,11 +89,11 @@ int main(int argc, char** argv) {
                     qPrintable(sim::Control::usage()));
             return 2;
         }
-        return sim::runCtlClient(where, cmd);
+        return sim::runCtlClient(where, tokenFile, cmd);
     }
 
     sim::Options opt;
-    QString ctl, out;
+    QString ctl, ctlToken, out;
     for (int i = 0; i < args.size(); i++) {
         const QString& a = args[i];
         auto value = [&](QString* dst) {
@@ -118,6 +128,7 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--port")) number(&opt.port, 1, 65535);
         else if (a == QLatin1String("--step-ms")) number(&opt.stepMs, 1, 600000);
         else if (a == QLatin1String("--ctl")) value(&ctl);
+        else if (a == QLatin1String("--ctl-token")) value(&ctlToken);
         else if (a == QLatin1String("--addr-prefix")) value(&opt.addrPrefix);
         else if (a == QLatin1String("--any-user")) opt.anyUser = true;
         else if (a == QLatin1String("--sites")) value(&opt.sitesPath);
@@ -153,7 +164,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     sim::Control control(s);
-    if (!ctl.isEmpty() && !control.listen(ctl, &why)) {
+    if (ctlToken.isEmpty()) ctlToken = opt.statePath + QStringLiteral(".ctl-token");
+    bool ctlIsPort = false;
+    ctl.toInt(&ctlIsPort);
+    if (!ctl.isEmpty() && !control.listen(ctl, ctlToken, &why)) {
         fprintf(stderr, "zrsimd: %s\n", qPrintable(why));
         return 1;
     }
@@ -179,10 +193,13 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    printf("zrsimd: domain %s, %d nodes on port %d%s%s\n", qPrintable(s.model.domain),
-           int(s.model.nodeNames().size()), s.port(), ctl.isEmpty() ? "" : ", control ",
-           qPrintable(ctl));
+    QString ctlNote;
+    if (!ctl.isEmpty()) ctlNote = QStringLiteral(", control %1").arg(ctl);
+    if (ctlIsPort) ctlNote += QStringLiteral(" (token in %1)").arg(ctlToken);
+    printf("zrsimd: domain %s, %d nodes on port %d%s\n", qPrintable(s.model.domain),
+           int(s.model.nodeNames().size()), s.port(), qPrintable(ctlNote));
     fflush(stdout);
+    if (!s.startNote().isEmpty()) fprintf(stderr, "zrsimd: %s\n", qPrintable(s.startNote()));
     int rc = app.exec();
     return rc;
 }

@@ -42,8 +42,12 @@ bool Sim::start(QString* why) {
         if (why) *why = QStringLiteral("no state file given");
         return false;
     }
+    if (!journal_.lock(opt.statePath, why)) return false;
+    QString replayed;
     if (QFile::exists(opt.statePath)) {
-        if (!model.load(opt.statePath, why)) return false;
+        if (!Journal::load(opt.statePath, model, why, &replayed)) return false;
+        if (!replayed.isEmpty()) trace(replayed);
+        startNote_ = replayed;
     } else if (!opt.scenarioPath.isEmpty()) {
         if (!model.load(opt.scenarioPath, why)) return false;
     } else if (!opt.generate.isEmpty()) {
@@ -68,7 +72,7 @@ bool Sim::start(QString* why) {
         return false;
     }
     if (!model.port) model.port = port_;
-    if (!saveNow(why)) return false;
+    if (!journal_.open(opt.statePath, model, why)) return false;
     if (!opt.sitesPath.isEmpty()) {
         QSaveFile f(opt.sitesPath);
         QByteArray text = sitesFileText(model, opt.addrPrefix, port_).toUtf8();
@@ -102,8 +106,11 @@ bool Sim::start(QString* why) {
 
 void Sim::shutdown() {
     stormTimer_->stop();
-    for (auto& [n, a] : agents_) a->stop();
-    saveNow();
+    for (auto& [n, a] : agents_)
+        a->stop();
+    saveTimer_->stop();
+    QString why;
+    if (!journal_.close(model, &why)) qWarning("zrsimd: %s", qPrintable(why));
     emit stopped();
 }
 
@@ -186,9 +193,7 @@ void Sim::handle(Conn& c, const UPM_msgHdr& hdr, const char* body, size_t len) {
     if (!r.deferred) sendReply(c, hdr, r.result, r.out, &r.err);
 }
 
-void Sim::sendFrame(QTcpSocket* s, int32_t result, int32_t component, int32_t request, const uint8_t* body,
-                    size_t len) {
-    if (!s || s->state() != QAbstractSocket::ConnectedState) return;
+static QByteArray frameHeader(int32_t result, int32_t component, int32_t request, size_t len) {
     UPM_msgHdr h{};
     h.majorVersion = UPM_PROTOCOL_MAJOR;
     h.minorVersion = UPM_PROTOCOL_MINOR;
@@ -196,49 +201,105 @@ void Sim::sendFrame(QTcpSocket* s, int32_t result, int32_t component, int32_t re
     h.component = component;
     h.request = request;
     h.length = int32_t(len);
-    char hb[24];
-    hton_UPM_msgHdr(&h, hb);
-    s->write(hb, 24);
-    if (len) s->write(reinterpret_cast<const char*>(body), qint64(len));
+    QByteArray hb(24, '\0');
+    hton_UPM_msgHdr(&h, hb.data());
+    return hb;
+}
+
+void Sim::write(Conn& c, const QByteArray& bytes) {
+    QTcpSocket* s = c.sock;
+    if (!s || c.closing || s->state() != QAbstractSocket::ConnectedState) return;
+    // A client that does not take what it is sent is closed before its queue grows past the limit
+    // (one frame may go over it, so that a large reply still reaches a client that reads).
+    const int64_t queued = s->bytesToWrite() + c.held.size();
+    if (queued > LIMIT_OUTPUT_QUEUE) {
+        c.closing = true;
+        c.held.clear();
+        trace(QStringLiteral("node %1: client %2 (%3) does not read: %4 bytes waiting, connection closed")
+                  .arg(c.node, s->peerAddress().toString(), c.user)
+                  .arg(queued));
+        QPointer<QTcpSocket> ps = s;
+        QTimer::singleShot(0, s, [ps] {
+            if (ps) ps->abort();
+        });
+        return;
+    }
+    if (c.holding)
+        c.held += bytes;
+    else
+        s->write(bytes);
+}
+
+void Sim::sendFrame(Conn& c, int32_t result, int32_t component, int32_t request, const uint8_t* body,
+                    size_t len) {
+    QByteArray frame = frameHeader(result, component, request, len);
+    if (len) frame.append(reinterpret_cast<const char*>(body), qsizetype(len));
+    write(c, frame);
 }
 
 void Sim::sendReply(Conn& c, const UPM_msgHdr& reqHdr, int32_t result, const std::vector<uint8_t>& body,
                     const zemError* err) {
+    // What the handler changed is durable before the client hears of it.
+    saveNow();
     std::vector<uint8_t> payload;
     if (result == UPM_RESULT_ERROR && err) payload = encode(*err);
     else payload = body;
     QTcpSocket* s = c.sock;
     if (!s) return;
-    if (faults.stallNext > 0) {
+    const QByteArray rest(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size()));
+    if (faults.stallNext > 0 && !c.holding) {
         faults.stallNext--;
-        // The header goes out now, the body only when the stall ends.
-        UPM_msgHdr h{};
-        h.majorVersion = UPM_PROTOCOL_MAJOR;
-        h.minorVersion = UPM_PROTOCOL_MINOR;
-        h.result = result;
-        h.component = reqHdr.component;
-        h.request = reqHdr.request;
-        h.length = int32_t(payload.size());
-        char hb[24];
-        hton_UPM_msgHdr(&h, hb);
-        s->write(hb, 24);
-        trace(QStringLiteral("stalled reply %1/%2 after its header").arg(reqHdr.component).arg(reqHdr.request));
-        QPointer<QTcpSocket> ps = s;
-        QByteArray rest(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size()));
-        if (faults.stallMs > 0 && !payload.empty())
-            after(faults.stallMs, [ps, rest] {
-                if (ps) ps->write(rest);
+        // The header goes out now; the body, and every frame after it, when the stall ends.
+        write(c, frameHeader(result, reqHdr.component, reqHdr.request, payload.size()));
+        c.holding = true;
+        c.held = rest;
+        trace(
+            QStringLiteral("stalled reply %1/%2 after its header").arg(reqHdr.component).arg(reqHdr.request));
+        if (faults.stallMs > 0) {
+            QPointer<QTcpSocket> ps = s;
+            Agent* a = agent(c.node);
+            after(faults.stallMs, [this, ps, a] {
+                if (!ps || !a) return;
+                for (Conn* cc : a->connections())
+                    if (cc->sock == ps) {
+                        cc->holding = false;
+                        QByteArray out;
+                        std::swap(out, cc->held);
+                        write(*cc, out);
+                    }
             });
+        }
         return;
     }
-    sendFrame(s, result, reqHdr.component, reqHdr.request, payload.data(), payload.size());
+    if (faults.interleaveNext > 0 && !c.holding) {
+        faults.interleaveNext--;
+        // A deliberately broken peer: the body comes after frames pushed in between.
+        write(c, frameHeader(result, reqHdr.component, reqHdr.request, payload.size()));
+        trace(QStringLiteral("reply %1/%2 split by pushed frames").arg(reqHdr.component).arg(reqHdr.request));
+        postEvent(3, QStringLiteral("A frame pushed inside a reply."), QStringLiteral("zrsimd:ctl"));
+        QPointer<QTcpSocket> ps = s;
+        after(std::max(1, faults.interleaveMs), [ps, rest] {
+            if (ps) ps->write(rest);
+        });
+        return;
+    }
+    QByteArray frame = frameHeader(result, reqHdr.component, reqHdr.request, payload.size());
+    frame += rest;
+    write(c, frame);
 }
 
 void Sim::push(int32_t cls, int32_t component, int32_t msg, const std::vector<uint8_t>& body) {
+    QByteArray frame;
     for (auto& [n, a] : agents_) {
         if (!a->listening()) continue;
         for (Conn* c : a->connections())
-            if (c->authed && (c->asyncMask & cls)) sendFrame(c->sock, 0, component, msg, body.data(), body.size());
+            if (c->authed && (c->asyncMask & cls)) {
+                if (frame.isEmpty()) {
+                    frame = frameHeader(0, component, msg, body.size());
+                    frame.append(reinterpret_cast<const char*>(body.data()), qsizetype(body.size()));
+                }
+                write(*c, frame);
+            }
     }
 }
 
@@ -260,12 +321,21 @@ void Sim::changed(bool durable) {
 
 bool Sim::saveNow(QString* why) {
     QString reason;
-    bool ok = model.save(opt.statePath, &reason);
+    bool ok = journal_.commit(model, &reason);
     if (!ok) {
         trace(QStringLiteral("cannot save the model: %1").arg(reason));
         qWarning("zrsimd: %s", qPrintable(reason));
     }
     if (why) *why = reason;
+    // Objects written now may still change through pointers taken before: looked at once more.
+    if (journal_.wantsRecheck() && !saveTimer_->isActive()) saveTimer_->start(300);
+    if (!snapshotQueued_ && journal_.snapshotDue()) {
+        snapshotQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            snapshotQueued_ = false;
+            if (journal_.snapshotDue()) journal_.snapshot();
+        });
+    }
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "sim_journal.h"
 #include "sim_model.h"
 #include "sim_server.h"
 
@@ -57,8 +58,10 @@ public:
     void handle(Conn& c, const UPM_msgHdr& hdr, const char* body, size_t len);
     void sendReply(Conn& c, const UPM_msgHdr& reqHdr, int32_t result, const std::vector<uint8_t>& body,
                    const zemError* err);
-    void sendFrame(QTcpSocket* s, int32_t result, int32_t component, int32_t request, const uint8_t* body,
+    void sendFrame(Conn& c, int32_t result, int32_t component, int32_t request, const uint8_t* body,
                    size_t len);
+    // Everything a connection is sent goes through here: held behind a stalled reply, and bounded.
+    void write(Conn& c, const QByteArray& bytes);
     int32_t newCookie() { return ++cookie_; }
 
     // ---- asynchronous delivery to every authorised connection whose mask holds the class
@@ -75,9 +78,13 @@ public:
     void notify(const QString& kind, const QString& key);
     void setNotifier(const QString& kind, std::function<void(const Obj&)> fn) { notifiers_[kind] = std::move(fn); }
 
-    // ---- persistence: durable changes are written before the reply; run-time state within 300 ms
+    // ---- persistence. Every change of the model is appended to the journal and flushed to the disk
+    // before the next reply goes out (sendReply), so nothing acknowledged is lost; changed(true)
+    // does it at once, changed(false) within 300 ms (timed transitions that no reply waits for).
     void changed(bool durable);
-    bool saveNow(QString* why = nullptr);
+    bool saveNow(QString* why = nullptr); // commits every change so far
+    const Journal& journal() const { return journal_; }
+    const QString& startNote() const { return startNote_; } // what the start replayed, if anything
 
     // ---- events, trace
     void postEvent(int severity, const QString& text, const QString& source = QString());
@@ -125,6 +132,9 @@ private:
     int32_t cookie_ = 1000;
     int port_ = 0;
     QTimer* saveTimer_ = nullptr;
+    Journal journal_;
+    bool snapshotQueued_ = false;
+    QString startNote_;
     QTimer* stormTimer_ = nullptr;
     int stormPerTick_ = 0;
     int stormTicksLeft_ = 0;

@@ -1,10 +1,18 @@
 #include "sim_ctl.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "sim.h"
 
@@ -19,9 +27,12 @@ QString Control::usage() {
         "kill NODE              kill one node's agent: listener and connections close\n"
         "restart NODE           restart a killed agent\n"
         "drop                   drop every client connection\n"
-        "stall [MS]             send the next reply's header, hold its body MS ms (0: forever)\n"
+        "stall [MS]             send the next reply's header, hold its body and everything after\n"
+        "                       it on that connection MS ms (0: forever)\n"
         "malformed [KIND]       send every client one malformed frame: truncated (default),\n"
         "                       garbage or hugelen\n"
+        "malformed interleave [MS]  the next reply's header, then frames pushed meanwhile, then\n"
+        "                       its body after MS ms (default 200)\n"
         "wait NODE TEXT...      the node's agent reports state 4, waiting for TEXT\n"
         "ready NODE             the node's agent reports state 5 again\n"
         "event [SEVERITY] TEXT  post an event (severity 0-4, default 3)\n"
@@ -30,10 +41,42 @@ QString Control::usage() {
         "dump                   the model as JSON\n");
 }
 
-bool Control::listen(const QString& where, QString* why) {
+// The token file: created afresh, owner-only, never through a link someone else left there.
+static bool writeToken(const QString& path, const QByteArray& token, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (why)
+            *why = QStringLiteral("control token file %1: %2")
+                       .arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    const QByteArray line = token + '\n';
+    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
+    ok = ::close(fd) == 0 && ok;
+    if (!ok && why) *why = QStringLiteral("control token file %1: cannot be written").arg(path);
+    return ok;
+}
+
+static bool sameToken(const QByteArray& a, const QByteArray& b) {
+    // Compared in constant time, so that the answer's timing tells nothing about the token.
+    if (a.size() != b.size() || a.isEmpty()) return false;
+    unsigned char d = 0;
+    for (qsizetype i = 0; i < a.size(); i++)
+        d |= uchar(a[i]) ^ uchar(b[i]);
+    return d == 0;
+}
+
+bool Control::listen(const QString& where, const QString& tokenPath, QString* why) {
     bool numeric = false;
     int port = where.toInt(&numeric);
     if (numeric) {
+        QByteArray raw(32, '\0');
+        QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(raw.data()),
+                                             reinterpret_cast<quint32*>(raw.data() + raw.size()));
+        token_ = raw.toHex();
+        if (!writeToken(tokenPath, token_, why)) return false;
         tcp_ = new QTcpServer(this);
         if (!tcp_->listen(QHostAddress::LocalHost, quint16(port))) {
             if (why) *why = QStringLiteral("control port %1: %2").arg(port).arg(tcp_->errorString());
@@ -58,22 +101,50 @@ bool Control::listen(const QString& where, QString* why) {
 }
 
 void Control::serve(QIODevice* dev) {
-    connect(dev, &QIODevice::readyRead, this, [this, dev] {
-        if (!dev->canReadLine()) {
-            if (dev->bytesAvailable() > 65536) dev->deleteLater();
-            return;
-        }
-        QString line = QString::fromUtf8(dev->readLine()).trimmed();
-        QStringList args = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QByteArray answer = execute(args).toUtf8();
+    // Over TCP the first line is the token; its property says that it has been given.
+    const bool needsToken = qobject_cast<QTcpSocket*>(dev) != nullptr;
+    auto finish = [dev](const QByteArray& text) {
+        QByteArray answer = text;
         if (!answer.endsWith('\n')) answer += '\n';
         dev->write(answer);
         if (auto* t = qobject_cast<QTcpSocket*>(dev)) {
             t->disconnectFromHost();
-            connect(t, &QTcpSocket::disconnected, t, &QObject::deleteLater);
+            if (t->state() == QAbstractSocket::UnconnectedState)
+                t->deleteLater();
+            else
+                connect(t, &QTcpSocket::disconnected, t, &QObject::deleteLater);
         } else if (auto* l = qobject_cast<QLocalSocket*>(dev)) {
             l->disconnectFromServer();
-            connect(l, &QLocalSocket::disconnected, l, &QObject::deleteLater);
+            if (l->state() == QLocalSocket::UnconnectedState)
+                l->deleteLater();
+            else
+                connect(l, &QLocalSocket::disconnected, l, &QObject::deleteLater);
+        }
+    };
+    auto tokenGiven = std::make_shared<bool>(!needsToken);
+    connect(dev, &QIODevice::readyRead, this, [this, dev, finish, tokenGiven] {
+        while (dev->isOpen()) {
+            if (!dev->canReadLine()) {
+                if (dev->bytesAvailable() > 65536) dev->deleteLater();
+                return;
+            }
+            QByteArray line = dev->readLine().trimmed();
+            if (!*tokenGiven) {
+                if (!sameToken(line, token_)) {
+                    sim_.trace(QStringLiteral("control: a command without the right token was refused"));
+                    disconnect(dev, &QIODevice::readyRead, this, nullptr);
+                    finish("ERROR the control channel needs its token (zrsimd ctl --token-file FILE)");
+                    return;
+                }
+                *tokenGiven = true;
+                continue;
+            }
+            disconnect(dev, &QIODevice::readyRead, this, nullptr);
+            QStringList args = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QByteArray answer = execute(args).toUtf8();
+            sim_.saveNow(); // what the command changed is durable before it is answered
+            finish(answer);
+            return;
         }
     });
 }
@@ -123,6 +194,15 @@ QString Control::execute(const QStringList& args) {
     }
     if (cmd == QLatin1String("malformed")) {
         QString kind = args.size() > 1 ? args[1] : QStringLiteral("truncated");
+        if (kind == QLatin1String("interleave")) {
+            bool ok = true;
+            int ms = args.size() > 2 ? args[2].toInt(&ok) : 200;
+            if (!ok || ms < 1 || ms > 600000)
+                return QStringLiteral("ERROR interleave needs milliseconds from 1 to 600000");
+            sim_.faults.interleaveNext = 1;
+            sim_.faults.interleaveMs = ms;
+            return QStringLiteral("OK the next reply's body follows pushed frames after %1 ms").arg(ms);
+        }
         std::vector<uint8_t> body;
         int32_t comp = ZR_COMP_NM, msg = 3010;
         if (kind == QLatin1String("truncated")) {
@@ -132,7 +212,8 @@ QString Control::execute(const QStringList& args) {
             msg = 4242;
             body.assign(16, 0xFF);
         } else if (kind != QLatin1String("hugelen")) {
-            return QStringLiteral("ERROR unknown kind \"%1\" (truncated, garbage, hugelen)").arg(kind);
+            return QStringLiteral("ERROR unknown kind \"%1\" (truncated, garbage, hugelen, interleave)")
+                .arg(kind);
         }
         int n = 0;
         for (Agent* a : sim_.agents())
@@ -141,11 +222,12 @@ QString Control::execute(const QStringList& args) {
                 n++;
                 if (kind == QLatin1String("hugelen")) {
                     // A header announcing far more than will ever come, then the end of the connection.
-                    uint8_t h[24] = {0, 0, 0, 0, 0, 4, 0, 7, 0, 0, 0, 0, 0, 0, 0, 30, 0, 0, 0x0B, 0xC2, 0x7F, 0xFF, 0xFF, 0xF0};
-                    c->sock->write(reinterpret_cast<const char*>(h), 24);
-                    c->sock->disconnectFromHost();
+                    uint8_t h[24] = {0, 0, 0, 0,  0, 4, 0,    7,    0,    0,    0,    0,
+                                     0, 0, 0, 30, 0, 0, 0x0B, 0xC2, 0x7F, 0xFF, 0xFF, 0xF0};
+                    sim_.write(*c, QByteArray(reinterpret_cast<const char*>(h), 24));
+                    if (!c->holding) c->sock->disconnectFromHost();
                 } else {
-                    sim_.sendFrame(c->sock, 0, comp, msg, body.data(), body.size());
+                    sim_.sendFrame(*c, 0, comp, msg, body.data(), body.size());
                 }
             }
         return QStringLiteral("OK malformed frame (%1) sent to %2 connections").arg(kind).arg(n);
@@ -210,12 +292,24 @@ QString Control::execute(const QStringList& args) {
     return QStringLiteral("ERROR unknown command \"%1\"\n").arg(cmd) + usage();
 }
 
-int runCtlClient(const QString& where, const QStringList& args, int timeoutMs) {
+int runCtlClient(const QString& where, const QString& tokenFile, const QStringList& args, int timeoutMs) {
     QByteArray line = args.join(QLatin1Char(' ')).toUtf8() + '\n';
     QByteArray answer;
     bool numeric = false;
     int port = where.toInt(&numeric);
     if (numeric) {
+        if (tokenFile.isEmpty()) {
+            fprintf(stderr,
+                    "zrsimd ctl: a control port needs --token-file FILE (the file zrsimd named at start)\n");
+            return 2;
+        }
+        QFile tf(tokenFile);
+        if (!tf.open(QIODevice::ReadOnly)) {
+            fprintf(stderr, "zrsimd ctl: cannot read %s: %s\n", qPrintable(tokenFile),
+                    qPrintable(tf.errorString()));
+            return 2;
+        }
+        const QByteArray token = tf.readLine(4096).trimmed();
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, quint16(port));
         if (!s.waitForConnected(timeoutMs)) {
@@ -225,8 +319,9 @@ int runCtlClient(const QString& where, const QStringList& args, int timeoutMs) {
             fprintf(stderr, "zrsimd ctl: cannot reach the control port %d: %s\n", port, why);
             return 2;
         }
-        s.write(line);
-        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(timeoutMs)) answer += s.readAll();
+        s.write(token + '\n' + line);
+        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(timeoutMs))
+            answer += s.readAll();
         answer += s.readAll();
     } else {
         QLocalSocket s;

@@ -220,12 +220,26 @@ struct Engine {
         }
     }
 
+    // A group without a shutdown sequence stops, releases and detaches what its startup brought
+    // up, in reverse order; the startup's delays, utility processes, scripts and messages belong to
+    // the startup alone.
     static GroupPlan plan(Sim& s, const QString& group) {
         GroupPlan p;
         const Obj* g = s.model.find(kRules, group);
         if (g) readPlan(g->str("text").toUtf8(), p);
         if (p.shutdown.empty())
-            for (auto it = p.startup.rbegin(); it != p.startup.rend(); ++it) p.shutdown.push_back(*it);
+            for (auto it = p.startup.rbegin(); it != p.startup.rend(); ++it)
+                switch (it->type) {
+                case ARD_OBJECT_PROCESS:
+                case ARD_OBJECT_SERVICE:
+                case ARD_OBJECT_IP:
+                case ARD_OBJECT_NODE_ALIAS:
+                case ARD_OBJECT_DATA_SOURCE:
+                    p.shutdown.push_back(*it);
+                    break;
+                default:
+                    break;
+                }
         return p;
     }
 
@@ -257,7 +271,8 @@ struct Engine {
         run(s, group, gen, p.shutdown, 0, node, false, [&s, group, node, gen, done] {
             if (s.busyGroups_[group] != gen) return;
             s.busyGroups_.erase(group);
-            set(s, kRules, group, "state", 4);
+            // It runs nowhere now.
+            set(s, kRules, group, {{"state", 4}, {"node", QString()}, {"start", 0}});
             s.postEvent(3, QStringLiteral("Resource Group \"%1\" is off-line.").arg(group), group);
             if (done) done();
         });

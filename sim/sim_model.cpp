@@ -50,6 +50,7 @@ static const KindInfo* kindInfo(const QString& k) {
 
 ObjMap& Model::kind(const QString& k) {
     if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    touched_.kinds.insert(k);
     return kinds_[k];
 }
 
@@ -73,9 +74,12 @@ QString Model::keyOf(const QString& k, const QJsonObject& f) {
 }
 
 Obj* Model::find(const QString& k, const QString& key) {
-    ObjMap& m = kind(k);
+    if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    ObjMap& m = kinds_[k];
     auto it = m.find(key);
-    return it == m.end() ? nullptr : &it->second;
+    if (it == m.end()) return nullptr;
+    touched_.keys[k].insert(key);
+    return &it->second;
 }
 
 const Obj* Model::find(const QString& k, const QString& key) const {
@@ -85,13 +89,49 @@ const Obj* Model::find(const QString& k, const QString& key) const {
 }
 
 Obj& Model::put(const QString& k, const Obj& o) {
-    ObjMap& m = kind(k);
-    Obj& slot = m[keyOf(k, o.f)];
+    if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    const QString key = keyOf(k, o.f);
+    touched_.keys[k].insert(key);
+    Obj& slot = kinds_[k][key];
     slot = o;
     return slot;
 }
 
-bool Model::erase(const QString& k, const QString& key) { return kind(k).erase(key) > 0; }
+bool Model::erase(const QString& k, const QString& key) {
+    if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    touched_.keys[k].insert(key);
+    return kinds_[k].erase(key) > 0;
+}
+
+void Model::restore(const QString& k, const QString& key, const Obj* o) {
+    if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    if (o)
+        kinds_[k][key] = *o;
+    else
+        kinds_[k].erase(key);
+}
+
+Model::Touched Model::takeTouched() {
+    Touched t;
+    std::swap(t, touched_);
+    return t;
+}
+
+QJsonObject Model::objToJson(const Obj& o) {
+    QJsonObject j = o.f;
+    if (!o.wire.isEmpty()) j.insert(QStringLiteral("wire"), QString::fromLatin1(o.wire.toBase64()));
+    return j;
+}
+
+Obj Model::objFromJson(const QJsonObject& j) {
+    Obj o;
+    o.f = j;
+    if (o.f.contains(QStringLiteral("wire"))) {
+        o.wire = QByteArray::fromBase64(o.f.value(QStringLiteral("wire")).toString().toLatin1());
+        o.f.remove(QStringLiteral("wire"));
+    }
+    return o;
+}
 
 QStringList Model::nodeNames() const {
     std::vector<const Obj*> nodes;
@@ -106,20 +146,21 @@ QStringList Model::nodeNames() const {
 }
 
 QJsonObject Model::toJson() const {
-    QJsonObject root;
-    root.insert(QStringLiteral("domain"), domain);
-    root.insert(QStringLiteral("port"), port);
-    root.insert(QStringLiteral("created"), qint64(createdAt));
-    if (historyDays) root.insert(QStringLiteral("historyDays"), historyDays);
+    QJsonObject head;
+    head.insert(QStringLiteral("domain"), domain);
+    head.insert(QStringLiteral("port"), port);
+    head.insert(QStringLiteral("created"), qint64(createdAt));
+    if (historyDays) head.insert(QStringLiteral("historyDays"), historyDays);
+    return toJson(kinds_, head);
+}
+
+QJsonObject Model::toJson(const std::map<QString, ObjMap>& kinds, QJsonObject root) {
     for (const auto& ki : modelKinds()) {
-        auto it = kinds_.find(QLatin1String(ki.kind));
-        if (it == kinds_.end() || it->second.empty()) continue;
+        auto it = kinds.find(QLatin1String(ki.kind));
+        if (it == kinds.end() || it->second.empty()) continue;
         QJsonArray arr;
-        for (const auto& [key, o] : it->second) {
-            QJsonObject j = o.f;
-            if (!o.wire.isEmpty()) j.insert(QStringLiteral("wire"), QString::fromLatin1(o.wire.toBase64()));
-            arr.append(j);
-        }
+        for (const auto& [key, o] : it->second)
+            arr.append(objToJson(o));
         root.insert(QLatin1String(ki.kind), arr);
     }
     return root;
@@ -153,12 +194,7 @@ bool Model::fromJson(const QJsonObject& root, QString* why) {
                 if (why) *why = QStringLiteral("entry %1 of \"%2\" is not an object").arg(idx).arg(k);
                 return false;
             }
-            Obj o;
-            o.f = v.toObject();
-            if (o.f.contains(QStringLiteral("wire"))) {
-                o.wire = QByteArray::fromBase64(o.f.value(QStringLiteral("wire")).toString().toLatin1());
-                o.f.remove(QStringLiteral("wire"));
-            }
+            Obj o = objFromJson(v.toObject());
             QString key = keyOf(k, o.f);
             const KindInfo* ki = kindInfo(k);
             for (const char* kf : ki->keyFields) {
@@ -181,6 +217,7 @@ bool Model::fromJson(const QJsonObject& root, QString* why) {
     createdAt = root.value(QStringLiteral("created")).toInteger(QDateTime::currentSecsSinceEpoch());
     historyDays = root.value(QStringLiteral("historyDays")).toInt(0);
     kinds_ = std::move(kinds);
+    touched_ = Touched{};
     return true;
 }
 

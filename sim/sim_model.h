@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace sim {
@@ -44,6 +45,8 @@ public:
     int historyDays = 0;   // downtime history to synthesise for groups that have none
 
     // The objects of one kind (created empty on first use). Unknown kinds are a programming error.
+    // Every way to change an object goes through the non-const accessors, which note what may have
+    // changed (the whole kind, or one key) for the journal: see takeTouched().
     ObjMap& kind(const QString& k);
     const ObjMap& kind(const QString& k) const;
 
@@ -60,8 +63,28 @@ public:
     QStringList nodeNames() const;
 
     QJsonObject toJson() const;
+    // The document of a set of objects under the given head entries (domain, port, ...).
+    static QJsonObject toJson(const std::map<QString, ObjMap>& kinds, QJsonObject head);
     // Replaces the model by the document; returns false with a reason on a malformed document.
     bool fromJson(const QJsonObject& root, QString* why);
+
+    // Objects as they are written to the state file and the journal (the definition as "wire").
+    static QJsonObject objToJson(const Obj& o);
+    static Obj objFromJson(const QJsonObject& j);
+    // Puts or removes one object under the given key, as the journal replays it (not noted).
+    void restore(const QString& k, const QString& key, const Obj* o);
+
+    // What may have changed since the last call: kinds handed out for change as a whole, and single
+    // keys of other kinds. Both are cleared.
+    struct Touched {
+        std::set<QString> kinds;
+        std::map<QString, std::set<QString>> keys;
+        bool empty() const { return kinds.empty() && keys.empty(); }
+    };
+    Touched takeTouched();
+    bool touched() const { return !touched_.empty(); }
+    // Every object, by kind (what a snapshot writes).
+    const std::map<QString, ObjMap>& all() const { return kinds_; }
 
     bool load(const QString& path, QString* why);
     // Writes a temporary file beside the target and renames it over the target.
@@ -69,6 +92,7 @@ public:
 
 private:
     std::map<QString, ObjMap> kinds_;
+    Touched touched_;
 };
 
 // Generation of large domains: "nodes=128,groups=10000,procs=2,ips=1" (every key optional).

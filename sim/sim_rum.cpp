@@ -21,9 +21,11 @@ static rum_ruleSummary summaryOf(const Obj& o) {
     s.ruleType = o.i("type", RUM_RULE_CUSTOM);
     s.resourceState = o.i("state", s.ruleType == RUM_RULE_CUSTOM ? RC_RES_UNKNOWN : RC_RES_OFFLINE);
     s.flag = o.i("monitoring", 1);
-    s.startTime = int32_t(o.f.value(QStringLiteral("start")).toInteger(0));
+    // An off-line group runs nowhere: no current node, no start time.
+    const bool offline = s.ruleType != RUM_RULE_CUSTOM && s.resourceState == RC_RES_OFFLINE;
+    s.startTime = offline ? 0 : int32_t(o.f.value(QStringLiteral("start")).toInteger(0));
     s.value = 0;
-    setText(s.node, o.str("node"));
+    setText(s.node, offline ? QString() : o.str("node"));
     return s;
 }
 
@@ -291,6 +293,8 @@ void registerRumHandlers(Sim& s) {
         QByteArray text(r.str());
         r.i32(); // 1 whole rule, 2 script: both are checked the same way
         if (r.bad()) return;
+        // The check runs the interpreter on the client's text: full access only.
+        if (!r.hasFullAccess()) return;
         auto reply = r.defer();
         r.sim.verifyRule(nameOf(id), text, [reply](const QString& report) {
             QByteArray t = report.toUtf8();

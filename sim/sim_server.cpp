@@ -18,6 +18,13 @@ bool Req::mayChange() {
     return false;
 }
 
+bool Req::hasFullAccess() {
+    if ((conn.rights & RIGHTS_FULL) == RIGHTS_FULL) return true;
+    fail(ERR_ACCESS_DENIED,
+         QStringLiteral("Access denied: user \"%1\" does not have full access.").arg(conn.user));
+    return false;
+}
+
 std::function<void(const std::vector<uint8_t>&)> Req::defer() {
     deferred = true;
     conn.busy = true;
@@ -98,6 +105,8 @@ void Agent::onNew() {
         c->node = node_;
         c->connectedAt = sim_.now();
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What the socket reads ahead is bounded; beyond it the kernel and TCP hold the client back.
+        s->setReadBufferSize(64 * 1024);
         conns_[s] = std::move(c);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -109,23 +118,38 @@ void Agent::onNew() {
     }
 }
 
-// Largest body accepted from a client; anything above is a broken peer.
-static constexpr int32_t kMaxBody = 64 * 1024 * 1024;
-
 void Agent::onRead(QTcpSocket* s) {
     auto it = conns_.find(s);
     if (it == conns_.end()) return;
     Conn& c = *it->second;
-    c.in += s->readAll();
-    while (!c.busy && c.in.size() >= 24) {
+    auto refuse = [&](const QString& why) {
+        sim_.trace(QStringLiteral("node %1: %2 from %3, connection closed")
+                       .arg(node_, why, s->peerAddress().toString()));
+        s->abort();
+    };
+    for (;;) {
+        // Input is taken only as far as it can be used: a whole request at a time, and while a
+        // reply is outstanding no more than LIMIT_READ_AHEAD.
+        if (!(c.busy && c.in.size() >= LIMIT_READ_AHEAD)) {
+            qint64 room = c.busy ? LIMIT_READ_AHEAD - c.in.size() : s->bytesAvailable();
+            if (room > 0 && s->bytesAvailable() > 0) c.in += s->read(room);
+        }
+        if (c.busy || c.in.size() < 24) return;
         UPM_msgHdr hdr{};
-        if (ntoh_UPM_msgHdr(c.in.constData(), &hdr, 24) != 24 || hdr.length < 0 || hdr.length > kMaxBody) {
-            sim_.trace(QStringLiteral("node %1: malformed header from %2, connection closed")
-                           .arg(node_, s->peerAddress().toString()));
-            s->abort();
+        if (ntoh_UPM_msgHdr(c.in.constData(), &hdr, 24) != 24 || hdr.length < 0)
+            return refuse(QStringLiteral("malformed header"));
+        const int64_t limit = c.authed ? LIMIT_REQUEST_BODY : LIMIT_UNAUTHED_BODY;
+        if (hdr.length > limit)
+            return refuse(QStringLiteral("request of %1 bytes (limit %2%3)")
+                              .arg(hdr.length)
+                              .arg(limit)
+                              .arg(c.authed ? QString() : QStringLiteral(" before the authorisation")));
+        if (c.in.size() < 24 + hdr.length) {
+            if (s->bytesAvailable() > 0) continue;
             return;
         }
-        if (c.in.size() < 24 + hdr.length) break;
+        if (!c.authed && (c.unauthedBytes += 24 + hdr.length) > LIMIT_UNAUTHED_TOTAL)
+            return refuse(QStringLiteral("%1 bytes without an authorisation").arg(c.unauthedBytes));
         QByteArray body = c.in.mid(24, hdr.length);
         c.in.remove(0, 24 + hdr.length);
         sim_.handle(c, hdr, body.constData(), size_t(body.size()));

@@ -67,6 +67,21 @@ struct Conn {
     int32_t cookie = 0;
     int64_t connectedAt = 0;
     bool busy = false; // a deferred reply is outstanding; later requests wait in `in`
+    // Output: while a stalled reply holds the connection, everything after its header waits in
+    // `held` (its body first), so that frames never interleave.
+    bool holding = false;
+    QByteArray held;
+    bool closing = false;      // over a limit: closed from the event loop, nothing more is written
+    int64_t unauthedBytes = 0; // requests taken before the authorisation
+};
+
+// Limits on what one connection may make the simulator keep.
+enum : int64_t {
+    LIMIT_UNAUTHED_BODY = 16 * 1024,       // a request before the authorisation is accepted
+    LIMIT_UNAUTHED_TOTAL = 64 * 1024,      // all requests before it
+    LIMIT_REQUEST_BODY = 16 * 1024 * 1024, // any request
+    LIMIT_READ_AHEAD = 256 * 1024,         // input read while a reply is outstanding
+    LIMIT_OUTPUT_QUEUE = 8 * 1024 * 1024,  // output not yet taken by the client
 };
 
 // A request being answered. Handlers read the body through the typed readers, then either put
@@ -123,6 +138,8 @@ public:
     void fail(int32_t code, const QString& text, int32_t kind = 0);
     // Refuses a change to a read-only user (8006); true when the user may change the domain.
     bool mayChange();
+    // Refuses what only a user with full access may do (8006); true when the user has it.
+    bool hasFullAccess();
 
     // The handler answers later, with a successful reply body, through the returned function
     // (which does nothing when the connection is gone by then).
@@ -141,9 +158,10 @@ using Handler = std::function<void(Req&)>;
 
 // Faults armed through the control channel.
 struct Faults {
-    int stallNext = 0;         // replies to hold after their header
-    int stallMs = 0;           // how long a stalled body is held (0: until released)
-    QString malformedKind;     // non-empty: send one malformed frame on the next reply
+    int stallNext = 0;      // replies to hold after their header
+    int stallMs = 0;        // how long a stalled body is held (0: until released)
+    int interleaveNext = 0; // replies whose header and body are split by pushed frames
+    int interleaveMs = 0;   // how long the body waits behind them
 };
 
 class Agent : public QObject {

@@ -41,8 +41,12 @@ void registerUpmHandlers(Sim& s) {
         int32_t rights = 0;
         if (u) {
             rights = u->i("rights", RIGHTS_READ);
-        } else if (r.sim.opt.anyUser || process == QLatin1String("zrStateMon")) {
+        } else if (r.sim.opt.anyUser) {
             rights = RIGHTS_FULL;
+        } else if (process == QLatin1String("zrStateMon")) {
+            // The state monitor is let in without a user entry, and may only read: a process name
+            // is the client's own claim.
+            rights = RIGHTS_READ;
         } else {
             r.fail(ERR_UNKNOWN_USER,
                    QStringLiteral("User \"%1\" on \"%2\" is not authorized to use domain \"%3\".")

@@ -90,7 +90,7 @@ QJsonObject scenario() {
     s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "web"}, {"entries", lists({{"zr_Trace", "on"}})}})});
     QJsonObject webPlan = obj({{"nodes", QJsonArray{"n1", "n2", "n3"}},
                                {"startup", lists({{"PROCESS", "web", "httpd"}, {"IP", "10.1.1.10"}, {"NODE_ALIAS", "webalias"},
-                                                 {"DATA_SOURCE", "ds1"}})}});
+                                                 {"DATA_SOURCE", "ds1"}, {"UTIL_PROC", "warmup"}, {"POST", "web is warm"}})}});
     QJsonObject dbPlan = obj({{"nodes", QJsonArray{"n2", "n1", "n3"}}, {"startup", lists({{"PROCESS", "web", "dbd"}})}});
     s.insert("rules", QJsonArray{obj({{"name", "web"}, {"type", 2}, {"folder", "Availability Rules"}, {"flags", 1}, {"state", 4},
                                       {"triggers", QJsonArray{"web_NodeState"}}, {"plan", webPlan}}),
@@ -115,7 +115,7 @@ protected:
         ASSERT_EQ(err.count, 0) << err.entries[0].text;
         ASSERT_EQ(UPM_setAsyncInfo(mask, 1000000, &err), 0);
     }
-    static int groupState(const char* name, std::string* node = nullptr) {
+    static int groupState(const char* name, std::string* node = nullptr, int32_t* start = nullptr) {
         rum_ruleFolderID f{};
         strcpy(f.name, "Availability Rules");
         int32_t n = 0;
@@ -127,6 +127,7 @@ protected:
             if (strcmp(rules[i].rule.name, name) == 0) {
                 st = rules[i].resourceState;
                 if (node) *node = rules[i].node;
+                if (start) *start = rules[i].startTime;
             }
         rc_free(rules);
         return st;
@@ -166,12 +167,33 @@ TEST_F(SimTest, GroupGoesOnlineAndOfflineThroughItsSequences) {
     EXPECT_EQ(rum_BringGroupOnline(&g, &any, &err), 1);
     EXPECT_EQ(newestCode(err), 6014);
 
+    ASSERT_TRUE(pumpUntil([] {
+        for (const auto& e : g_events)
+            if (e.find("web is warm") != std::string::npos) return true;
+        return false;
+    }));
+
     g_msgs.clear();
+    g_events.clear();
     ASSERT_EQ(rum_TakeGroupOffline(&g, &err), 0);
-    ASSERT_TRUE(pumpUntil([] { return seen("rule web 4 n1"); }));
-    // The shutdown sequence is the startup sequence reversed.
-    EXPECT_LT(indexOf("ds ds1 2 n1"), indexOf("proc httpd 5 n1"));
-    EXPECT_LT(indexOf("proc httpd 2 n1"), indexOf("rule web 4 n1"));
+    // Off-line, the group runs nowhere: no current node in its state message nor in its summary.
+    ASSERT_TRUE(pumpUntil([] { return seen("rule web 4 "); }));
+    EXPECT_FALSE(seen("rule web 4 n1"));
+    std::string node = "?";
+    int32_t start = -1;
+    EXPECT_EQ(groupState("web", &node, &start), 4);
+    EXPECT_EQ(node, "");
+    EXPECT_EQ(start, 0);
+    // The default shutdown stops, releases and detaches the startup's objects in reverse order,
+    // and runs none of what belongs to the startup alone (utility process, message).
+    EXPECT_LT(indexOf("ds ds1 2 n1"), indexOf("alias webalias 4 n1"));
+    EXPECT_LT(indexOf("alias webalias 4 n1"), indexOf("ip web_ip 3 n1"));
+    EXPECT_LT(indexOf("ip web_ip 3 n1"), indexOf("proc httpd 5 n1"));
+    EXPECT_LT(indexOf("proc httpd 2 n1"), indexOf("rule web 4 "));
+    for (const auto& e : g_events) {
+        EXPECT_EQ(e.find("warmup"), std::string::npos) << e;
+        EXPECT_EQ(e.find("web is warm"), std::string::npos) << e;
+    }
     EXPECT_EQ(rum_TakeGroupOffline(&g, &err), 1);
     EXPECT_EQ(newestCode(err), 6015);
 }

@@ -146,7 +146,9 @@ protected:
     }
 
     static void ctl(const std::vector<std::string>& words) {
-        std::string cmd = std::string(ZRSIMD_BIN) + " ctl --ctl " + std::to_string(ctlPort);
+        // The control port takes commands only with the token zrsimd wrote beside its state file.
+        std::string cmd = std::string(ZRSIMD_BIN) + " ctl --ctl " + std::to_string(ctlPort) + " --token-file '" + dir +
+                          "/state.json.ctl-token'";
         for (const auto& w : words)
             cmd += " '" + w + "'";
         cmd += " > /dev/null";
