@@ -51,6 +51,15 @@ public:
     QString dir() const { return dir_.path(); }
     QString statePath() const { return dir_.filePath(QStringLiteral("state.json")); }
     int port() const { return port_; }
+    qint64 pid() const { return proc_ ? proc_->processId() : 0; }
+    // Resident memory of the simulator, in kilobytes.
+    long rssKb() const {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid()));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        return -1;
+    }
 
     // Starts the simulator on the scenario (written once; later starts reuse the state file).
     void start(const QJsonObject& scenario, const QStringList& extra = {}, const QStringList& env = {}) {

@@ -562,7 +562,8 @@ TEST_F(ZrctlSim, DowntimeTableLeavesOutTheOnlineMarkers) {
     for (std::string l; std::getline(lines, l) && !l.empty();)
         rows++;
     EXPECT_EQ(rows, others) << t.out;
-    EXPECT_EQ(t.out.find("0 s       Unknown"), std::string::npos) << t.out;
+    // A marker's row would name its type "Unknown" (a shutdown shorter than a second reads "0 s").
+    EXPECT_EQ(t.out.find("\nUnknown "), std::string::npos) << t.out;
 }
 
 TEST_F(ZrctlSim, SimulatorControlClientNamesWhatIsWrong) {
