@@ -10,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "rm.h"
 #include "upm_transport.h"
@@ -32,7 +34,8 @@ struct Domain {
         port = probe.serverPort();
         probe.close();
         proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc.start(QStringLiteral(ZRSIMD_PATH),
+        // ZRSIMD_BENCH_BINARY: another build of the simulator, to compare with.
+        proc.start(qEnvironmentVariable("ZRSIMD_BENCH_BINARY", QStringLiteral(ZRSIMD_PATH)),
                    {QStringLiteral("--state"), dir.filePath(QStringLiteral("state.json")), QStringLiteral("--generate"),
                     QStringLiteral("nodes=128,groups=10000,procs=1,ips=1,domain=bench"), QStringLiteral("--port"),
                     QString::number(port), QStringLiteral("--ctl"), ctlPath(), QStringLiteral("--any-user")});
@@ -90,6 +93,44 @@ void BM_ListRulesAvailabilityFolder(benchmark::State& state) {
     state.counters["groups_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ListRulesAvailabilityFolder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One acknowledged change of the model (a group's monitoring switched off or on), which must be
+// durable before its reply: the cost of a change on the large domain.
+void BM_ChangeAcknowledged(benchmark::State& state) {
+    Domain& d = domain();
+    if (!d.ok) {
+        state.SkipWithError("zrsimd did not start");
+        return;
+    }
+    rum_ruleFolderID folder{};
+    strcpy(folder.name, "Availability Rules");
+    int32_t count = 0;
+    rum_ruleSummary* rules = nullptr;
+    zemError err{};
+    if (rum_ListRules(&folder, &count, &rules, &err) != 0 || count == 0) {
+        state.SkipWithError("no groups");
+        return;
+    }
+    rum_ruleID group{};
+    strcpy(group.name, rules[count / 2].rule.name);
+    bool on = rules[count / 2].flag == 1;
+    rc_free(rules);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        int rc = on ? rum_DisableRuleMonitoring(&group, &err) : rum_EnableRuleMonitoring(&group, &err);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (rc != 0) {
+            state.SkipWithError(err.entries[0].text);
+            return;
+        }
+        on = !on;
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(BM_ChangeAcknowledged)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int g_received = 0;
 int onRule(rum_ruleSummary*) {

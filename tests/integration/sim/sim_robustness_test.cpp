@@ -339,6 +339,7 @@ TEST_F(SimRobust, UnauthorisedConnectionsMaySendLittle) {
         push(*s, 60 << 20, 300);
     EXPECT_TRUE(servedMeanwhile(sim.port()));
     const long after = sim.rssKb();
+    printf("simulator: %ld kB before, %ld kB after\n", before, after);
     EXPECT_LT(after - before, kGrowthLimitKb) << before << " kB before, " << after << " kB after";
     for (auto& s : conns) {
         s->waitForDisconnected(2000);
@@ -385,6 +386,7 @@ TEST_F(SimRobust, InputWhileAReplyIsOutstandingIsNotBuffered) {
     }
     EXPECT_TRUE(servedMeanwhile(sim.port()));
     const long after = sim.rssKb();
+    printf("simulator: %ld kB before, %ld kB after\n", before, after);
     EXPECT_LT(after - before, kGrowthLimitKb)
         << before << " kB before, " << after << " kB after, " << sent << " bytes offered";
 }
@@ -403,6 +405,7 @@ TEST_F(SimRobust, SubscriberThatDoesNotReadIsClosed) {
     }
     EXPECT_TRUE(closed) << sim.ctl("status");
     const long after = sim.rssKb();
+    printf("simulator: %ld kB before, %ld kB after\n", before, after);
     EXPECT_LT(after - before, kGrowthLimitKb) << before << " kB before, " << after << " kB after";
     EXPECT_TRUE(servedMeanwhile(sim.port()));
 }
