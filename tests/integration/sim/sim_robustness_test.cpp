@@ -219,6 +219,18 @@ TEST_F(SimRobust, RuleCheckRunsNothingOfTheTextOutsideItsSandbox) {
     Verified valid = verifyAs(sim.port(), "admin", "zrconsole", "my $x = 1;\nprint $x;\n");
     EXPECT_NE(valid.report.find("syntax OK"), std::string::npos) << valid.report;
 
+    // A process forked while the text is checked ends with the check.
+    Verified forked = verifyAs(sim.port(), "admin", "zrconsole",
+                               "BEGIN { if (fork() == 0) { $0 = 'zrsimd-fork-probe'; sleep 60; exit 0 } }\n");
+    EXPECT_EQ(forked.rc, 0) << forked.report;
+    QThread::msleep(300);
+    int left = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("zrsimd-fork-probe")) left++;
+    }
+    EXPECT_EQ(left, 0);
+
     // A flood of output is cut, and the report stays small.
     Verified flood = verifyAs(sim.port(), "admin", "zrconsole", "BEGIN { print 'x' x 100000000 }\n");
     EXPECT_EQ(flood.rc, 0);
