@@ -904,8 +904,12 @@ int cmdRuleShow(ZrContext& ctx, const std::string& name) {
     if (!listRules(ctx, folder, &n, &r, &status)) return status;
     ScopeFree f2{r};
     std::string state = "Unknown";
+    const rum_ruleSummary* sum = nullptr;
     for (int i = 0; i < n; i++)
-        if (name == r[i].rule.name) state = GUI_MapRuleStateToDisplayString(r[i].stateFlags);
+        if (name == r[i].rule.name) {
+            sum = &r[i];
+            state = GUI_MapRuleStateToDisplayString(r[i].stateFlags);
+        }
     struct Trig {
         std::string name, kind, description;
     };
@@ -925,11 +929,16 @@ int cmdRuleShow(ZrContext& ctx, const std::string& name) {
     const std::string text = def->ruleText ? def->ruleText : "";
     if (ctx.json) {
         ZrJson j;
+        // The keys of the rules list (a state unknown to the list has a null code), then the
+        // triggers with the trigger list's keys.
         j.beginObject().field("command", ctx.command).field("ok", true).key("rule").beginObject();
-        j.field("name", name).field("type", GUI_MapRuleTypeToDisplayString(def->ruleType)).field("state", state);
+        j.field("name", name).field("type", zrctl_ruleTypeWord(def->ruleType)).field("typeCode", def->ruleType);
+        j.field("state", state).key("stateCode");
+        if (sum) j.value(sum->stateFlags).field("enabled", GUI_RuleStateIsEnabled(sum->stateFlags));
+        else j.null().key("enabled").null();
         j.field("description", desc).key("triggers").beginArray();
         for (const Trig& tr : triggers)
-            j.beginObject().field("name", tr.name).field("kind", tr.kind).field("description", tr.description).endObject();
+            j.beginObject().field("name", tr.name).field("type", tr.kind).field("description", tr.description).endObject();
         j.endArray().field("ruleText", text).endObject().endObject();
         zrctl_emitJson(ctx, j);
         return ZRCTL_OK;
@@ -973,7 +982,7 @@ int cmdRuleVerify(ZrContext& ctx, const std::string& path) {
     if (ctx.json) {
         ZrJson j;
         j.beginObject().field("command", ctx.command).field("ok", result != GUI_VERIFY_ERRORS);
-        j.field("rule", std::string(id.name)).field("result", word).field("report", shown).endObject();
+        j.field("name", std::string(id.name)).field("result", word).field("report", shown).endObject();
         zrctl_emitJson(ctx, j);
     } else {
         fputs(shown.c_str(), ctx.out);

@@ -441,10 +441,25 @@ TEST_F(ZrctlSim, JsonKeysAreUniqueWithOneTypeEach) {
     ctl({"event", "2", "keys", "test"});
 
     zrctl_test::JsonKeys keys;
-    std::vector<std::vector<std::string>> commands = {
-        {"nodes"},    {"aliases"},     {"groups"}, {"group", name},    {"rules"},
-        {"triggers"}, {"monitors"},    {"procs"},  {"utilprocs"},      {"ips"},
-        {"nics"},     {"datasources"}, {"users"},  {"downtime", name}, {"rule", "enable", "no_such_rule"}};
+    std::vector<std::vector<std::string>> commands = {{"nodes"},
+                                                      {"aliases"},
+                                                      {"groups"},
+                                                      {"group", name},
+                                                      {"rules"},
+                                                      {"triggers"},
+                                                      {"monitors"},
+                                                      {"procs"},
+                                                      {"utilprocs"},
+                                                      {"ips"},
+                                                      {"nics"},
+                                                      {"datasources"},
+                                                      {"users"},
+                                                      {"downtime", name},
+                                                      {"rule", "enable", "no_such_rule"},
+                                                      {"rule", "verify", dir + "/keys.pl"}};
+    std::ofstream(dir + "/keys.pl") << "my $x = 1;\n";
+    for (const auto& r : zrctl({"--json", "rules"}).json().value("rules").toArray())
+        commands.push_back({"rule", "show", r.toObject().value("name").toString().toStdString()});
     QJsonArray sources = zrctl({"--json", "datasources"}).json().value("datasources").toArray();
     if (!sources.isEmpty())
         commands.push_back({"datasource", sources.first().toObject().value("name").toString().toStdString()});
@@ -659,7 +674,8 @@ TEST_F(ZrctlSim, RuleShowAndVerify) {
     QJsonObject rule = j.json().value("rule").toObject();
     EXPECT_EQ(rule.value("type").toString(), QStringLiteral("Custom"));
     ASSERT_EQ(rule.value("triggers").toArray().size(), 1);
-    EXPECT_EQ(rule.value("triggers").toArray()[0].toObject().value("kind").toString(), QStringLiteral("Sensor"));
+    EXPECT_EQ(rule.value("triggers").toArray()[0].toObject().value("type").toString(),
+              QStringLiteral("Sensor"));
     EXPECT_EQ(zrctl({"rule", "show", "no_such_rule"}).status, 1);
 
     const std::string good = dir + "/good.pl", bad = dir + "/bad.pl";
