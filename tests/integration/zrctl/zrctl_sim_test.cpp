@@ -123,7 +123,8 @@ protected:
                      std::to_string(port), "--step-ms", "40", "--ctl", std::to_string(ctlPort), "--any-user",
                      "--sites", dir + "/sim-sites"},
                     dir + "/sim.log");
-        for (int i = 0; i < 100 && !canConnect(port); i++)
+        // A loaded machine may take a few seconds to start it.
+        for (int i = 0; i < 400 && !canConnect(port); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!canConnect(port)) setupError = "zrsimd is not listening: " + readFile(dir + "/sim.log");
     }
