@@ -82,13 +82,14 @@ static QString objKey(const atm_attrObjId& id, int* kind) {
     }
 }
 
-// False (after failing the request) when the object the attribute belongs to does not exist.
+// False (after failing the request) when the object the attribute belongs to does not exist: the
+// attribute manager answers 10015 for every kind. Kind 2 is the domain itself (always there).
 static bool objectExists(Req& r, int kind, const QString& key) {
+    if (kind == ATM_OBJ_DOMAIN) return true;
     const char* k = kind == ATM_OBJ_NODE ? "nodes" : kind == ATM_OBJ_PROCESS ? "procs" : kind == ATM_OBJ_RULE ? "rules" : nullptr;
-    int32_t code = kind == ATM_OBJ_NODE ? 10014 : kind == ATM_OBJ_PROCESS ? 10021 : 10023;
     if (k && r.sim.model.has(QLatin1String(k), key)) return true;
-    if (!k) r.fail(10036, QStringLiteral("Attributes are kept for nodes, processes and rules only."));
-    else dbFail(r, code);
+    if (!k) r.fail(10036, QStringLiteral("Attributes are kept for the domain, nodes, processes and rules only."));
+    else r.fail(10015, QStringLiteral("%1 \"%2\" is not defined.").arg(QLatin1String(kind == ATM_OBJ_NODE ? "Node" : kind == ATM_OBJ_PROCESS ? "Process" : "Rule"), key));
     return false;
 }
 

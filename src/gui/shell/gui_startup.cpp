@@ -22,6 +22,7 @@
 #include "gui_datachange.h"
 #include "gui_eventLogConsole.h"
 #include "gui_mainloop.h"
+#include "gui_nodes_openers.h"
 #include "gui_rgConsole.h"
 #include "gui_trace.h"
 #include "gui_uiconv_bitmap.h"
@@ -720,6 +721,7 @@ bool startupSteps(int argc, char** argv, int* status) {
 
     // 15. Main window and event log.
     GUI_RegisterRuleWindows();
+    GUI_RegisterNodeWindowOpeners();
     mainConsoleP = new gui_rgConsole_c();
     if (GUI_ExitRequested()) { // the resource file is of another version
         *status = GUI_ExitStatus();

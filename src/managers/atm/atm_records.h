@@ -10,8 +10,8 @@
 
 inline constexpr int32_t ATM_COMPONENT = 70;
 
-// Object kinds of atm_attrObjId; any other kind carries no identifier.
-enum : int32_t { ATM_OBJ_NODE = 0, ATM_OBJ_PROCESS = 1, ATM_OBJ_RULE = 3 };
+// Object kinds of atm_attrObjId; the domain (2) and any other kind carry no identifier.
+enum : int32_t { ATM_OBJ_NODE = 0, ATM_OBJ_PROCESS = 1, ATM_OBJ_DOMAIN = 2, ATM_OBJ_RULE = 3 };
 
 struct atm_attrObjId {
     int32_t kind;
