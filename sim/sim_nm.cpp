@@ -96,6 +96,25 @@ static int primaries(const Model& m, bool runningOnly) {
     return n;
 }
 
+// A running agent that must restart to take a change (a new role, new domain lines): it shuts down
+// and is running again two steps later. Its listener stays up and what ran there is left alone.
+static void restartAgent(Sim& sim, const QString& n) {
+    Obj* o = sim.model.find(kNodes, n);
+    if (!o || o->i("state", 2) != NM_NODE_RUNNING) return;
+    o->set("state", NM_NODE_SHUT_DOWN);
+    sim.notify(kNodes, n);
+    sim.postEvent(3, QStringLiteral("Agent on node \"%1\" is restarting.").arg(n), n);
+    Sim* s = &sim;
+    sim.after(2 * sim.step(), [s, n] {
+        Obj* node = s->model.find(kNodes, n);
+        if (!node || node->i("state", 2) != NM_NODE_SHUT_DOWN) return;
+        node->set("state", NM_NODE_RUNNING);
+        if (Agent* a = s->agent(n)) a->startedAt = s->now();
+        s->notify(kNodes, n);
+        s->changed(true);
+    });
+}
+
 QString sitesFileText(const Model& m, const QString& prefix, int port) {
     QString t = QStringLiteral("KORVEL_SITES_TID %1\n").arg(1, 8, 10, QLatin1Char('0'));
     int i = 0;
@@ -256,12 +275,19 @@ void registerNmHandlers(Sim& s) {
             if (!o) return dbFail(r, 10014);
             if (promote && o->i("type") == NM_NODE_PRIMARY) return nmFail(r, 1007);
             if (!promote && o->i("type") == NM_NODE_SECONDARY) return nmFail(r, NMERR_ALREADY_SECONDARY);
-            if (primaries(r.sim.model, true) != primaries(r.sim.model, false)) return nmFail(r, NMERR_PRIMARIES_NOT_RUNNING);
+            // Every primary must be running; a demotion may also take the one primary that is not.
+            const int notRunning = primaries(r.sim.model, false) - primaries(r.sim.model, true);
+            const bool thisNotRunning = o->i("state", 2) != NM_NODE_RUNNING;
+            if (notRunning > 1 || (notRunning == 1 && (promote || !thisNotRunning)))
+                return nmFail(r, NMERR_PRIMARIES_NOT_RUNNING);
             if (!promote && primaries(r.sim.model, false) <= 1) return nmFail(r, NMERR_NEED_ONE_PRIMARY);
             o->set("type", promote ? NM_NODE_PRIMARY : NM_NODE_SECONDARY);
             r.sim.notify(kNodes, n);
             r.sim.postEvent(3, QStringLiteral("Node \"%1\" is now a %2 agent node.").arg(n, promote ? QStringLiteral("primary") : QStringLiteral("secondary")), n);
             r.sim.changed(true);
+            // A running agent takes its new role by restarting (after the reply).
+            Sim* sim = &r.sim;
+            r.sim.after(r.sim.step(), [sim, n] { restartAgent(*sim, n); });
         };
     };
     s.on(NM_COMPONENT, NM_REQ_PROMOTE_NODE, role(true));
@@ -323,13 +349,30 @@ void registerNmHandlers(Sim& s) {
         auto args = r.get<fdm_defineNodeAddrsArgs>();
         if (r.bad() || !r.mayChange()) return;
         QString n = nameOf(args.node);
-        if (!r.sim.model.has(kNodes, n)) return dbFail(r, 10014);
+        const Obj* node = r.sim.model.find(kNodes, n);
+        if (!node) return dbFail(r, 10014);
+        if (node->i("state", 2) == NM_NODE_FAILED) return nmFail(r, NMERR_TARGET_NOT_RUNNING);
+        // A running agent checks that every source address is one of its node's; a node without a
+        // running agent takes the paths unchecked.
+        const bool running = node->i("state", 2) == NM_NODE_RUNNING;
+        if (running) {
+            QStringList own = toStrings(node->f.value(QStringLiteral("addrs")));
+            own << r.sim.opt.addrPrefix + QString::number(node->i("index"));
+            for (uint32_t i = 0; i < args.addrCount; i++) {
+                    const QString src = qs(args.addrs[i].addr.addr);
+                    if (src != QLatin1String(FDM_ADDR_NOT_SET) && !own.contains(src)) return r.fail(11004, src);
+                }
+        }
         Obj o;
         o.set("node", n);
         o.set("flag", args.flag);
         o.wire = wireOf(args);
         r.sim.model.put(QStringLiteral("fdmaddrs"), o);
         r.sim.changed(true);
+        if (running) {
+            Sim* sim = &r.sim;
+            r.sim.after(r.sim.step(), [sim, n] { restartAgent(*sim, n); });
+        }
     });
     s.on(FDM_COMPONENT, FDM_REQ_LIST_NODE_ADDRS, [](Req& r) {
         auto id = r.get<rc_nodeID>();
@@ -347,8 +390,8 @@ void registerNmHandlers(Sim& s) {
         const Obj* o = r.sim.model.find(QStringLiteral("settings"), QStringLiteral("fdmDomain"));
         if (!o || !fromWire(o->wire, d)) {
             d = fdm_domainInfo{};
-            d.timePair[0] = 5;
-            d.timePair[1] = 30;
+            d.timePair[0] = 5000; // minimum detection time and heartbeat interval, milliseconds
+            d.timePair[1] = 1000;
             for (auto& a : d.isolation) {
                 a.netType = FDM_NET_ISOLATION;
                 setText(a.addr.addr, QString::fromLatin1(FDM_ADDR_NOT_SET));

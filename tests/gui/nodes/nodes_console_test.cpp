@@ -1,0 +1,489 @@
+// The node and alias consoles, node definition and failure detection against zrsimd.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <cmath>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include "gui_failDet.h"
+#include "gui_liveAliasConsole.h"
+#include "gui_liveNodeConsole.h"
+#include "gui_nodeDefine.h"
+#include "gui_uiconv_rows.h"
+#include "nodes_fixture.h"
+#include "tk_wm.h"
+
+namespace {
+
+using nodestest::deliver;
+using nodestest::node;
+using nodestest::obj;
+using nodestest::waitFor;
+
+class Nodes : public nodestest::Console {
+protected:
+    void SetUp() override {
+        nodestest::Console::SetUp();
+        gui_liveNodeConsole_c::ResetRunState();
+    }
+    gui_liveNodeConsole_c* openNodes() {
+        command(mainConsoleP, 20004);
+        return gui_liveNodeConsole_c::Instance();
+    }
+    static std::string line(tk_Window* w, UIConv_ErrorLine_c* l) {
+        (void)w;
+        return l->Text().toStdString();
+    }
+    QJsonObject simNode(const char* name) {
+        QJsonObject all = QJsonDocument::fromJson(QByteArray::fromStdString(sim.ctl("dump"))).object();
+        for (const QJsonValue& v : all.value("nodes").toArray())
+            if (v.toObject().value("name").toString() == QLatin1String(name)) return v.toObject();
+        return {};
+    }
+    static QJsonObject withNodes(QJsonArray nodes) {
+        QJsonObject s = nodestest::baseScenario();
+        s.insert("nodes", nodes);
+        return s;
+    }
+};
+
+TEST_F(Nodes, RowsFiltersAndAFailedNode) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_rgConsole_c::HasOpener(20004));
+    gui_liveNodeConsole_c* c = openNodes();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(openNodes(), c); // one console
+    ASSERT_EQ(c->List()->Count(), 3);
+    EXPECT_EQ(c->List()->At(0)->Text().toStdString(),
+              "n1                   Running       Primary     Linux 6.1           ");
+    EXPECT_EQ(c->List()->At(2)->Text().toStdString().substr(35, 10), "Secondary ");
+    EXPECT_EQ(c->FieldText("FID_NODE_DYNLABEL_LIVEND"), QStringLiteral("All Nodes In Domain"));
+
+    consoletest::click(c, "RADIO_AVAIL_LIVEND");
+    EXPECT_EQ(c->FieldText("FID_NODE_DYNLABEL_LIVEND"), QStringLiteral("Available Nodes"));
+    const int rebuilds = c->RebuildCount();
+    consoletest::click(c, "RADIO_AVAIL_LIVEND"); // the same filter again: no rebuild
+    EXPECT_EQ(c->RebuildCount(), rebuilds);
+
+    ASSERT_EQ(sim.ctl("fail n3").rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return c->List()->Count() == 2; }));
+    EXPECT_EQ(c->List()->FindButtonByKey("n3"), nullptr);
+    EXPECT_EQ(mainConsoleP->ErrorLine()->Text(), QStringLiteral("NOTICE: Node \"n3\" failed."));
+    consoletest::click(c, "RADIO_UNAVAIL_LIVEND");
+    ASSERT_EQ(c->List()->Count(), 1);
+    EXPECT_EQ(c->List()->At(0)->Text().toStdString().substr(0, 34), "n3                   Failed       ");
+}
+
+TEST_F(Nodes, SinglePrimaryNoticeOncePerRun) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(withNodes({node("n1", 1, 0, 2), node("n2", 2, 1, 2)})));
+    gui_liveNodeConsole_c* c = openNodes();
+    EXPECT_EQ(c->ErrorLine()->Text(),
+              QStringLiteral("NOTICE: Only one primary agent defined! A secondary should be promoted."));
+    c->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    c = openNodes();
+    EXPECT_EQ(c->ErrorLine()->Text(), QString());
+}
+
+TEST_F(Nodes, PromoteWithFivePrimariesAsksOnceAndSends) {
+    ASSERT_NO_FATAL_FAILURE(
+        startConsole(withNodes({node("n1", 1, 0, 2), node("n2", 2, 0, 2), node("n3", 3, 0, 2),
+                                node("n4", 4, 0, 2), node("n5", 5, 0, 2), node("n6", 6, 1, 2)})));
+    gui_liveNodeConsole_c* c = openNodes();
+    selectKey(c->List(), "n1");
+    command(c, 20416);
+    EXPECT_EQ(c->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Node's Agent is already Primary, can not be promoted."));
+    selectKey(c->List(), "n6");
+    answers.answers = {tk_Answer::Yes, tk_Answer::OK};
+    command(c, 20416);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Promote Agent Confirmation"));
+    EXPECT_TRUE(answers.asked[0].text.startsWith(
+        QStringLiteral("Warning! This domain already has 5 or more primary agents.\n")));
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("Info: Promote Node Success"));
+    EXPECT_TRUE(
+        answers.asked[1].text.startsWith(QStringLiteral("The agent on node \"n6\" is now a Primary.\n \n")));
+    EXPECT_EQ(simNode("n6").value("type").toInt(), 0);
+    // The running agent restarts to take its role, and the row follows.
+    ASSERT_TRUE(waitFor([&] {
+        auto* r = c->List()->FindButtonByKey("n6");
+        return r && r->Text().mid(21, 24) == QStringLiteral("Running       Primary   ");
+    }));
+}
+
+TEST_F(Nodes, DemoteRules) {
+    // n2 is a primary whose agent is shut down.
+    ASSERT_NO_FATAL_FAILURE(
+        startConsole(withNodes({node("n1", 1, 0, 2), node("n2", 2, 0, 1), node("n3", 3, 0, 2)})));
+    gui_liveNodeConsole_c* c = openNodes();
+    // Another primary is not running: demoting n1 is refused with the warning box.
+    selectKey(c->List(), "n1");
+    command(c, 20417);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Promote Agent Warning"));
+    EXPECT_TRUE(answers.asked[0].text.startsWith(QStringLiteral("\nUnable to demote a node at this time.")));
+    // The only primary not running may be demoted: its confirmation comes, and the agent agrees.
+    answers.asked.clear();
+    selectKey(c->List(), "n2");
+    answers.answers = {tk_Answer::Yes, tk_Answer::OK};
+    command(c, 20417);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Demote Agent Confirmation"));
+    EXPECT_EQ(answers.asked[1].text.section('\n', 0, 0),
+              QStringLiteral("The agent on node \"n2\" is now a Secondary."));
+    EXPECT_EQ(simNode("n2").value("type").toInt(), 1);
+    selectKey(c->List(), "n2");
+    command(c, 20417);
+    EXPECT_EQ(c->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Node's Agent is not a Primary, can not be demoted."));
+}
+
+TEST_F(Nodes, ShutdownAndDelete) {
+    ASSERT_NO_FATAL_FAILURE(
+        startConsole(withNodes({node("n1", 1, 0, 2), node("n2", 2, 0, 1), node("n3", 3, 1, 2)})));
+    gui_liveNodeConsole_c* c = openNodes();
+    // n1 is the only running primary: the question names the domain and is a warning.
+    selectKey(c->List(), "n1");
+    answers.answers = {tk_Answer::No};
+    command(c, 20405);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Confirmation of Agent Shutdown"));
+    EXPECT_EQ(answers.asked[0].kind, tk_MsgKind::Warning);
+    EXPECT_EQ(
+        answers.asked[0].text,
+        QStringLiteral("The Agent on n1 will be shut down.\nn1 is the only running Primary Agent in domain \n"
+                       "ntest.  Shutting it down will stop all management\nin this domain.\n \nContinue?"));
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("INFO: Agent will not be shutdown."));
+    selectKey(c->List(), "n2");
+    command(c, 20408);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: No Agent is running on node \"n2\"."));
+
+    // n3 with its processes: a question without the warning; the agent goes down.
+    answers.asked.clear();
+    selectKey(c->List(), "n3");
+    answers.answers = {tk_Answer::Yes};
+    command(c, 20408);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].text,
+              QStringLiteral("The Agent on n3 will be shut down and all\nmanaged processes "
+                             "currently running there will be\nstopped.\n \nContinue?"));
+    EXPECT_EQ(c->ErrorLine()->Text(),
+              QStringLiteral("INFO: The Agent running on node \"n3\" will be shut down."));
+    ASSERT_TRUE(waitFor(
+        [&] { return c->List()->FindButtonByKey("n3")->Text().mid(21, 8) == QStringLiteral("Shutdown"); }));
+
+    // Deleting: a primary is refused; n3 (its agent down now) goes after the confirmation.
+    selectKey(c->List(), "n1");
+    command(c, 20410);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node with Primary Agent can not be deleted."));
+    c->List()->ClearSelectedButton();
+    command(c, 20410);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node to delete must be selected."));
+    answers.asked.clear();
+    selectKey(c->List(), "n3");
+    answers.answers = {tk_Answer::Yes};
+    command(c, 20410);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("Are you sure you want to delete node \"n3\"?"));
+    EXPECT_EQ(c->List()->FindButtonByKey("n3"), nullptr);
+}
+
+TEST_F(Nodes, PropertiesAndAgentStatus) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_liveNodeConsole_c* c = openNodes();
+    command(c, 20406);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node must be selected in list."));
+    selectKey(c->List(), "n2");
+    command(c, 20406);
+    auto* props = tk_WindowManager::Instance()->FindByType<gui_viewNodePropsBox_c>();
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->FieldText("FID_MAINMEM_DYNLABEL_NODE_PROPS"), QStringLiteral("4096 MB"));
+    EXPECT_EQ(props->FieldText("FID_VIRTMEM_DYNLABEL_NODE_PROPS"), QStringLiteral("<Not available>"));
+    EXPECT_EQ(props->FieldText("FID_ARCH_DYNLABEL_NODE_PROPS"), QStringLiteral("x86_64"));
+    ASSERT_EQ(props->AddressList()->Count(), 1);
+    EXPECT_EQ(props->AddressList()->At(0)->Text(), QStringLiteral("10.0.0.2"));
+    command(c, 20407);
+    auto* st = tk_WindowManager::Instance()->FindByType<gui_viewAgentStatusBox_c>();
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->FieldText("FID_DOMNAME_DYNLABEL_AGSTAT"), QStringLiteral("ntest"));
+    EXPECT_EQ(st->FieldText("FID_NDNAME_DYNLABEL_AGSTAT"), QStringLiteral("n2"));
+    EXPECT_FALSE(st->FieldText("FID_AGCT_DYNLABEL_AGSTAT").isEmpty());
+}
+
+TEST_F(Nodes, DefineAndModifyANode) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_liveNodeConsole_c* c = openNodes();
+    command(c, 20409);
+    auto* def = static_cast<gui_DefModNodeBox_Common_c*>(
+        gui_DefModNodeBox_Common_c::Pair().GetPointer(DefModType_Define));
+    ASSERT_NE(def, nullptr);
+    command(def, 21001);
+    EXPECT_EQ(def->ErrorLine()->Text(), QStringLiteral("ERROR: Node name must be supplied."));
+    type(def, "FID_NAME_TEXTLINE_NDDEFMOD", "a,b");
+    command(def, 21001);
+    EXPECT_EQ(def->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Node name \"a,b\" contains illegal character \",\"."));
+    type(def, "FID_NAME_TEXTLINE_NDDEFMOD", "n4");
+    command(def, 21003);
+    ASSERT_NE(def->AttrBox(), nullptr);
+    EXPECT_EQ(def->AttrBox()->Title(), QStringLiteral("Define Node Attributes"));
+    type(def->AttrBox(), "FID_VARNAME_TEXTLINE_ATTR_SUB", "rack");
+    type(def->AttrBox(), "FID_VARVAL_TEXTLINE_ATTR_SUB", "7");
+    command(def->AttrBox(), 27101);
+    command(def->AttrBox(), 27104);
+    EXPECT_EQ(simAttrs(0, "n4"), std::vector<std::string>{}); // not live: nothing yet
+    command(def, 21002); // Apply: defined, the box stays for the next one
+    EXPECT_EQ(def->ErrorLine()->Text(), QStringLiteral("INFO: Node \"n4\" has been defined."));
+    EXPECT_EQ(simAttrs(0, "n4"), (std::vector<std::string>{"rack=7"}));
+    ASSERT_NE(c->List()->FindButtonByKey("n4"), nullptr);
+    EXPECT_EQ(c->List()->FindButtonByKey("n4")->Text().mid(21, 12), QStringLiteral("No Agent Run"));
+    type(def, "FID_NAME_TEXTLINE_NDDEFMOD", "n4");
+    command(def, 21001);
+    EXPECT_EQ(def->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Node \"n4\" can not be added, it is already defined."));
+    def->Close();
+
+    // Modify: the attributes box starts from the node's, and OK sends them with the definition.
+    selectKey(c->List(), "n4");
+    command(c, 20400);
+    auto* mod = static_cast<gui_DefModNodeBox_Common_c*>(
+        gui_DefModNodeBox_Common_c::Pair().GetPointer(DefModType_Modify));
+    ASSERT_NE(mod, nullptr);
+    command(mod, 21003);
+    ASSERT_NE(mod->AttrBox(), nullptr);
+    EXPECT_EQ(mod->AttrBox()->Title(), QStringLiteral("Modify Node Attributes"));
+    EXPECT_EQ(rows(mod->AttrBox()->List()), (std::vector<std::string>{"rack = 7"}));
+    type(mod->AttrBox(), "FID_VARNAME_TEXTLINE_ATTR_SUB", "rack");
+    type(mod->AttrBox(), "FID_VARVAL_TEXTLINE_ATTR_SUB", "9");
+    command(mod->AttrBox(), 27101);
+    command(mod, 21001);
+    EXPECT_EQ(simAttrs(0, "n4"), (std::vector<std::string>{"rack=9"}));
+}
+
+TEST_F(Nodes, AliasConsole) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_liveAliasConsole_c* c = gui_liveAliasConsole_c::ExternalOpen();
+    ASSERT_EQ(rows(c->List()).size(), 2u);
+    EXPECT_EQ(c->List()->At(1)->Text().toStdString(),
+              "webhost                   Assigned      n1                    ");
+    command(c, 28002);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node alias must be selected in the list."));
+    selectKey(c->List(), "webhost");
+    command(c, 28002); // refused before any request
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: \"webhost\" is already assigned."));
+    selectKey(c->List(), "dbhost");
+    command(c, 28003);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: \"dbhost\" is not currently assigned."));
+
+    auto* combo = qobject_cast<QComboBox*>(c->FindField(QStringLiteral("FID_NODE_COMBO_LIVEALIAS")));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1); // n2
+    selectKey(c->List(), "dbhost");
+    command(c, 28002);
+    EXPECT_EQ(c->ErrorLine()->Text(), QString());
+    ASSERT_TRUE(waitFor([&] {
+        return c->List()->FindButtonByKey("dbhost")->Text().mid(26, 14) == QStringLiteral("Assigned      ");
+    }));
+    EXPECT_EQ(c->List()->FindButtonByKey("dbhost")->Text().mid(40, 2), QStringLiteral("n2"));
+
+    // An assigned alias cannot be deleted: the agent's 17007.
+    selectKey(c->List(), "dbhost");
+    answers.answers = {tk_Answer::Yes};
+    command(c, 28001);
+    EXPECT_EQ(c->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Node alias can not be deleted while in its current state."));
+
+    command(c, 28000);
+    gui_addAliasConsole_c* add = c->AddBox();
+    ASSERT_NE(add, nullptr);
+    command(add, 28007);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node alias must be specified."));
+    type(add, "FID_LIVEALIAS_ADD_ALIAS", "dbhost");
+    command(add, 28007);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node alias \"dbhost\" already exists"));
+    type(add, "FID_LIVEALIAS_ADD_ALIAS", "mailhost");
+    command(add, 28008);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("INFO: Node alias mailhost has been added."));
+    ASSERT_NE(c->List()->FindButtonByKey("mailhost"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(c->AddBox(), nullptr); // "add and close"
+    selectKey(c->List(), "mailhost");
+    answers.answers = {tk_Answer::Yes};
+    command(c, 28001);
+    EXPECT_EQ(c->List()->FindButtonByKey("mailhost"), nullptr);
+}
+
+TEST_F(Nodes, CustomTimeLimits) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    struct Case {
+        const char* minDetect;
+        const char* heartbeat;
+        const char* error; // null: accepted
+    } cases[] = {
+        {"0.2", "0.1", nullptr},
+        {"0.2", "0.099", "ERROR: Heartbeat Interval must not be less than 100 milliseconds."},
+        {"20", "10", nullptr},
+        {"30", "10.001", "ERROR: Heartbeat Interval must not be more than 10 seconds."},
+        {"2", "1", nullptr}, // exactly twice
+        {"1.999", "1", "ERROR: Min Detection Time must be greater than (2 * Heartbeat Interval)."},
+        {"", "1", "ERROR: Min Detection Time must be supplied."},
+        {"2", "", "ERROR: Heartbeat Interval must be supplied."},
+        {"2", "1x", "ERROR: \"1x\" is illegal syntax, must be \"nnn\" or \"nnn.nn\"."},
+    };
+    for (const Case& k : cases) {
+        int32_t gotMin = -1, gotHb = -1;
+        QPointer<gui_failDetOther_c> box = new gui_failDetOther_c(0, 0, [&](int32_t m, int32_t h) {
+            gotMin = m;
+            gotHb = h;
+        });
+        type(box, "FID_TIMEOUT_TLINE_FAILDET_OTHER", k.minDetect);
+        type(box, "FID_HBINT_TLINE_FAILDET_OTHER", k.heartbeat);
+        command(box, 21021);
+        if (k.error) {
+            EXPECT_EQ(box->ErrorLine()->Text().toStdString(), k.error) << k.minDetect << " " << k.heartbeat;
+            EXPECT_EQ(gotHb, -1);
+            box->Close();
+        } else {
+            // Accepted: the pair goes to the owner and the box closes itself.
+            EXPECT_TRUE(waitFor([&] { return box.isNull(); }, 2000)) << k.minDetect << " " << k.heartbeat;
+            EXPECT_EQ(gotMin, int32_t(std::llround(atof(k.minDetect) * 1000)));
+            EXPECT_EQ(gotHb, int32_t(std::llround(atof(k.heartbeat) * 1000)));
+        }
+    }
+}
+
+TEST_F(Nodes, FailureDetectionSettings) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    command(mainConsoleP, 20023);
+    gui_failDetMaster_c* fd = gui_failDetMaster_c::Instance();
+    ASSERT_NE(fd, nullptr);
+    // The simulator's settings are 5 s / 1 s, one of the offered pairs.
+    EXPECT_EQ(fd->TimeCombo()->GetSelectedButton()->Text(), QStringLiteral(" 5 sec  /   1 sec"));
+    EXPECT_EQ(fd->NodeList()->At(0)->Text(), QStringLiteral("n1                   Enhanced"));
+
+    // The custom entry cannot be chosen before custom times exist.
+    fd->TimeCombo()->SetSelectedButton(100);
+    command(fd, 21011);
+    EXPECT_EQ(fd->ErrorLine()->Text(),
+              QStringLiteral(
+                  "ERROR: Can not choose this option until a time is defined via \"Set Custom Times...\""));
+    fd->SetCustomTimes(1500, 250);
+    EXPECT_EQ(fd->TimeCombo()->GetSelectedButton()->Text(),
+              QStringLiteral("1.50 sec  /  250 millisec   [Custom]"));
+
+    // Isolation addresses.
+    struct Case {
+        const char* addr;
+        const char* error;
+    } cases[] = {{"", "ERROR: Isolation Address must be supplied."},
+                 {"10.0.0", "ERROR: Isolation Addr not \"a.b.c.d\": 10.0.0"},
+                 {"10.0.0.9", nullptr},
+                 {"10.0.0.9", "ERROR: Isolation Address already exists in list."}};
+    for (const Case& k : cases) {
+        type(fd, "FID_ISOL_TLINE_FAILDET", k.addr);
+        command(fd, 21013);
+        EXPECT_EQ(fd->ErrorLine()->Text().toStdString(), k.error ? k.error : "") << k.addr;
+    }
+    fd->IsolationList()->ClearSelectedButton();
+    command(fd, 21014);
+    EXPECT_EQ(fd->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Isolation Address to delete must be selected in list."));
+
+    // Node type: the same type is refused; the other one is sent.
+    selectKey(fd->NodeList(), "n2");
+    command(fd, 21016);
+    EXPECT_EQ(fd->ErrorLine()->Text(), QStringLiteral("ERROR: Node is already set to Enhanced."));
+    command(fd, 21015);
+    EXPECT_EQ(fd->ErrorLine()->Text(), QString());
+    EXPECT_EQ(simNode("n2").value("fdmType").toInt(), 2);
+
+    command(fd, 21011);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gui_failDetMaster_c::Instance(), nullptr);
+    // Read back through a new window: the custom pair and the isolation address were stored.
+    command(mainConsoleP, 20023);
+    fd = gui_failDetMaster_c::Instance();
+    ASSERT_NE(fd, nullptr);
+    EXPECT_EQ(fd->TimeCombo()->GetSelectedButton()->Text(),
+              QStringLiteral("1.50 sec  /  250 millisec   [Custom]"));
+    ASSERT_EQ(fd->IsolationList()->Count(), 1);
+    EXPECT_EQ(fd->IsolationList()->At(0)->Text(), QStringLiteral("10.0.0.9"));
+}
+
+TEST_F(Nodes, NetworkPaths) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    UIConv_ErrorLine_c& line = *mainConsoleP->ErrorLine();
+    gui_failDetModNode_c* p = gui_failDetModNode_c::Open("n1", &line);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->PathList()->Count(), 0);
+    auto setType = [&](int t) {
+        auto* combo =
+            qobject_cast<QComboBox*>(p->FindField(QStringLiteral("FID_NETTYPE_COMBO_FAILDET_NODE")));
+        combo->setCurrentIndex(t == 1 ? 0 : t == 3 ? 1 : 2);
+    };
+    command(p, 21031);
+    EXPECT_EQ(p->ErrorLine()->Text(), QStringLiteral("ERROR: Source IP Address is missing."));
+    type(p, "FID_SRC_ADP_ADDR_TLINE_FAILDET", "10.0.0.1");
+    setType(3);
+    command(p, 21031);
+    type(p, "FID_SRC_ADP_ADDR_TLINE_FAILDET", "10.0.0.1");
+    command(p, 21031);
+    EXPECT_EQ(p->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Path with specified Source/Destination already exists in list."));
+    consoletest::click(p, "FID_P2P_RADBUT_FAILDET_ND");
+    setType(4);
+    command(p, 21031);
+    EXPECT_EQ(p->ErrorLine()->Text(), QStringLiteral("ERROR: Destination IP Address is missing."));
+    type(p, "FID_DST_P2P_ADDR_TLINE_FAILDET", "10.0.0.254");
+    command(p, 21031);
+    EXPECT_EQ(rows(p->PathList()),
+              (std::vector<std::string>{"Verification  10.0.0.1          <Multicast>      ",
+                                        "Isolation     10.0.0.1          10.0.0.254       "}));
+    // Only verification and isolation paths: refused.
+    command(p, 21034);
+    EXPECT_EQ(p->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Each Node must have at least one Domain Line configured."));
+    EXPECT_TRUE(answers.asked.empty());
+
+    // A domain path whose source is not the node's: the agent refuses it (11004).
+    consoletest::click(p, "FID_MULTI_RADBUT_FAILDET_ND");
+    setType(1);
+    type(p, "FID_SRC_ADP_ADDR_TLINE_FAILDET", "10.9.9.9");
+    command(p, 21031);
+    answers.answers = {tk_Answer::Yes, tk_Answer::OK};
+    command(p, 21034);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Confirmation of Agent Restart"));
+    EXPECT_EQ(answers.asked[0].text,
+              QStringLiteral("The changes you have made to the Domain Network settings\nrequire "
+                             "that the Agent on node n1 be restarted.\nDo you wish to continue "
+                             "with this operation?."));
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("Error: Validation Of IP Address"));
+    EXPECT_EQ(answers.asked[1].text, QStringLiteral("A Source Adapter IP Address is invalid:\n10.9.9.9"));
+
+    // Modify it to the node's own address and save.
+    selectKey(p->PathList(), "10.9.9.9/0.0.0.0");
+    type(p, "FID_SRC_ADP_ADDR_TLINE_FAILDET", "10.0.0.1");
+    command(p, 21032);
+    EXPECT_EQ(p->ErrorLine()->Text(),
+              QStringLiteral("ERROR: Path with specified Source/Destination already exists in list."));
+    type(p, "FID_SRC_ADP_ADDR_TLINE_FAILDET", "127.0.0.1");
+    command(p, 21032);
+    answers.asked.clear();
+    answers.answers = {tk_Answer::Yes};
+    QPointer<gui_failDetModNode_c> guard(p);
+    command(p, 21034);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    gui_failDetModNode_c* again = gui_failDetModNode_c::Open("n1", &line);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->PathList()->Count(), 3);
+
+    EXPECT_EQ(gui_failDetModNode_c::Open("nosuch", &line), nullptr);
+    EXPECT_EQ(line.Text(), QStringLiteral("ERROR: Node \"nosuch\" is not defined."));
+}
+
+} // namespace
