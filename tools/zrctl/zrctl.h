@@ -112,3 +112,11 @@ bool zrctl_isCommandValueOption(const std::string& arg);
 
 // The watch loop (zrctl_watch.cpp).
 int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>& args);
+
+// Node, node alias and attribute commands (zrctl_nodes.cpp).
+std::string zrctl_checkNode(const std::vector<std::string>& args);
+int zrctl_cmdNode(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkAliasAddDelete(const std::vector<std::string>& args);
+int zrctl_cmdAliasAddDelete(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkAttrs(const std::vector<std::string>& args);
+int zrctl_cmdAttrs(ZrContext& ctx, const std::vector<std::string>& args);

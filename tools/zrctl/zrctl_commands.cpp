@@ -1135,7 +1135,8 @@ int cmdStop(ZrContext& ctx, const std::vector<std::string>& a) {
 }
 
 std::string checkAlias(const std::vector<std::string>& a) {
-    if (a[0] != "assign" && a[0] != "release") return "alias takes assign or release";
+    if (a[0] == "add" || a[0] == "delete") return zrctl_checkAliasAddDelete(a);
+    if (a[0] != "assign" && a[0] != "release") return "alias takes assign, release, add or delete";
     if (a.size() < 2) return "alias " + a[0] + " needs a NAME";
     if (a[0] == "assign" && a.size() != 3) return "alias assign takes NAME NODE";
     if (a[0] == "release" && a.size() != 2) return "alias release takes NAME";
@@ -1154,6 +1155,7 @@ std::string codeAndText(const zemError& err) {
 }
 
 int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
+    if (a[0] == "add" || a[0] == "delete") return zrctl_cmdAliasAddDelete(ctx, a);
     rc_nodeID alias{};
     setName(alias.name, a[1]);
     zemError err;
@@ -1415,7 +1417,12 @@ const ZrCommand zrctl_commands[] = {
      cmdRule, false},
     {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart, cmdStart, false},
     {"stop", "CLASS/PROC", "stop a process or service", 1, 1, checkStop, cmdStop, false},
-    {"alias", "assign NAME NODE | release NAME", "assign or release a node alias", 2, 3, checkAlias, cmdAlias, false},
+    {"alias", "VERB NAME [NODE]", "assign NAME NODE, release, add or delete a node alias", 2, 3, checkAlias, cmdAlias,
+     false},
+    {"node", "VERB NODE", "promote, demote, shutdown [--stop-procs] a node's agent; its props or status", 2, 3,
+     zrctl_checkNode, zrctl_cmdNode, false},
+    {"attrs", "[domain|rule NAME|node NAME]", "attributes of the domain (default), a rule or a node", 0, 2,
+     zrctl_checkAttrs, zrctl_cmdAttrs, false},
     {"ip", "assign ADDR [NODE [IF]] | release ADDR", "assign or release a managed IP address", 2, 4, checkIp, cmdIp, false},
     {"ds", "attach|detach NAME NODE", "attach or detach a data source on a node", 3, 3, checkDs, cmdDs, false},
     {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck, zrctl_runWatch, true},

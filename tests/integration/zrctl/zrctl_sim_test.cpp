@@ -663,6 +663,64 @@ TEST_F(ZrctlSim, ManualPagesMatchThePrograms) {
     }
 }
 
+TEST_F(ZrctlSim, NodeAliasAndAttributeCommands) {
+    // The node console's refusals, without questions.
+    std::string primary, secondary;
+    for (const auto& n : scenario.value("nodes").toArray()) {
+        const std::string name = n.toObject().value("name").toString().toStdString();
+        if (n.toObject().value("type").toInt() == 0 && primary.empty()) primary = name;
+        if (n.toObject().value("type").toInt() == 1 && secondary.empty()) secondary = name;
+    }
+    ASSERT_FALSE(primary.empty());
+    CtlRun up = zrctl({"node", "promote", primary});
+    EXPECT_EQ(up.status, 1);
+    EXPECT_NE(up.err.find("Node's Agent is already Primary, can not be promoted."), std::string::npos) << up.err;
+    if (!secondary.empty()) {
+        CtlRun down = zrctl({"node", "demote", secondary});
+        EXPECT_EQ(down.status, 1);
+        EXPECT_NE(down.err.find("Node's Agent is not a Primary, can not be demoted."), std::string::npos) << down.err;
+    }
+    CtlRun props = zrctl({"--json", "node", "props", primary});
+    ASSERT_EQ(props.status, 0) << props.err;
+    QJsonObject p = props.json().value("node").toArray().first().toObject();
+    EXPECT_EQ(p.value("name").toString().toStdString(), primary);
+    EXPECT_FALSE(p.value("os").toString().isEmpty());
+    CtlRun st = zrctl({"--json", "node", "status", primary});
+    ASSERT_EQ(st.status, 0) << st.err;
+    EXPECT_EQ(st.json().value("status").toArray().first().toObject().value("node").toString().toStdString(), primary);
+    CtlRun gone = zrctl({"node", "props", "nosuchnode"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("Node \"nosuchnode\" is not defined."), std::string::npos) << gone.err;
+
+    // Aliases: add, add again, delete.
+    EXPECT_EQ(zrctl({"alias", "add", "ctlalias"}).status, 0);
+    CtlRun twice = zrctl({"alias", "add", "ctlalias"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("Node alias \"ctlalias\" already exists"), std::string::npos) << twice.err;
+    EXPECT_NE(zrctl({"aliases"}).out.find("ctlalias"), std::string::npos);
+    EXPECT_EQ(zrctl({"alias", "delete", "ctlalias"}).status, 0);
+    CtlRun missing = zrctl({"alias", "delete", "ctlalias"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Node alias \"ctlalias\" can not be found in the database."), std::string::npos) << missing.err;
+
+    // Attributes of the domain, a rule, a node; an unknown rule is refused with 10015.
+    CtlRun dom = zrctl({"--json", "attrs"});
+    ASSERT_EQ(dom.status, 0) << dom.err;
+    CtlRun rule = zrctl({"attrs", "rule", "nosuchrule"});
+    EXPECT_EQ(rule.status, 1);
+    EXPECT_NE(rule.err.find("error 10015: "), std::string::npos) << rule.err;
+    EXPECT_NE(rule.err.find("Rule \"nosuchrule\" is not defined."), std::string::npos) << rule.err;
+    EXPECT_EQ(zrctl({"attrs", "node", primary}).status, 0);
+
+    int dead = freePort();
+    for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{
+             {"node", "promote"}, {"node", "fly", "n1"}, {"node", "shutdown", "--now", "n1"}, {"attrs", "rule"}, {"alias", "add"}}) {
+        std::vector<std::string> args = {"-connect", "127.0.0.1", "-port", std::to_string(dead)};
+        args.insert(args.end(), c.begin(), c.end());
+        EXPECT_EQ(zrctl(args, false).status, 2) << c[0] << " " << c[1];
+    }
+}
+
 } // namespace
 
 TEST_F(ZrctlSim, RuleShowAndVerify) {
