@@ -78,6 +78,7 @@ static QString objKey(const atm_attrObjId& id, int* kind) {
     case ATM_OBJ_NODE: return nameOf(id.node);
     case ATM_OBJ_PROCESS: return Model::key2(nameOf(id.proc.procClass), qs(id.proc.procName));
     case ATM_OBJ_RULE: return nameOf(id.rule);
+    case ATM_OBJ_DOMAIN: return QStringLiteral("domain"); // the one domain: a fixed key
     default: return {};
     }
 }

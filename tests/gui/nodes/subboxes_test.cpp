@@ -145,7 +145,7 @@ TEST_F(Subboxes, GlobalWindowEditsTheDomainInTheAgent) {
     type(box, "FID_VARVAL_TEXTLINE_ATTR_GLOB", "south");
     command(box, 27111);
     EXPECT_EQ(rows(box->List()), (std::vector<std::string>{"site = south"}));
-    EXPECT_EQ(simAttrs(2, ""), (std::vector<std::string>{"site=south"}));
+    EXPECT_EQ(simAttrs(2, "domain"), (std::vector<std::string>{"site=south"}));
     box->List()->ClearSelectedButton();
     command(box, 27112);
     EXPECT_EQ(box->ErrorLine()->Text(),
@@ -153,7 +153,7 @@ TEST_F(Subboxes, GlobalWindowEditsTheDomainInTheAgent) {
     selectKey(box->List(), "site");
     command(box, 27112);
     EXPECT_EQ(box->List()->Count(), 0);
-    EXPECT_TRUE(simAttrs(2, "").empty());
+    EXPECT_TRUE(simAttrs(2, "domain").empty());
 
     // Opening again brings the same window forward; a rule's variables have a window of their own.
     command(mainConsoleP, 20021);
