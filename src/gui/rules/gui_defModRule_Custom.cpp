@@ -90,8 +90,7 @@ gui_ruleTrigListBox_c::gui_ruleTrigListBox_c(gui_defModRule_CustomEditor_c* edit
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
 }
 
-gui_ruleTrigListBox_c::~gui_ruleTrigListBox_c() {
-}
+gui_ruleTrigListBox_c::~gui_ruleTrigListBox_c() {}
 
 void gui_ruleTrigListBox_c::SetDriving(const std::vector<std::string>& triggers) {
     drive_->StartRebuild();
@@ -190,7 +189,6 @@ gui_defModRule_CustomEditor_c::gui_defModRule_CustomEditor_c()
     if (auto* find = Field<QLineEdit>("FID_FIND_TLINE_RULEDEFEDIT"))
         QObject::connect(find, &QLineEdit::returnPressed, this, [this] { Post(kFindFwd); });
     trigBox_ = new gui_ruleTrigListBox_c(this);
-    SetFieldEnabled(QStringLiteral("ACT_VARS_RULEDEFEDIT"), GUI_RuleVariablesAvailable());
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     UIConv_OpenWindowCountInc();
     openEditors().push_back(this);
@@ -200,6 +198,7 @@ gui_defModRule_CustomEditor_c::~gui_defModRule_CustomEditor_c() {
     auto& v = openEditors();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     if (trigBox_) trigBox_->Close();
+    if (varsBox_) varsBox_->Close();
     editor_.reset();
     UIConv_OpenWindowCountDec();
 }
@@ -343,6 +342,13 @@ bool gui_defModRule_CustomEditor_c::CommonDerived_DoSave(const char* name, const
             }
         }
     } else if (GUI_CreateRuleDefWrapper(&errLine_, &id, &def)) {
+        // The variables as the open box shows them, OK'd or not.
+        if (varsBox_ && !varsBox_->IsLive()) {
+            vars_.clear();
+            for (const rc_attrEntry& e : varsBox_->Attrs())
+                vars_.emplace_back(std::string(e.name, strnlen(e.name, sizeof e.name)),
+                                   std::string(e.value, strnlen(e.value, sizeof e.value)));
+        }
         CommonBase_InDoSave_CreatePostProcess(name, RUM_RULE_CUSTOM, text, triggers);
         if (CommonBase_InDoSave_PersistentVars(name, vars_))
             errLine_.DisplayInfo(GUI_RuleSaveSequence::SavedMessage(name, RUM_RULE_CUSTOM).c_str());
@@ -353,6 +359,8 @@ bool gui_defModRule_CustomEditor_c::CommonDerived_DoSave(const char* name, const
         CommonBase_Init(BaseState_Modify, false);
         UpdateTitleAndMenus();
         if (!exists) {
+            // From now on the variables box edits the rule's variables in the domain.
+            if (varsBox_) varsBox_->Close();
             // The agent's fields of the new definition are kept for the next modify.
             rum_ruleDef* fresh = nullptr;
             zemError err;
@@ -419,6 +427,33 @@ void gui_defModRule_CustomEditor_c::EditCommand(int code) {
 
 void gui_defModRule_CustomEditor_c::OpenVariables() {
     GUI_OpenRuleVariablesBox(this);
+}
+
+void gui_defModRule_CustomEditor_c::OpenVariablesBox() {
+    if (varsBox_) {
+        varsBox_->Show();
+        return;
+    }
+    const bool modify = CommonBase_BaseState() == BaseState_Modify;
+    const gui_AttrBoxText text{modify ? QStringLiteral("Edit Persistent Variables")
+                                      : QStringLiteral("Define Persistent Variables"),
+                               QStringLiteral("Variable"), QStringLiteral("Persistent Variables"),
+                               QStringLiteral("Set"), QStringLiteral("Delete")};
+    if (modify) {
+        // The saved rule's variables, each change sent at once.
+        const atm_attrObjId id = GUI_AttrRuleObj(RuleName().c_str());
+        varsBox_ = gui_Attr_SubordBox_c::Open(this, text, {}, &id, true, nullptr);
+        return;
+    }
+    gui_AttrList list;
+    for (const auto& [n, v] : vars_)
+        list.push_back(GUI_MakeAttr(QString::fromStdString(n), QString::fromStdString(v)));
+    varsBox_ = gui_Attr_SubordBox_c::Open(this, text, list, nullptr, true, [this](const gui_AttrList& attrs) {
+        vars_.clear();
+        for (const rc_attrEntry& e : attrs)
+            vars_.emplace_back(std::string(e.name, strnlen(e.name, sizeof e.name)),
+                               std::string(e.value, strnlen(e.value, sizeof e.value)));
+    });
 }
 
 int gui_defModRule_CustomEditor_c::Event(const tk_Event& ev) {

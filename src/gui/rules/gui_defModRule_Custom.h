@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_attr_subord.h"
 #include "gui_datachange.h"
 #include "gui_defModRule_Common.h"
 #include "gui_uiconv_list.h"
@@ -58,6 +59,10 @@ public:
     std::vector<GUI_RuleVar>& Vars() { return vars_; }
     std::string RuleName() const { return CommonBase_BaseName(); }
     void UpdateTitleAndMenus();
+    // The persistent variables: kept by the window until the rule is first saved ("Define
+    // Persistent Variables"), then edited in the domain at once ("Edit Persistent Variables").
+    void OpenVariablesBox();
+    gui_Attr_SubordBox_c* VariablesBox() const { return varsBox_; }
 
 protected:
     bool CommonDerived_DataHasChanged() override;
@@ -74,6 +79,7 @@ private:
     UIConv_ErrorLine_c errLine_;
     std::unique_ptr<gui_defModRule_CoreEditWin_c> editor_;
     QPointer<gui_ruleTrigListBox_c> trigBox_;
+    QPointer<gui_Attr_SubordBox_c> varsBox_;
     std::vector<GUI_RuleVar> vars_;
     rum_ruleDef loaded_{}; // the agent's fields of the last loaded definition, sent back as received
 };

@@ -96,5 +96,9 @@ private:
     UIConv_dynVtList_RunTime_c scope_, avail_;
 };
 
-inline gui_trigTypeBox_c* gui_defModTrigBox_Common_c::TypeBox() const { return typeBox_; }
-inline gui_trigProcListBox_c* gui_defModTrigBox_Common_c::ScopeBox() const { return procBox_; }
+inline gui_trigTypeBox_c* gui_defModTrigBox_Common_c::TypeBox() const {
+    return typeBox_;
+}
+inline gui_trigProcListBox_c* gui_defModTrigBox_Common_c::ScopeBox() const {
+    return procBox_;
+}

@@ -109,7 +109,6 @@ gui_liveRuleConsole_c::~gui_liveRuleConsole_c() {
 
 void gui_liveRuleConsole_c::SetCommandStates() {
     SetFieldEnabled(QStringLiteral("ACT_SIGTRIGS_LIVERL"), bool(sigOpener()));
-    SetFieldEnabled(QStringLiteral("ACT_RULE_VARS_LIVERL"), GUI_RuleVariablesAvailable());
 }
 
 const rum_ruleSummary* gui_liveRuleConsole_c::SelectedRule() const {

@@ -1,5 +1,6 @@
 #include "gui_rules_open.h"
 
+#include "gui_attr_subord.h"
 #include "gui_connect.h"
 #include "gui_defModMonitorBox.h"
 #include "gui_defModRule_Custom.h"
@@ -68,10 +69,11 @@ void GUI_RegisterRuleWindows() {
                                [](gui_rgConsole_c*, const rum_ruleSummary*) { GUI_OpenMonitorManager(); });
 }
 
-// The attributes box that edits a rule's persistent variables belongs to the sub-boxes; until it
-// is part of the console the two commands that open it stay disabled.
-bool GUI_RuleVariablesAvailable() {
-    return false;
+void GUI_OpenRuleVariablesBox(gui_defModRule_CustomEditor_c* editor) {
+    if (editor) editor->OpenVariablesBox();
 }
-void GUI_OpenRuleVariablesBox(gui_defModRule_CustomEditor_c*) {}
-void GUI_OpenRuleVariablesOf(tk_Window*, UIConv_ErrorLine_c*, const char*) {}
+
+// The rule console's rule variables: the global attributes window of the rule, sent at once.
+void GUI_OpenRuleVariablesOf(tk_Window*, UIConv_ErrorLine_c*, const char* ruleName) {
+    gui_attr_globalBox_c::ExternalOpen(GUI_AttrRuleObj(ruleName));
+}

@@ -17,8 +17,6 @@ void GUI_OpenMonitorBox(const char* monitorName);
 void GUI_OpenTriggerManager();
 void GUI_OpenMonitorManager();
 void GUI_OpenRuleConsole();
-// Whether the persistent-variables box exists (its commands are disabled otherwise).
-bool GUI_RuleVariablesAvailable();
 // The persistent variables of the editor's rule.
 void GUI_OpenRuleVariablesBox(gui_defModRule_CustomEditor_c* editor);
 // The variables of a rule of the domain (the rule console's rule variables command).

@@ -697,3 +697,48 @@ TEST_F(Rules, AgentChangesARunningGroupButNotARunningCustomRule) {
         }
     }
 }
+
+TEST_F(Rules, PersistentVariablesOfANewRuleThenOfTheSavedRule) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    auto* e = gui_defModRule_CustomEditor_c::ExternalOpen();
+    command(e, 27017);
+    gui_Attr_SubordBox_c* box = e->VariablesBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Title(), QStringLiteral("Define Persistent Variables"));
+    EXPECT_FALSE(box->IsLive());
+    box->SetFieldText(QStringLiteral("FID_VARNAME_TEXTLINE_ATTR_SUB"), QStringLiteral("zr_Trace"));
+    box->SetFieldText(QStringLiteral("FID_VARVAL_TEXTLINE_ATTR_SUB"), QStringLiteral("on"));
+    box->AddOrModify();
+    consoletest::click(box, "FID_OK_ATTR_SUB");
+    e->Editor()->SetText(QStringLiteral("1;\n"));
+    answers.answers = {tk_Answer::Yes}; // no triggers: save anyway
+    command(e, 27002);
+    e->SaveAsBox()->SetFieldText(QStringLiteral("FID_NAME_TLINE_RULEDEF_SAVEAS"), QStringLiteral("traced"));
+    command(e->SaveAsBox(), 27101);
+    EXPECT_EQ(line(e->ErrorLine()), "INFO: Rule \"traced\" saved to domain.");
+    atm_attrObjId o{};
+    o.kind = ATM_OBJ_RULE;
+    snprintf(o.rule.name, sizeof o.rule.name, "traced");
+    std::vector<std::string> vars;
+    {
+        gui_ZEM_attrList attrs(&o);
+        while (rc_attrEntry* a = attrs.GetNextAttr())
+            vars.push_back(std::string(a->name) + "=" + a->value);
+    }
+    EXPECT_EQ(vars, (std::vector<std::string>{"zr_Trace=on", "zr_TraceLevel=3", "zr_TraceOutput=remote"}));
+
+    // Saved: the box edits the rule's variables in the domain.
+    command(e, 27017);
+    ASSERT_NE(e->VariablesBox(), nullptr);
+    EXPECT_TRUE(e->VariablesBox()->IsLive());
+    EXPECT_EQ(e->VariablesBox()->Title(), QStringLiteral("Edit Persistent Variables"));
+
+    // The rule console's rule variables: the rule's window of the domain.
+    gui_liveRuleConsole_c* c = gui_liveRuleConsole_c::Open();
+    select(c->RuleList(), "traced");
+    command(c, 20611);
+    bool shown = false;
+    for (tk_Window* w : tk_WindowManager::Instance()->Windows())
+        if (w->ResourceName() == QLatin1String("BID_ATTR_GLOBAL")) shown = true;
+    EXPECT_TRUE(shown);
+}
