@@ -219,7 +219,7 @@ int props(ZrContext& ctx, const std::string& node) {
     t.add({zrText(node), zrText(def->architecture), zrText(def->osName), zrText(def->osVersion),
            zrText(mem(def->memoryMB)), zrText(mem(def->virtualMB)), zrText(addrs), zrNum(def->memoryMB),
            zrNum(def->virtualMB)});
-    return table(ctx, "node", t);
+    return table(ctx, "props", t);
 }
 
 int status(ZrContext& ctx, const std::string& node) {
@@ -240,10 +240,10 @@ int status(ZrContext& ctx, const std::string& node) {
                  {"node", "NODE"},
                  {"agentStarted", "AGENT STARTED"},
                  {"agentUp", "AGENT UP"},
-                 {"agents", "AGENTS"},
-                 {"processes", "PROCESSES"},
-                 {"rules", "RULES"},
-                 {"monitors", "MONITORS"},
+                 {"agentCount", "AGENTS"},
+                 {"processCount", "PROCESSES"},
+                 {"ruleCount", "RULES"},
+                 {"monitorCount", "MONITORS"},
                  {"domainStart", ""},
                  {"agentStart", ""}};
     t.add({zrText(ctx.domain), zrText(timeText(domainStart)), zrText(upText(domainStart)), zrText(node),

@@ -148,8 +148,8 @@ protected:
 
     static void ctl(const std::vector<std::string>& words) {
         // The control port takes commands only with the token zrsimd wrote beside its state file.
-        std::string cmd = std::string(ZRSIMD_BIN) + " ctl --ctl " + std::to_string(ctlPort) + " --token-file '" + dir +
-                          "/state.json.ctl-token'";
+        std::string cmd = std::string(ZRSIMD_BIN) + " ctl --ctl " + std::to_string(ctlPort) +
+                          " --token-file '" + dir + "/state.json.ctl-token'";
         for (const auto& w : words)
             cmd += " '" + w + "'";
         cmd += " > /dev/null";
@@ -457,10 +457,18 @@ TEST_F(ZrctlSim, JsonKeysAreUniqueWithOneTypeEach) {
                                                       {"users"},
                                                       {"downtime", name},
                                                       {"rule", "enable", "no_such_rule"},
-                                                      {"rule", "verify", dir + "/keys.pl"}};
+                                                      {"rule", "verify", dir + "/keys.pl"},
+                                                      {"attrs"}};
     std::ofstream(dir + "/keys.pl") << "my $x = 1;\n";
     for (const auto& r : zrctl({"--json", "rules"}).json().value("rules").toArray())
         commands.push_back({"rule", "show", r.toObject().value("name").toString().toStdString()});
+    for (const auto& n : scenario.value("nodes").toArray()) {
+        const std::string node = n.toObject().value("name").toString().toStdString();
+        commands.push_back({"node", "props", node});
+        commands.push_back({"node", "status", node});
+        commands.push_back({"attrs", "node", node});
+        break;
+    }
     QJsonArray sources = zrctl({"--json", "datasources"}).json().value("datasources").toArray();
     if (!sources.isEmpty())
         commands.push_back({"datasource", sources.first().toObject().value("name").toString().toStdString()});
@@ -674,20 +682,23 @@ TEST_F(ZrctlSim, NodeAliasAndAttributeCommands) {
     ASSERT_FALSE(primary.empty());
     CtlRun up = zrctl({"node", "promote", primary});
     EXPECT_EQ(up.status, 1);
-    EXPECT_NE(up.err.find("Node's Agent is already Primary, can not be promoted."), std::string::npos) << up.err;
+    EXPECT_NE(up.err.find("Node's Agent is already Primary, can not be promoted."), std::string::npos)
+        << up.err;
     if (!secondary.empty()) {
         CtlRun down = zrctl({"node", "demote", secondary});
         EXPECT_EQ(down.status, 1);
-        EXPECT_NE(down.err.find("Node's Agent is not a Primary, can not be demoted."), std::string::npos) << down.err;
+        EXPECT_NE(down.err.find("Node's Agent is not a Primary, can not be demoted."), std::string::npos)
+            << down.err;
     }
     CtlRun props = zrctl({"--json", "node", "props", primary});
     ASSERT_EQ(props.status, 0) << props.err;
-    QJsonObject p = props.json().value("node").toArray().first().toObject();
+    QJsonObject p = props.json().value("props").toArray().first().toObject();
     EXPECT_EQ(p.value("name").toString().toStdString(), primary);
     EXPECT_FALSE(p.value("os").toString().isEmpty());
     CtlRun st = zrctl({"--json", "node", "status", primary});
     ASSERT_EQ(st.status, 0) << st.err;
-    EXPECT_EQ(st.json().value("status").toArray().first().toObject().value("node").toString().toStdString(), primary);
+    EXPECT_EQ(st.json().value("status").toArray().first().toObject().value("node").toString().toStdString(),
+              primary);
     CtlRun gone = zrctl({"node", "props", "nosuchnode"});
     EXPECT_EQ(gone.status, 1);
     EXPECT_NE(gone.err.find("Node \"nosuchnode\" is not defined."), std::string::npos) << gone.err;
@@ -701,7 +712,9 @@ TEST_F(ZrctlSim, NodeAliasAndAttributeCommands) {
     EXPECT_EQ(zrctl({"alias", "delete", "ctlalias"}).status, 0);
     CtlRun missing = zrctl({"alias", "delete", "ctlalias"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("Node alias \"ctlalias\" can not be found in the database."), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("Node alias \"ctlalias\" can not be found in the database."),
+              std::string::npos)
+        << missing.err;
 
     // Attributes of the domain, a rule, a node; an unknown rule is refused with 10015.
     CtlRun dom = zrctl({"--json", "attrs"});
@@ -713,8 +726,12 @@ TEST_F(ZrctlSim, NodeAliasAndAttributeCommands) {
     EXPECT_EQ(zrctl({"attrs", "node", primary}).status, 0);
 
     int dead = freePort();
-    for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{
-             {"node", "promote"}, {"node", "fly", "n1"}, {"node", "shutdown", "--now", "n1"}, {"attrs", "rule"}, {"alias", "add"}}) {
+    for (const std::vector<std::string>& c :
+         std::vector<std::vector<std::string>>{{"node", "promote"},
+                                               {"node", "fly", "n1"},
+                                               {"node", "shutdown", "--now", "n1"},
+                                               {"attrs", "rule"},
+                                               {"alias", "add"}}) {
         std::vector<std::string> args = {"-connect", "127.0.0.1", "-port", std::to_string(dead)};
         args.insert(args.end(), c.begin(), c.end());
         EXPECT_EQ(zrctl(args, false).status, 2) << c[0] << " " << c[1];
