@@ -18,8 +18,9 @@ static em_downtimeEvent fromStored(const QJsonArray& a) {
     e.value1 = a.at(3).toInt();
     e.cause = a.at(4).toInt();
     e.value2 = a.at(5).toInt();
-    e.duration1 = int32_t(a.at(6).toInteger());
-    e.duration2 = int32_t(a.at(7).toInteger());
+    // On the wire a time summary carries its planned seconds, then its unplanned seconds.
+    e.duration1 = int32_t(a.at(7).toInteger());
+    e.duration2 = int32_t(a.at(6).toInteger());
     setText(e.text1, a.at(8).toString());
     setText(e.text2, a.at(9).toString());
     return e;

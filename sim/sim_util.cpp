@@ -27,14 +27,17 @@ QString dbText(int32_t code) {
     case 10025: return QStringLiteral("Sensor is not defined.");
     case 10034: return QStringLiteral("User is not defined.");
     case 10036: return QStringLiteral("No attributes are defined.");
+    case 10037: return QStringLiteral("The root user cannot be deleted.");
     case 10038: return QStringLiteral("Trigger is used by a rule.");
     case 10039: return QStringLiteral("Node is in a trigger's scope.");
     case 10040: return QStringLiteral("Node is used by a resource group.");
     case 10041: return QStringLiteral("Service is not defined.");
+    case 10044: return QStringLiteral("The SYSTEM user cannot be deleted.");
     case 10045: return QStringLiteral("Data source is not defined.");
     case 10047: return QStringLiteral("Volume type is not defined.");
     case 10048: return QStringLiteral("Volume type is used by a data source.");
     case 10049: return QStringLiteral("Node is in a data source's valid node list.");
+    case 10054: return QStringLiteral("There must always be at least one user with full access.");
     case 10055: return QStringLiteral("Monitor is not defined.");
     case 10056: return QStringLiteral("Monitor is used by a process.");
     case 10057: return QStringLiteral("Monitor is used by a data source.");
