@@ -306,6 +306,37 @@ void tk_VtList::ScrollTo(tk_ListRow* row) {
     if (view_ && pos >= 0) view_->scrollTo(index(pos));
 }
 
+void tk_VtList::SetMultiSelection(bool on) {
+    multi_ = on;
+    if (view_)
+        view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
+}
+
+std::vector<tk_ListRow*> tk_VtList::SelectedRows() const {
+    std::vector<tk_ListRow*> out;
+    if (!multi_ || !view_) {
+        if (selected_) out.push_back(selected_);
+        return out;
+    }
+    std::vector<int> pos;
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
+        if (i.column() == 0) pos.push_back(i.row());
+    std::sort(pos.begin(), pos.end());
+    for (int p : pos)
+        if (tk_ListRow* r = At(p)) out.push_back(r);
+    return out;
+}
+
+bool tk_VtList::AddToSelection(tk_ListRow* row) {
+    const int pos = IndexOf(row);
+    if (!multi_ || !view_ || pos < 0) return false;
+    syncing_ = true;
+    view_->selectionModel()->select(index(pos), QItemSelectionModel::Select);
+    syncing_ = false;
+    return true;
+}
+
 void tk_VtList::SyncViewSelection() {
     if (!view_ || rebuilding_) return;
     syncing_ = true;

@@ -43,7 +43,7 @@ public:
     // Text and bitmap together: one redisplay (and one re-sort) when either changed, none when
     // neither did.
     void SetTextAndBitmap(const QString& text, const QString& bitmapName, const QIcon& icon);
-    void SetFontSlot(int slot);          // tk_Fonts slot; -1: the view's font
+    void SetFontSlot(int slot); // tk_Fonts slot; -1: the view's font
     void SetCodes(int selectCode, int doubleClickCode);
 
 private:
@@ -102,6 +102,15 @@ public:
     void ClearSelection();
     void ScrollTo(tk_ListRow* row);
 
+    // Several rows selected at once (shift and control clicks); off by default. The selected row
+    // above is then the current one.
+    void SetMultiSelection(bool on);
+    bool MultiSelection() const { return multi_; }
+    // The selected rows in list order (in a single-selection list the selected row, if any).
+    std::vector<tk_ListRow*> SelectedRows() const;
+    // Adds a row to the selection of a multi-selection list; programmatic, posts no event.
+    bool AddToSelection(tk_ListRow* row);
+
     // Model.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -128,4 +137,5 @@ private:
     tk_ListRow* selected_ = nullptr;
     bool rebuilding_ = false;
     bool syncing_ = false; // selection set by code: the view's change is not the user's
+    bool multi_ = false;
 };

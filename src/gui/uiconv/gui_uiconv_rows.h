@@ -126,6 +126,10 @@ inline QString UIConv_RecordKey(const sam_stateMonitorSummary& r) {
 inline QString UIConv_RecordKey(const sec_userSummary& r) {
     return UIConv_RecordKey(r.user);
 }
+// Downtime events: by start time and type.
+inline QString UIConv_RecordKey(const em_downtimeEvent& r) {
+    return UIConv_KeyJoin(QString::number(r.time), QString::number(r.eventType));
+}
 inline QString UIConv_RecordKey(int v) {
     return QString::number(v);
 }
@@ -194,6 +198,7 @@ using dynVtList_Button_WithTriggerSummary_c = UIConv_dynVtList_Button_With<sam_m
 using dynVtList_Button_WithMonitorSummary_c = UIConv_dynVtList_Button_With<sam_stateMonitorSummary>;
 using dynVtList_Button_WithMonitorID_c = UIConv_dynVtList_Button_With<rc_monitorID>;
 using dynVtList_Button_WithSecUserSummary_c = UIConv_dynVtList_Button_With<sec_userSummary>;
+using dynVtList_Button_WithEventSummary_c = UIConv_dynVtList_Button_With<em_downtimeEvent>;
 using dynVtList_Button_WithAttr_c = UIConv_dynVtList_Button_With<rc_attrEntry>;
 using dynVtList_Button_WithEnvVar_c = UIConv_dynVtList_Button_With<rc_envVarEntry>;
 using dynVtList_Button_WithInt_c = UIConv_dynVtList_Button_With<int>;
