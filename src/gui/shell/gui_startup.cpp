@@ -23,7 +23,9 @@
 #include "gui_eventLogConsole.h"
 #include "gui_mainloop.h"
 #include "gui_nodes_openers.h"
+#include "gui_availTracking.h"
 #include "gui_rgConsole.h"
+#include "gui_secMgr.h"
 #include "gui_trace.h"
 #include "gui_uiconv_bitmap.h"
 #include "gui_uiconv_error.h"
@@ -719,9 +721,11 @@ bool startupSteps(int argc, char** argv, int* status) {
         initDone("ipm_SetNicStateCB");
     }
 
-    // 15. Main window and event log.
+    // 15. Main window and event log; the windows that the main window opens register first.
     GUI_RegisterRuleWindows();
     GUI_RegisterNodeWindowOpeners();
+    gui_AvailTracking_Console_c::RegisterOpener();
+    gui_secMgr_c::RegisterOpener();
     mainConsoleP = new gui_rgConsole_c();
     if (GUI_ExitRequested()) { // the resource file is of another version
         *status = GUI_ExitStatus();
