@@ -1,0 +1,257 @@
+// Availability tracking against zrsimd: opening from the main window, a custom range with its
+// figures and chart, date checks, collapse, cause, purge with the time summary it leaves, and
+// the export file.
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTemporaryDir>
+
+#include "gui_availTracking.h"
+#include "gui_availTrackingChart.h"
+#include "tracking_fixture.h"
+
+namespace {
+
+using namespace trackingtest;
+
+class Tracking : public ConsoleTest {
+protected:
+    gui_AvailTracking_Console_c* console() { return gui_AvailTracking_Console_c::Instance(); }
+    UIConv_dynVtList_c* events() { return console()->EventList(); }
+    std::string row(int i) {
+        tk_ListRow* r = events()->At(i);
+        return r ? r->Text().toStdString() : "<no row>";
+    }
+    std::string field(const char* name) {
+        return console()->FieldText(QString::fromLatin1(name)).toStdString();
+    }
+    void command(int code) {
+        console()->Post(code);
+        deliver();
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        events()->ClearSelection();
+        for (int i : rows) {
+            if (events()->SelectedRows().empty())
+                events()->Select(events()->At(i));
+            else
+                events()->AddToSelection(events()->At(i));
+        }
+    }
+    // January 2025 as a custom range (typed dates, Enter in the to-date).
+    void january() {
+        console()->SetFieldText(QStringLiteral("FID_FROM_DATE_RANGE"), QStringLiteral("01/01/2025"));
+        console()->SetFieldText(QStringLiteral("FID_TO_DATE_RANGE"), QStringLiteral("01/31/2025"));
+        command(GUI_AT_CMD_TO_DATE);
+    }
+};
+
+TEST_F(Tracking, OpensFromTheMainWindowOrSaysThereIsNoData) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    mainCommand(20009, "db");
+    EXPECT_EQ(console(), nullptr);
+    EXPECT_EQ(mainConsoleP->ErrorLine()->Text().toStdString(),
+              "INFO: No Tracking Data Available for the selected Resource Group");
+
+    mainCommand(20009, "web");
+    ASSERT_NE(console(), nullptr);
+    EXPECT_TRUE(console()->IsShown());
+    // The on-line markers are not listed; newest first.
+    ASSERT_EQ(events()->Count(), 4);
+    EXPECT_EQ(row(0), "Relocated          Mon Jan 20 00:00:00 2025    59 s       Unknown             ");
+    EXPECT_EQ(row(1), "Resource Failure   Fri Jan 10 00:00:00 2025    1.5 m      Unknown             ");
+    EXPECT_EQ(row(3), "Node Failure       Thu Jan  2 00:00:00 2025    10.0 m     HW Failure          ");
+    EXPECT_EQ(console()->RangeChoice(), GUI_AT_ALL_TO_DATE);
+    EXPECT_EQ(field("FID_FROM_DATE_RANGE"), "01/02/2025");
+    EXPECT_EQ(field("FID_UP_DT"), "11 minutes  30 seconds");
+    EXPECT_EQ(field("FID_P_DT"), "60 minutes  59 seconds");
+    EXPECT_EQ(field("FID_TOTAL_DT"), "72 minutes  29 seconds");
+    auto* rg = qobject_cast<QComboBox*>(console()->FindField(QStringLiteral("FID_RG")));
+    ASSERT_NE(rg, nullptr);
+    EXPECT_EQ(rg->currentText(), QStringLiteral("web"));
+    EXPECT_EQ(rg->count(), 3);
+}
+
+TEST_F(Tracking, CustomRangeFiguresAndChart) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
+    january();
+    EXPECT_EQ(console()->RangeChoice(), GUI_AT_CUSTOM);
+    // From the start of tracking (2 January) to 31 January 23:59:59: 2591999 s, 4349 s down.
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL"), "99.8322 %");
+    EXPECT_EQ(field("FID_UP_DT"), "11 minutes  30 seconds");
+
+    gui_AvailTracking_Chart_c* chart = console()->Chart();
+    QPieSeries* s = chart->Series();
+    ASSERT_EQ(s->count(), 2);
+    QPieSlice* unplanned = s->slices().at(0);
+    QPieSlice* planned = s->slices().at(1);
+    EXPECT_NEAR(unplanned->value(), 15.8657, 1e-3);
+    EXPECT_NEAR(planned->value(), 84.1343, 1e-3);
+    EXPECT_TRUE(unplanned->isLabelVisible());
+    EXPECT_EQ(unplanned->label(), QStringLiteral("Unplanned 15.8657%"));
+    // Colour and pattern both tell the slices apart.
+    EXPECT_NE(unplanned->brush().textureImage().pixelColor(0, 0),
+              planned->brush().textureImage().pixelColor(0, 0));
+    EXPECT_NE(unplanned->brush().textureImage(), planned->brush().textureImage());
+    EXPECT_EQ(chart->UnplannedLegend(), QStringLiteral("Unplanned Downtime %: 15.8657%"));
+    EXPECT_EQ(chart->PlannedLegend(), QStringLiteral("Planned Downtime %: 84.1343%"));
+
+    // A range without downtime: one slice of its own colour.
+    console()->SetFieldText(QStringLiteral("FID_FROM_DATE_RANGE"), QStringLiteral("01/21/2025"));
+    console()->SetFieldText(QStringLiteral("FID_TO_DATE_RANGE"), QStringLiteral("01/22/2025"));
+    command(GUI_AT_CMD_FROM_DATE);
+    EXPECT_EQ(events()->Count(), 0);
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL"), "100.0000 %");
+    EXPECT_EQ(field("FID_TOTAL_DT"), "0 seconds");
+    ASSERT_EQ(s->count(), 1);
+    EXPECT_EQ(s->slices().at(0)->brush().color(), gui_AvailTracking_Chart_c::Colour(GUI_AT_SLICE_NONE));
+}
+
+TEST_F(Tracking, DateChecksLeaveTheRangeAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
+    january();
+    const int64_t before = console()->CurrentRange().start;
+    const struct {
+        const char* from;
+        const char* to;
+        const char* text;
+    } cases[] = {{"1/32/2025", "01/31/2025", "'From' Date Range is invalid."},
+                 {"01/01/2025", "garbage", "'To' Date Range is invalid."},
+                 {"01/31/2025", "01/01/2025", "'From' date is greater than 'To' date."},
+                 {"01/01/2025", "01/01/2036", "'To' date is greater than today's date."},
+                 {"12/01/2024", "12/31/2024", "'From' date will provide no tracking data."}};
+    for (const auto& c : cases) {
+        console()->SetFieldText(QStringLiteral("FID_FROM_DATE_RANGE"), QString::fromLatin1(c.from));
+        console()->SetFieldText(QStringLiteral("FID_TO_DATE_RANGE"), QString::fromLatin1(c.to));
+        command(GUI_AT_CMD_FROM_DATE);
+        EXPECT_EQ(lastAsked(), std::string("Date Range Error: ") + c.text);
+        EXPECT_EQ(console()->CurrentRange().start, before);
+    }
+    EXPECT_EQ(events()->Count(), 4);
+}
+
+TEST_F(Tracking, CollapseOnlyAdjacentEvents) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
+    selectRows({1});
+    command(GUI_AT_CMD_COLLAPSE);
+    EXPECT_EQ(lastAsked(), "Invalid Selection: Select more than one event from the list");
+    selectRows({0, 2});
+    command(GUI_AT_CMD_COLLAPSE);
+    EXPECT_EQ(lastAsked(), "Invalid Selection: Only select contiguous events from the list");
+    EXPECT_EQ(events()->Count(), 4);
+
+    // No: nothing changes. Yes: the shutdown and the resource failure become one event.
+    selectRows({1, 2});
+    answers.answers = {tk_Answer::No};
+    command(GUI_AT_CMD_COLLAPSE);
+    EXPECT_EQ(lastAsked(), "Collapse Verification: Are you sure you wish to Collapse the selected events?");
+    EXPECT_EQ(events()->Count(), 4);
+    answers.answers = {tk_Answer::Yes};
+    command(GUI_AT_CMD_COLLAPSE);
+    ASSERT_EQ(events()->Count(), 3);
+    EXPECT_EQ(row(1).substr(0, 43), "Shutdown           Sun Jan  5 00:00:00 2025");
+    EXPECT_EQ(row(1).substr(47, 8), "5.0 d   "); // to the end of the resource failure
+}
+
+TEST_F(Tracking, DetailsGiveAnEventItsCause) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
+    events()->ClearSelection();
+    command(GUI_AT_CMD_DETAILS);
+    EXPECT_EQ(lastAsked(), "No Selection: Event to view must be selected from the list");
+    selectRows({0, 1});
+    command(GUI_AT_CMD_DETAILS);
+    EXPECT_EQ(lastAsked(), "More than one Event Selected: Select only ONE event from the list");
+
+    selectRows({1});
+    command(GUI_AT_CMD_DETAILS);
+    gui_AvailTracking_EvtDetails_c* box = console()->DetailsBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->CauseList()->Count(), 8);
+    EXPECT_NE(box->FieldText(QStringLiteral("FID_EVENT_DETAILS")).indexOf(QStringLiteral("Resource Failure")),
+              -1);
+    ASSERT_TRUE(box->SelectCause(7));
+    box->Post(GUI_AT_CMD_SAVE_CAUSE);
+    deliver();
+    EXPECT_EQ(console()->DetailsBox(), nullptr);
+    EXPECT_EQ(row(1).substr(58), "Network Failure     ");
+
+    // An event still in progress says so.
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("app"));
+    selectRows({0});
+    command(GUI_AT_CMD_DETAILS);
+    ASSERT_NE(console()->DetailsBox(), nullptr);
+    EXPECT_NE(console()
+                  ->DetailsBox()
+                  ->FieldText(QStringLiteral("FID_EVENT_DETAILS"))
+                  .indexOf(QStringLiteral("Still in progress ...")),
+              -1);
+}
+
+TEST_F(Tracking, PurgeLeavesATimeSummary) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("app"));
+    selectRows({0});
+    command(GUI_AT_CMD_PURGE);
+    EXPECT_EQ(lastAsked(), "Purge Error: Selected event still in progress.  Purge Cancelled.");
+
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
+    selectRows({2}); // the shutdown of 5 January
+    answers.answers = {tk_Answer::Yes};
+    command(GUI_AT_CMD_PURGE);
+    EXPECT_EQ(lastAsked(),
+              "Purge Verification: Continuing this operation will permanently remove events from the "
+              "database.\n  Do you wish to continue?");
+    ASSERT_EQ(events()->Count(), 4);
+    EXPECT_EQ(row(3).substr(0, 43), "Time Summary       Thu Jan  2 00:00:00 2025");
+    // Its 600 unplanned seconds still count.
+    EXPECT_EQ(field("FID_UP_DT"), "11 minutes  30 seconds");
+
+    // A range that starts inside the summary cannot be calculated.
+    answers.asked.clear();
+    console()->SetFieldText(QStringLiteral("FID_FROM_DATE_RANGE"), QStringLiteral("01/03/2025"));
+    console()->SetFieldText(QStringLiteral("FID_TO_DATE_RANGE"), QStringLiteral("01/31/2025"));
+    command(GUI_AT_CMD_TO_DATE);
+    EXPECT_EQ(lastAsked(),
+              "Availability Calculation Error: Date Range starts within a Time Summary Event.  Cannot "
+              "properly calculate Availability.");
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL"), "????");
+    EXPECT_EQ(field("FID_UP_DT"), "");
+    EXPECT_EQ(console()->Chart()->Series()->count(), 0);
+}
+
+TEST_F(Tracking, ExportWritesTheListOldestFirst) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
+    january();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("january.csv"));
+    answers.files = {path};
+    command(GUI_AT_CMD_EXPORT);
+    ASSERT_EQ(answers.fileRequests.size(), 1u);
+    EXPECT_EQ(answers.fileRequests[0].title, QStringLiteral("Export Tracking Data"));
+    EXPECT_TRUE(answers.fileRequests[0].directory.endsWith(QStringLiteral("/availInfo.csv")));
+    EXPECT_EQ(lastAsked(), "Exported Tracking Data: Text was exported to \"" + path.toStdString() + "\".");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(),
+              "Date, Event Type, Durration, Total Planned, Total Unplanned, Total Downtime, Cause\n"
+              "01/02/2025 00:00:00, NodeFailed, 600, 0, 600, 600, HW Failure\n"
+              "01/05/2025 00:00:00, GroupShutdown, 3600, 3600, 600, 4200, Software Upgrade\n"
+              "01/10/2025 00:00:00, ResourceFailed, 90, 3600, 690, 4290, Unknown\n"
+              "01/20/2025 00:00:00, GroupRelocated, 59, 3659, 690, 4349, Unknown\n");
+    f.close();
+
+    // A file that cannot be written is reported by name.
+    const QString bad = dir.filePath(QStringLiteral("no/such/dir/x.csv"));
+    answers.files = {bad};
+    command(GUI_AT_CMD_EXPORT);
+    EXPECT_EQ(lastAsked(), "Export Tracking Data: Unable to open file \"" + bad.toStdString() + "\"");
+}
+
+} // namespace
