@@ -110,6 +110,10 @@ const char* zrctl_ruleTypeWord(int32_t ruleType);
 // Options of commands that take a value (the value is never read as a global option).
 bool zrctl_isCommandValueOption(const std::string& arg);
 
+// The user command (zrctl_users.cpp).
+std::string zrctl_checkUser(const std::vector<std::string>& args);
+int zrctl_cmdUser(ZrContext& ctx, const std::vector<std::string>& args);
+
 // The watch loop (zrctl_watch.cpp).
 int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>& args);
 

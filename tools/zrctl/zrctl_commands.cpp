@@ -11,7 +11,9 @@
 #include "dm.h"
 #include "em.h"
 #include "gui_ard_read.h"
+#include "gui_availtrack.h"
 #include "gui_rule_core.h"
+#include "gui_secusers.h"
 #include "gui_start_errors.h"
 #include "gui_zem_mappings.h"
 #include "ipm.h"
@@ -630,9 +632,11 @@ int cmdUsers(ZrContext& ctx, const std::vector<std::string>&) {
     if (rc != 0 && !emptyListCode(rc, err, 10034)) return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{rc == 0 ? u : nullptr};
     ZrTable t;
-    t.columns = {{"name", "USER"}, {"node", "NODE"}, {"description", "DESCRIPTION"}};
+    t.columns = {{"name", "USER"}, {"node", "NODE"}, {"access", "ACCESS"}, {"description", "DESCRIPTION"}};
     for (int i = 0; rc == 0 && i < n; i++)
-        t.add({zrText(u[i].user.user), zrRef(u[i].user.node.name), zrText(u[i].description)});
+        if (!GUI_SecIsSystemUser(u[i]))
+            t.add({zrText(u[i].user.user), zrRef(u[i].user.node.name), zrText(GUI_SecAccessWord(u[i].value2)),
+                   zrText(u[i].description)});
     return printTable(ctx, "users", t);
 }
 
@@ -661,6 +665,7 @@ bool parseDate(const std::string& s, time_t* t) {
 struct DowntimeArgs {
     std::string group;
     bool range = false;
+    bool csv = false;
     time_t from = 0, to = 0; // local midnight of each day
 };
 
@@ -671,6 +676,8 @@ std::string parseDowntime(const std::vector<std::string>& a, DowntimeArgs* out) 
         if ((a[i] == "--from" || a[i] == "--to") && i + 1 < a.size()) {
             (a[i] == "--from" ? fromText : toText) = a[i + 1];
             i++;
+        } else if (a[i] == "--csv") {
+            d.csv = true;
         } else if (a[i].rfind("--", 0) == 0) {
             return "unknown or incomplete option " + a[i];
         } else if (d.group.empty()) {
@@ -717,14 +724,21 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
         return zrctl_reportFailure(ctx, &err, "");
     ScopeFree f{ev};
 
-    // Availability over the range: the whole history runs from the earliest event to now.
-    int64_t spanStart = rangeStart, spanEnd = d.range ? rangeEnd : int64_t(now);
-    if (!d.range) {
-        spanStart = now;
-        for (int i = 0; i < n; i++)
-            if (ev[i].time < spanStart) spanStart = ev[i].time;
+    std::vector<em_downtimeEvent> listed = GUI_AT_ListedEvents(ev, n);
+    if (d.csv) {
+        fputs(GUI_AT_ExportText(listed.data(), int(listed.size()), now).c_str(), ctx.out);
+        return ZRCTL_OK;
     }
-    double planned = 0, unplanned = 0;
+
+    // The figures as the console computes them, over the range or over the whole history (from
+    // its oldest event to now).
+    const GUI_AT_DateRange range =
+        d.range ? GUI_AT_DateRange{rangeStart, rangeEnd, GUI_AT_DateOf(d.from), GUI_AT_DateOf(d.to)}
+                : GUI_AT_MakeRange(listed.empty() ? int64_t(now) : int64_t(listed.back().time), now);
+    const GUI_AT_Figures fig = GUI_AT_CalcFields(listed.data(), int(listed.size()), startState,
+                                                 d.range ? GUI_AT_CUSTOM : GUI_AT_ALL_TO_DATE, range, range, now);
+    const int64_t spanStart = fig.calculable ? fig.rangeStart : range.start;
+    const int64_t spanEnd = fig.calculable ? fig.rangeEnd : range.end;
     // The table leaves out the markers of a group coming on-line (a start and no length); JSON
     // keeps every event.
     ZrTable t, shown;
@@ -734,17 +748,6 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
     shown.columns = t.columns;
     for (int i = 0; i < n; i++) {
         const em_downtimeEvent& e = ev[i];
-        int64_t end = e.time2 ? e.time2 : int64_t(now);
-        if (d.range && end > spanEnd) end = spanEnd;
-        int64_t len = end - e.time;
-        if (e.eventType == 2 || e.eventType == 7 || e.eventType == 8)
-            unplanned += double(len);
-        else if (e.eventType == 3 || e.eventType == 4)
-            planned += double(len);
-        else if (e.eventType == 0 && e.time != e.time2) {
-            planned += e.duration1;
-            unplanned += e.duration2;
-        }
         char stamp[32];
         time_t st = e.time;
         struct tm tmv;
@@ -767,16 +770,12 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
         if (e.eventType != EM_AT_EVENT_GROUP_ONLINE) shown.add(row);
         t.add(std::move(row));
     }
-    double span = double(spanEnd - spanStart);
-    double total = planned + unplanned;
-    double avail = span > 0 ? (span - total) / span * 100.0 : 0.0;
-    bool calculable = startState != 2;
-    char availText[32];
-    snprintf(availText, sizeof availText, "%3.4f %%", avail);
+    const int64_t planned = fig.planned, unplanned = fig.unplanned, total = fig.total;
+    const bool calculable = fig.calculable;
+    const char* availText = fig.availabilityText.c_str();
     char availNumber[32];
-    snprintf(availNumber, sizeof availNumber, "%.4f", avail);
-    const char* calcError =
-        "Date Range starts within a Time Summary Event.  Cannot properly calculate Availability.";
+    snprintf(availNumber, sizeof availNumber, "%.4f", double(fig.availability));
+    const char* calcError = GUI_AT_CalcErrorText;
 
     if (ctx.json) {
         ZrJson j;
@@ -1408,7 +1407,11 @@ const ZrCommand zrctl_commands[] = {
     {"datasources", "", "data sources with their attach counts", 0, 0, noCheck, cmdDataSources, false},
     {"datasource", "NAME", "a data source's valid nodes with their attach states", 1, 1, checkFirstName, cmdDataSource, false},
     {"users", "", "console users", 0, 0, noCheck, cmdUsers, false},
-    {"downtime", "GROUP [--from DATE --to DATE]", "downtime events and availability of a group (DATE: MM/DD/YYYY)", 1, 5,
+    {"user", "add|modify NAME [--node NODE] [--access read|full] [--desc TEXT] | delete NAME [--node NODE]",
+     "add, modify or delete a console user (NODE: a node or domain name, * for all nodes)", 2, 8, zrctl_checkUser,
+     zrctl_cmdUser, false},
+    {"downtime", "GROUP [--from DATE --to DATE] [--csv]",
+     "downtime events and availability of a group (DATE: MM/DD/YYYY); --csv: the console's export", 1, 6,
      checkDowntime, cmdDowntime, false},
     {"online", "GROUP [NODE]", "bring a group on-line (on NODE, or where the agents choose)", 1, 2, checkOnline, cmdOnline, false},
     {"offline", "GROUP", "take a group off-line", 1, 1, checkFirstName, cmdOffline, false},

@@ -123,7 +123,7 @@ void onSignal(int sig) {
 } // namespace
 
 bool zrctl_isCommandValueOption(const std::string& a) {
-    return a == "--params" || a == "--from" || a == "--to";
+    return a == "--params" || a == "--from" || a == "--to" || a == "--node" || a == "--access" || a == "--desc";
 }
 
 int main(int argc, char** argv) {

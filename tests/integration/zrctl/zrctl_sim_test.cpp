@@ -768,3 +768,70 @@ TEST_F(ZrctlSim, RuleShowAndVerify) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("Unable to open file"), std::string::npos) << missing.err;
 }
+
+TEST_F(ZrctlSim, DowntimeCsvIsTheConsolesExport) {
+    // The last on-line group: no other test drives it, so its history holds closed events only.
+    std::string g;
+    for (const auto& r : scenario.value("rules").toArray())
+        if (r.toObject().value("type").toInt() == 2 && r.toObject().value("state").toInt() == 2)
+            g = r.toObject().value("name").toString().toStdString();
+    ASSERT_FALSE(g.empty());
+    CtlRun csv = zrctl({"downtime", g, "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    CtlRun json = zrctl({"--json", "downtime", g});
+    ASSERT_EQ(json.status, 0) << json.err;
+    // One line per downtime event (the on-line markers left out), oldest first, with running totals
+    // that end at the figures of the whole history.
+    std::vector<QJsonObject> events;
+    for (const auto& e : json.json().value("events").toArray())
+        if (e.toObject().value("typeCode").toInt() != 1) events.push_back(e.toObject());
+    std::istringstream lines(csv.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "Date, Event Type, Durration, Total Planned, Total Unplanned, Total Downtime, Cause");
+    std::vector<std::string> rows;
+    while (std::getline(lines, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), events.size());
+    ASSERT_FALSE(rows.empty());
+    long long planned = -1, unplanned = -1, total = -1;
+    char date[16], clock[16], word[32];
+    long long len = 0;
+    ASSERT_EQ(sscanf(rows.back().c_str(), "%15s %15[^,], %31[^,], %lld, %lld, %lld, %lld", date, clock, word, &len,
+                     &planned, &unplanned, &total),
+              7)
+        << rows.back();
+    EXPECT_EQ(planned, json.json().value("plannedSeconds").toInteger());
+    EXPECT_EQ(unplanned, json.json().value("unplannedSeconds").toInteger());
+    EXPECT_EQ(total, planned + unplanned);
+}
+
+TEST_F(ZrctlSim, UserAddModifyDeleteWithTheManagersSentences) {
+    auto access = [](const char* name) {
+        for (const auto& u : zrctl({"--json", "users"}).json().value("users").toArray())
+            if (u.toObject().value("name").toString() == QLatin1String(name))
+                return u.toObject().value("access").toString().toStdString();
+        return std::string("<absent>");
+    };
+    EXPECT_EQ(access("SYSTEM"), "<absent>");
+    CtlRun r = zrctl({"user", "add", "zed", "--access", "full", "--desc", "Night shift"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(access("zed"), "Full");
+    r = zrctl({"user", "add", "zed"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("User \"zed\" already defined."), std::string::npos) << r.err;
+    ASSERT_EQ(zrctl({"user", "modify", "zed", "--access", "read"}).status, 0);
+    EXPECT_EQ(access("zed"), "Read");
+    ASSERT_EQ(zrctl({"user", "delete", "zed"}).status, 0);
+    EXPECT_EQ(access("zed"), "<absent>");
+    r = zrctl({"user", "delete", "zed"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("User \"zed\" is not defined."), std::string::npos) << r.err;
+    r = zrctl({"user", "delete", "SYSTEM"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Can not delete \"SYSTEM\" user."), std::string::npos) << r.err;
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"user", "add"},
+                                                {"user", "rename", "zed"},
+                                                {"user", "add", "zed", "--access", "some"},
+                                                {"user", "delete", "zed", "--desc", "x"}})
+        EXPECT_EQ(zrctl(bad).status, 2) << bad[1];
+}
