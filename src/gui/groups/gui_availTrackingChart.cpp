@@ -138,11 +138,8 @@ void gui_AvailTracking_Chart_c::Show(const GUI_AT_Figures& f) {
     Clear();
     if (!f.calculable) return;
     for (const GUI_AT_Slice& s : f.slices) {
-        auto* slice = new QPieSlice(
-            s.kind == GUI_AT_SLICE_NONE
-                ? SliceName(s.kind)
-                : QStringLiteral("%1 %2%").arg(SliceName(s.kind)).arg(double(s.share), 0, 'f', 4),
-            qreal(s.value));
+        // The slice says what it is; its share stands in the legend lines below the pie.
+        auto* slice = new QPieSlice(SliceName(s.kind), qreal(s.value));
         slice->setBrush(Brush(s.kind));
         slice->setPen(QPen(Qt::white, 1.5));
         slice->setLabelVisible(true);

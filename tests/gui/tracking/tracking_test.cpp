@@ -91,7 +91,7 @@ TEST_F(Tracking, CustomRangeFiguresAndChart) {
     EXPECT_NEAR(unplanned->value(), 15.8657, 1e-3);
     EXPECT_NEAR(planned->value(), 84.1343, 1e-3);
     EXPECT_TRUE(unplanned->isLabelVisible());
-    EXPECT_EQ(unplanned->label(), QStringLiteral("Unplanned 15.8657%"));
+    EXPECT_EQ(unplanned->label(), QStringLiteral("Unplanned"));
     // Colour and pattern both tell the slices apart.
     EXPECT_NE(unplanned->brush().textureImage().pixelColor(0, 0),
               planned->brush().textureImage().pixelColor(0, 0));
