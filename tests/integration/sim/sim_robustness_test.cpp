@@ -312,6 +312,28 @@ TEST_F(SimRobust, ControlPortNeedsItsToken) {
 // well-behaved client is answered meanwhile.
 constexpr long kGrowthLimitKb = 64 * 1024;
 
+// Under AddressSanitizer freed memory waits in a quarantine of a few hundred megabytes, so the
+// resident size measures the sanitizer rather than the simulator; the bounds are checked in the
+// plain build and everything else in both.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentSizeMeaningful = false;
+#else
+constexpr bool kResidentSizeMeaningful = true;
+#endif
+#else
+constexpr bool kResidentSizeMeaningful = true;
+#endif
+
+void expectBoundedGrowth(long before, long after, const std::string& what = {}) {
+    printf("simulator: %ld kB before, %ld kB after\n", before, after);
+    if (kResidentSizeMeaningful) {
+        EXPECT_LT(after - before, kGrowthLimitKb) << before << " kB before, " << after << " kB after" << what;
+    }
+}
+
 bool servedMeanwhile(int port) {
     zemError err = connectAs("127.0.0.1", port, "robust", "admin");
     int32_t state = 0;
@@ -350,9 +372,7 @@ TEST_F(SimRobust, UnauthorisedConnectionsMaySendLittle) {
     for (auto& s : conns)
         push(*s, 60 << 20, 300);
     EXPECT_TRUE(servedMeanwhile(sim.port()));
-    const long after = sim.rssKb();
-    printf("simulator: %ld kB before, %ld kB after\n", before, after);
-    EXPECT_LT(after - before, kGrowthLimitKb) << before << " kB before, " << after << " kB after";
+    expectBoundedGrowth(before, sim.rssKb());
     for (auto& s : conns) {
         s->waitForDisconnected(2000);
         EXPECT_EQ(s->state(), QAbstractSocket::UnconnectedState) << "closed by the simulator";
@@ -397,10 +417,7 @@ TEST_F(SimRobust, InputWhileAReplyIsOutstandingIsNotBuffered) {
         c.s.waitForBytesWritten(20);
     }
     EXPECT_TRUE(servedMeanwhile(sim.port()));
-    const long after = sim.rssKb();
-    printf("simulator: %ld kB before, %ld kB after\n", before, after);
-    EXPECT_LT(after - before, kGrowthLimitKb)
-        << before << " kB before, " << after << " kB after, " << sent << " bytes offered";
+    expectBoundedGrowth(before, sim.rssKb(), ", " + std::to_string(sent) + " bytes offered");
 }
 
 TEST_F(SimRobust, SubscriberThatDoesNotReadIsClosed) {
@@ -416,9 +433,7 @@ TEST_F(SimRobust, SubscriberThatDoesNotReadIsClosed) {
         closed = sim.ctl("status").find("connections=0") != std::string::npos;
     }
     EXPECT_TRUE(closed) << sim.ctl("status");
-    const long after = sim.rssKb();
-    printf("simulator: %ld kB before, %ld kB after\n", before, after);
-    EXPECT_LT(after - before, kGrowthLimitKb) << before << " kB before, " << after << " kB after";
+    expectBoundedGrowth(before, sim.rssKb());
     EXPECT_TRUE(servedMeanwhile(sim.port()));
 }
 
