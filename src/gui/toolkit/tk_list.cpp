@@ -94,6 +94,15 @@ tk_VtList::~tk_VtList() {
     }
 }
 
+void tk_VtList::SetColumns(const QVector<tk_ListColumn>& columns) {
+    if (auto* v = dynamic_cast<tk_ListView*>(view_.data())) v->SetColumns(columns);
+}
+
+QVector<tk_ListColumn> tk_VtList::Columns() const {
+    auto* v = dynamic_cast<tk_ListView*>(view_.data());
+    return v ? v->Columns() : QVector<tk_ListColumn>();
+}
+
 void tk_VtList::SetCompare(Compare cmp) {
     cmp_ = std::move(cmp);
     if (!cmp_ || rows_.empty()) return;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <QAbstractItemView> // QPointer<QAbstractItemView> members need the complete type
+
+#include "tk_listview.h"
 class tk_Window;
 class tk_VtList;
 
@@ -70,6 +72,10 @@ public:
     ~tk_VtList() override;
 
     QAbstractItemView* View() const { return view_; }
+    // The columns the view shows the rows' text in (the layout's "columns" property, or these).
+    // Lists whose view is not the toolkit's list view show whole rows and ignore them.
+    void SetColumns(const QVector<tk_ListColumn>& columns);
+    QVector<tk_ListColumn> Columns() const;
     void SetCompare(Compare cmp); // re-sorts the rows present
     bool Sorted() const { return bool(cmp_); }
 

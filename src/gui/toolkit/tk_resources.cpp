@@ -16,6 +16,8 @@
 #include <QSvgRenderer>
 #include <QUiLoader>
 
+#include "tk_listview.h"
+
 #include <memory>
 #include <vector>
 
@@ -66,6 +68,19 @@ private:
     QString file_;
 };
 
+// Builds the layouts' lists as the toolkit's list view (still a QListView to the code).
+class Loader : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (className == QLatin1String("QListView")) {
+            auto* v = new tk_ListView(parent);
+            v->setObjectName(name);
+            return v;
+        }
+        return QUiLoader::createWidget(className, parent, name);
+    }
+};
+
 } // namespace
 
 bool tk_OpenResourceFile(const QString& path, QString* error) {
@@ -108,6 +123,18 @@ QString tk_ResourcePath(const QString& kind, const QString& name) {
     return {};
 }
 
+QStringList tk_LayoutNames() {
+    QStringList names;
+    for (const Bundle& b : S().bundles) {
+        const QStringList files = QDir(b.root + "/ui").entryList({QStringLiteral("*.ui")}, QDir::Files);
+        for (const QString& f : files)
+            names << f.chopped(3);
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
 QWidget* tk_LoadLayout(const QString& resourceName, QString* error) {
     const QString path = tk_ResourcePath("ui", resourceName + ".ui");
     if (path.isEmpty()) {
@@ -119,7 +146,7 @@ QWidget* tk_LoadLayout(const QString& resourceName, QString* error) {
         if (error) *error = f.errorString();
         return nullptr;
     }
-    static QUiLoader* loader = new QUiLoader;
+    static QUiLoader* loader = new Loader;
     QWidget* w = loader->load(&f);
     if (!w) {
         if (error) *error = loader->errorString();
@@ -154,7 +181,11 @@ QPixmap tk_BitmapPixmap(const QString& name, QSize size) {
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    r.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    // The drawing keeps its proportions, centred in the asked size (a box of another shape does
+    // not stretch a logo).
+    QSizeF fit = QSizeF(r.defaultSize()).isEmpty() ? QSizeF(size) : QSizeF(r.defaultSize());
+    fit.scale(QSizeF(size), Qt::KeepAspectRatio);
+    r.render(&p, QRectF(QPointF((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit));
     return pm;
 }
 

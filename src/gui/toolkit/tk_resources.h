@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ bool tk_OpenResourceFile(const QString& path, QString* error = nullptr);
 void tk_CloseResourceFiles();
 // Resource path of "<kind>/<name>" in the newest bundle that holds it, or empty.
 QString tk_ResourcePath(const QString& kind, const QString& name);
+
+// Names of every window layout of the open bundles (without ".ui"), sorted, each once.
+QStringList tk_LayoutNames();
 
 // Builds the top-level widget of a layout; null with a reason when missing or malformed.
 QWidget* tk_LoadLayout(const QString& resourceName, QString* error = nullptr);

@@ -4,7 +4,9 @@
 
 #include "tk_list.h"
 
+#include <QHeaderView>
 #include <QListView>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <random>
@@ -265,7 +267,8 @@ TEST_F(ToolkitTest, TextAndBitmapSetTogetherSignalOnce) {
 TEST_F(ToolkitTest, SameKeyRowsLeaveTheIndexInAnyOrder) {
     tk_VtList list(nullptr, nullptr);
     std::vector<tk_ListRow*> rows;
-    for (int i = 0; i < 50; i++) rows.push_back(list.Add(Row("same", QString("r%1").arg(i))));
+    for (int i = 0; i < 50; i++)
+        rows.push_back(list.Add(Row("same", QString("r%1").arg(i))));
     list.Add(Row("other"));
     EXPECT_EQ(list.FindByKey("same"), rows[0]);
     EXPECT_TRUE(list.Remove(rows[0]));
@@ -284,3 +287,85 @@ TEST_F(ToolkitTest, SameKeyRowsLeaveTheIndexInAnyOrder) {
 }
 
 } // namespace
+
+// ---- the list view: the rows' column positions as real columns
+
+TEST(ListColumns, ParseTheLayoutsColumnText) {
+    struct Case {
+        const char* spec;
+        int columns; // -1: refused
+    } cases[] = {
+        {"", 0},          {"Name:0:15|State:16:15|Mon:32:5:c|Node:38:14:c|Started:55:15:t", 5},
+        {"Name:0:15", 1}, {"Name:0:15|Overlap:10:5", -1}, // a column starting inside the previous one
+        {"Name:0", -1},   {"Name:x:15", -1},
+        {"Name:0:0", -1}, {"Name:0:15:q", -1}};
+    for (const Case& c : cases) {
+        QString error;
+        const QVector<tk_ListColumn> cols = tk_ParseListColumns(c.spec, &error);
+        if (c.columns < 0) {
+            EXPECT_TRUE(cols.isEmpty()) << c.spec;
+            EXPECT_FALSE(error.isEmpty()) << c.spec;
+        } else {
+            EXPECT_EQ(cols.size(), c.columns) << c.spec;
+            EXPECT_TRUE(error.isEmpty()) << c.spec;
+        }
+    }
+    const QVector<tk_ListColumn> cols = tk_ParseListColumns("Mon:32:5:c|Started:55:15:t");
+    EXPECT_EQ(cols[0].align, Qt::AlignHCenter);
+    EXPECT_FALSE(cols[0].figures);
+    EXPECT_TRUE(cols[1].figures);
+    EXPECT_EQ(cols[1].start, 55);
+}
+
+TEST_F(ToolkitTest, LayoutListsShowTheirColumnsUnderAHeaderAndKeepTheRowText) {
+    auto w = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    auto* view = dynamic_cast<tk_ListView*>(w->Field<QListView>("FID_RG_DYNVTLIST_CONSOLE"));
+    ASSERT_NE(view, nullptr) << "layouts' lists are the toolkit's list view";
+    tk_VtList list(view, w.get());
+    ASSERT_EQ(list.Columns().size(), 5) << "the layout's columns property";
+    ASSERT_EQ(view->Header()->count(), 5);
+    EXPECT_EQ(view->Header()->model()->headerData(0, Qt::Horizontal).toString(), "Resource Group");
+    EXPECT_EQ(view->Header()->model()->headerData(4, Qt::Horizontal).toString(), "Started");
+
+    // A row laid out as the main window lays it out: the model keeps the whole text, the view
+    // cuts it at the column positions.
+    const QString text = QString("%1 %2 %3 %4   %5")
+                             .arg("a_long_group_n*", -15)
+                             .arg("Online", -15)
+                             .arg("  Y  ")
+                             .arg("    alpha     ")
+                             .arg("Dec 12 14:30:05");
+    ASSERT_EQ(text.size(), 70);
+    list.Add(std::make_unique<tk_ListRow>(text, "a"));
+    EXPECT_EQ(list.data(list.index(0), Qt::DisplayRole).toString(), text);
+    const QStringList cells{"a_long_group_n*", "Online", "Y", "alpha", "Dec 12 14:30:05"};
+    for (int i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(view->CellText(text, i), cells[i]) << i;
+
+    // Shown: the header stands over the rows at any width and scroll position.
+    w->Show();
+    Pump();
+    EXPECT_FALSE(view->Header()->isHidden());
+    EXPECT_EQ(view->Header()->geometry().left(), view->viewport()->geometry().left());
+    EXPECT_EQ(view->Header()->geometry().bottom() + 1, view->viewport()->geometry().top());
+    // A column resized wider than the window: the rows widen with it and scroll sideways.
+    view->Header()->resizeSection(0, view->viewport()->width());
+    Pump();
+    EXPECT_GT(view->Header()->length(), view->viewport()->width());
+    EXPECT_EQ(view->visualRect(list.index(0)).width(), view->Header()->length());
+    const int before = view->Header()->length();
+    view->Header()->resizeSection(0, view->Header()->sectionSize(0) + 60);
+    Pump();
+    EXPECT_EQ(view->Header()->length(), before + 60);
+    EXPECT_EQ(view->visualRect(list.index(0)).width(), view->Header()->length());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    Pump();
+    EXPECT_GT(view->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(view->Header()->offset(), view->horizontalScrollBar()->value());
+    EXPECT_EQ(view->ColumnAt(view->Header()->sectionViewportPosition(3) + 2), 3);
+
+    // Without columns the view is a plain list again.
+    list.SetColumns({});
+    EXPECT_TRUE(view->Header()->isHidden());
+    EXPECT_EQ(view->CellText(text, 0), text);
+}
