@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 QWidget* OwnerWidget(tk_Window* owner) {
@@ -19,42 +21,9 @@ QWidget* OwnerWidget(tk_Window* owner) {
 class DialogResponder : public tk_Responder {
 public:
     tk_Answer Answer(const tk_Message& m) override {
-        QMessageBox::Icon icon = QMessageBox::Information;
-        switch (m.kind) {
-        case tk_MsgKind::Info:
-            icon = QMessageBox::Information;
-            break;
-        case tk_MsgKind::Warning:
-            icon = QMessageBox::Warning;
-            break;
-        case tk_MsgKind::Error:
-            icon = QMessageBox::Critical;
-            break;
-        case tk_MsgKind::Question:
-            icon = QMessageBox::Question;
-            break;
-        }
-        QMessageBox box(icon, m.title, m.text, QMessageBox::NoButton, OwnerWidget(m.owner));
-        box.setWindowModality(Qt::ApplicationModal);
-        QAbstractButton* yes = (m.buttons & tk_BTN_YES) ? box.addButton(QMessageBox::Yes) : nullptr;
-        QAbstractButton* no = (m.buttons & tk_BTN_NO) ? box.addButton(QMessageBox::No) : nullptr;
-        QAbstractButton* ok = (m.buttons & tk_BTN_OK) ? box.addButton(QMessageBox::Ok) : nullptr;
-        QAbstractButton* cancel = (m.buttons & tk_BTN_CANCEL) ? box.addButton(QMessageBox::Cancel) : nullptr;
-        if (!yes && !no && !ok && !cancel) ok = box.addButton(QMessageBox::Ok);
-        // Escape means the cautious answer.
-        if (cancel)
-            box.setEscapeButton(cancel);
-        else if (no)
-            box.setEscapeButton(no);
-        else if (ok)
-            box.setEscapeButton(ok);
-        box.exec();
-        QAbstractButton* c = box.clickedButton();
-        if (c && c == yes) return tk_Answer::Yes;
-        if (c && c == no) return tk_Answer::No;
-        if (c && c == ok) return tk_Answer::OK;
-        if (c && c == cancel) return tk_Answer::Cancel;
-        return tk_Answer::None;
+        std::unique_ptr<QMessageBox> box(tk_NewMessageBox(m, OwnerWidget(m.owner)));
+        box->exec();
+        return tk_AnswerOfButton(box.get(), box->clickedButton());
     }
 
     std::optional<QString> ChooseFile(const tk_FileRequest& r) override {
@@ -87,10 +56,73 @@ bool Offers(int buttons, tk_Answer a) {
     return false;
 }
 
+QMessageBox::StandardButton ButtonOf(tk_Answer a) {
+    switch (a) {
+    case tk_Answer::Yes:
+        return QMessageBox::Yes;
+    case tk_Answer::No:
+        return QMessageBox::No;
+    case tk_Answer::OK:
+        return QMessageBox::Ok;
+    case tk_Answer::Cancel:
+        return QMessageBox::Cancel;
+    case tk_Answer::None:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
 int g_busy = 0;
 QString g_helpRoot;
 
 } // namespace
+
+QMessageBox* tk_NewMessageBox(const tk_Message& m, QWidget* parent) {
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (m.kind) {
+    case tk_MsgKind::Info:
+        icon = QMessageBox::Information;
+        break;
+    case tk_MsgKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case tk_MsgKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case tk_MsgKind::Question:
+        icon = QMessageBox::Question;
+        break;
+    }
+    auto* box = new QMessageBox(icon, m.title, m.text, QMessageBox::NoButton, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    int buttons = m.buttons;
+    if (!(buttons & (tk_BTN_YES | tk_BTN_NO | tk_BTN_OK | tk_BTN_CANCEL))) buttons = tk_BTN_OK;
+    if (buttons & tk_BTN_YES) box->addButton(QMessageBox::Yes);
+    if (buttons & tk_BTN_NO) box->addButton(QMessageBox::No);
+    if (buttons & tk_BTN_OK) box->addButton(QMessageBox::Ok);
+    if (buttons & tk_BTN_CANCEL) box->addButton(QMessageBox::Cancel);
+    // Escape means the cautious answer; so does Return unless the caller chose otherwise.
+    QAbstractButton* cautious = box->button(QMessageBox::Cancel);
+    if (!cautious) cautious = box->button(QMessageBox::No);
+    if (!cautious) cautious = box->button(QMessageBox::Ok);
+    if (cautious) box->setEscapeButton(cautious);
+    QMessageBox::StandardButton def = QMessageBox::NoButton;
+    if (m.defaultAnswer != tk_Answer::None && box->button(ButtonOf(m.defaultAnswer)))
+        def = ButtonOf(m.defaultAnswer);
+    if (def == QMessageBox::NoButton && box->button(QMessageBox::No)) def = QMessageBox::No;
+    if (def == QMessageBox::NoButton && box->button(QMessageBox::Ok)) def = QMessageBox::Ok;
+    if (def != QMessageBox::NoButton) box->setDefaultButton(def);
+    return box;
+}
+
+tk_Answer tk_AnswerOfButton(const QMessageBox* box, const QAbstractButton* c) {
+    if (!box || !c) return tk_Answer::None;
+    if (c == box->button(QMessageBox::Yes)) return tk_Answer::Yes;
+    if (c == box->button(QMessageBox::No)) return tk_Answer::No;
+    if (c == box->button(QMessageBox::Ok)) return tk_Answer::OK;
+    if (c == box->button(QMessageBox::Cancel)) return tk_Answer::Cancel;
+    return tk_Answer::None;
+}
 
 tk_Responder* tk_SetResponder(tk_Responder* r) {
     tk_Responder* old = g_responder == &g_dialogs ? nullptr : g_responder;
@@ -98,8 +130,9 @@ tk_Responder* tk_SetResponder(tk_Responder* r) {
     return old;
 }
 
-tk_Answer tk_Ask(tk_Window* owner, const QString& title, const QString& text, int buttons, tk_MsgKind kind) {
-    tk_Message m{owner, title, text, buttons, kind};
+tk_Answer tk_Ask(tk_Window* owner, const QString& title, const QString& text, int buttons, tk_MsgKind kind,
+                 tk_Answer defaultAnswer) {
+    tk_Message m{owner, title, text, buttons, kind, defaultAnswer};
     // The pointer must not say "busy" while the operator is asked.
     const bool busy = QApplication::overrideCursor() != nullptr && g_busy > 0;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);

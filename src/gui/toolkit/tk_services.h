@@ -10,6 +10,9 @@
 #include <vector>
 
 class tk_Window;
+class QMessageBox;
+class QAbstractButton;
+class QWidget;
 
 enum class tk_Answer { None, Yes, No, OK, Cancel };
 enum : int { tk_BTN_YES = 1, tk_BTN_NO = 2, tk_BTN_OK = 4, tk_BTN_CANCEL = 8 };
@@ -21,7 +24,15 @@ struct tk_Message {
     QString text;
     int buttons = tk_BTN_OK;
     tk_MsgKind kind = tk_MsgKind::Info;
+    // The button Return presses. None: No when the box offers it (a question that deletes, stops
+    // or takes something off-line is not answered Yes by a stray Return), else OK, else the first.
+    tk_Answer defaultAnswer = tk_Answer::None;
 };
+
+// The message window the default responder shows for m (not yet shown; the caller owns it), and
+// the answer a button of it stands for.
+QMessageBox* tk_NewMessageBox(const tk_Message& m, QWidget* parent);
+tk_Answer tk_AnswerOfButton(const QMessageBox* box, const QAbstractButton* button);
 
 struct tk_FileRequest {
     tk_Window* owner = nullptr;
@@ -46,7 +57,7 @@ tk_Responder* tk_SetResponder(tk_Responder* r);
 // Shows a modal message window owned by owner and returns the chosen button. An answer the
 // window does not offer counts as None.
 tk_Answer tk_Ask(tk_Window* owner, const QString& title, const QString& text, int buttons,
-                 tk_MsgKind kind = tk_MsgKind::Question);
+                 tk_MsgKind kind = tk_MsgKind::Question, tk_Answer defaultAnswer = tk_Answer::None);
 // Modal file chooser; nothing when the user cancels.
 std::optional<QString> tk_ChooseFile(const tk_FileRequest& r);
 

@@ -23,6 +23,7 @@ enum { kEventOk = 10005 };
 UIConv_TraceWriter g_traceWriter = nullptr;
 int g_openWindows = 0;
 bool g_reporting = false; // an internal error raised while showing one is only logged
+UIConv_InternalErrorObserver g_observer;
 
 void WriteLog(const std::string& text) {
     FILE* f = fopen(kLogFile, "w");
@@ -34,6 +35,7 @@ void WriteLog(const std::string& text) {
 
 void ShowText(const std::string& text) {
     WriteLog(text);
+    if (g_observer) g_observer(text);
     if (g_reporting) return;
     g_reporting = true;
     auto* box = new UIConv_INTERNAL_ERROR_DISPLAY_c();
@@ -62,6 +64,12 @@ void UiConv_INTERNAL_ERROR_Pvt_Func(const char* message, const char* sourceFile,
 
 void UiConv_INTERNAL_ERROR_Text(const char* text) {
     ShowText(text ? text : "");
+}
+
+UIConv_InternalErrorObserver UIConv_SetInternalErrorObserver(UIConv_InternalErrorObserver observer) {
+    UIConv_InternalErrorObserver old = std::move(g_observer);
+    g_observer = std::move(observer);
+    return old;
 }
 
 void UIConv_InstallErrorHooks() {

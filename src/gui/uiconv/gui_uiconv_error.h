@@ -5,12 +5,20 @@
 
 #include "tk_window.h"
 
+#include <functional>
+#include <string>
+
 // Reports a programming error: "File \"<file>\", line <line>:\n   <message>".
 void UiConv_INTERNAL_ERROR_Pvt_Func(const char* message, const char* sourceFile, unsigned line);
 // The same for a text that already names its place (foundation and toolkit reports).
 void UiConv_INTERNAL_ERROR_Text(const char* text);
 
 #define UICONV_INTERNAL_ERROR(msg) UiConv_INTERNAL_ERROR_Pvt_Func((msg), zem_unit, __LINE__)
+
+// Sees the text of every internal error before it is shown (the gallery and its test collect
+// them); returns the previous observer.
+using UIConv_InternalErrorObserver = std::function<void(const std::string& text)>;
+UIConv_InternalErrorObserver UIConv_SetInternalErrorObserver(UIConv_InternalErrorObserver observer);
 
 // Routes the foundation's program-error hook and the toolkit's field-error hook ("Bad GetField for
 // %s", wrong field classes) into the internal error window. Start-up calls it once.

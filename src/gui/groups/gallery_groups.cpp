@@ -1,0 +1,89 @@
+// The gallery's windows of the resource group family: the main window (as it opens, narrow and
+// scrolled, with a message), the event log, and the main window's questions.
+#include "gui_gallery.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+
+#include "gui_eventLogConsole.h"
+#include "gui_rgConsole.h"
+#include "gui_startup.h"
+#include "gui_uiconv_rows.h"
+
+namespace {
+
+// The first group in one of the states, or the first row.
+UIConv_dynVtList_Button_c* groupRow(std::initializer_list<int32_t> states) {
+    UIConv_dynVtList_c* l = mainConsoleP ? mainConsoleP->GroupList() : nullptr;
+    if (!l) return nullptr;
+    for (int i = 0; i < l->Count(); i++) {
+        auto* r = dynamic_cast<dynVtList_Button_WithRuleSummary_c*>(l->FindButtonInListByPos(i));
+        if (!r) continue;
+        for (int32_t s : states)
+            if (r->Record().resourceState == s) return r;
+    }
+    return l->FindButtonInListByPos(0);
+}
+
+void command(int code) {
+    mainConsoleP->Post(code);
+    GUI_Gallery::Settle(100);
+}
+
+} // namespace
+
+GUI_GALLERY_BRANDED_ENTRY(main_window, "Main window", "BID_RG_MAIN_CONSOLE") {
+    if (!mainConsoleP) return g.Window(nullptr);
+    mainConsoleP->Root()->resize(1060, 640);
+    if (auto* r = groupRow({2})) mainConsoleP->GroupList()->SetSelectedButton(r, true);
+    return g.Window(mainConsoleP, [] {});
+}
+
+GUI_GALLERY_ENTRY(main_window_narrow, "Main window, 800 pixels wide, scrolled sideways",
+                  "BID_RG_MAIN_CONSOLE") {
+    if (!mainConsoleP) return g.Window(nullptr);
+    QWidget* root = mainConsoleP->Root();
+    const QSize before = root->size();
+    root->resize(800, 520);
+    GUI_Gallery::Settle();
+    if (auto* v = mainConsoleP->GroupList()->View()) v->horizontalScrollBar()->setValue(80);
+    return g.Window(mainConsoleP, [root, before] { root->resize(before); });
+}
+
+GUI_GALLERY_ENTRY(main_window_message, "Main window with an error on its message line",
+                  "BID_RG_MAIN_CONSOLE") {
+    if (!mainConsoleP) return g.Window(nullptr);
+    mainConsoleP->GroupList()->ClearSelectedButton();
+    command(26003); // bring on-line with nothing selected
+    return g.Window(mainConsoleP, [] {});
+}
+
+GUI_GALLERY_ENTRY(event_log, "Event log", "BID_EVTLOG_TEXT") {
+    if (!gui_event_log_windowP) return g.Window(nullptr);
+    gui_event_log_windowP->AddNewEvent(0, "Agent on node charlie stopped unexpectedly");
+    gui_event_log_windowP->AddNewEvent(1, "Resource group web_frontend failed on node bravo");
+    gui_event_log_windowP->AddNewEvent(
+        2, "Node charlie does not answer its failure detection heartbeat; the node "
+           "is marked failed when two more heartbeats are missed");
+    gui_event_log_windowP->AddNewEvent(3, "Resource group billing is on-line on node alpha");
+    gui_event_log_windowP->AddNewEvent(4, "rule billing: condition NODE_UP(alpha) is true");
+    gui_event_log_windowP->Show();
+    return g.Window(gui_event_log_windowP, [] { gui_event_log_windowP->Hide(); });
+}
+
+GUI_GALLERY_ENTRY(question_take_offline, "Question: take a group off-line") {
+    if (!mainConsoleP) return g.Window(nullptr);
+    if (auto* r = groupRow({2})) mainConsoleP->GroupList()->SetSelectedButton(r, true);
+    return g.Question([] { command(26004); });
+}
+
+GUI_GALLERY_ENTRY(question_delete_group, "Question: delete a group") {
+    if (!mainConsoleP) return g.Window(nullptr);
+    if (auto* r = groupRow({4, 5})) mainConsoleP->GroupList()->SetSelectedButton(r, true);
+    return g.Question([] {
+        const int saved = gui_devo_flag; // developer mode deletes without asking
+        gui_devo_flag = 0;
+        command(26002);
+        gui_devo_flag = saved;
+    });
+}
