@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QMainWindow>
 #include <QMenu>
 
 #include <algorithm>
@@ -95,6 +96,8 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     GetField("FIELD_42");
     GetField("FIELD_141");
     intl_ = std::make_unique<gui_intl_c>(this);
+    status_ = std::make_unique<gui_rgStatusBar_c>(qobject_cast<QMainWindow*>(Root()));
+    if (tk_WindowManager* wm = tk_WindowManager::Instance()) wm->SetMainWindow(this);
 
     if (!CheckResourceFileVersion()) return;
 
@@ -213,8 +216,10 @@ void gui_rgConsole_c::Pvt_RebuildRuleListField() {
     const int radio = radioValue_;
     const QByteArray node = nodeFilter_;
     gui_ZEM_ruleSummaryList rules(1);
+    status_->ClearGroups();
     while (rum_ruleSummary* s = rules.GetNextRule()) {
         if (!GUI_RGIsGroup(*s)) continue;
+        status_->Group(UIConv_RecordKey(*s), s->resourceState); // every group, whatever the filter
         GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radio, node.constData());
         if (r == GUI_RGFilterResult::BadRadio) {
             UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
@@ -233,8 +238,10 @@ void gui_rgConsole_c::Pvt_RebuildNodeComboField() {
     nodeCombo_->StartRebuild();
     nodeCombo_->AddDynButton(std::make_unique<NodeFilterRow>(QStringLiteral("All Nodes"), QString()));
     gui_ZEM_nodeSummaryList nodes;
+    status_->ClearNodes();
     for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode()) {
         QString name = UIConv_RecordKey(n->node);
+        status_->Node(name, n->state);
         nodeCombo_->AddDynButton(std::make_unique<NodeFilterRow>(name, name));
     }
     nodeCombo_->EndRebuild();
@@ -290,9 +297,14 @@ void gui_rgConsole_c::DomainRuleList_Changed_CB() {
     Pvt_RebuildRuleListField();
 }
 
+void gui_rgConsole_c::NodeRTStatus_Changed_CB(nm_nodeSummary* n) {
+    if (n) status_->Node(UIConv_RecordKey(n->node), n->state);
+}
+
 void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (!s || !GUI_RGIsGroup(*s)) return;
     const QString key = UIConv_RecordKey(*s);
+    status_->Group(key, s->resourceState);
     auto* row = static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(key));
     GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radioValue_, nodeFilter_.constData());
     if (r == GUI_RGFilterResult::BadRadio) {

@@ -14,6 +14,7 @@
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_rgConsole_status.h"
 #include "gui_uiconv_list.h"
 #include "rm_records.h"
 
@@ -31,6 +32,7 @@ public:
     void DomainNodeList_Changed_CB() override;
     void DomainRuleList_Changed_CB() override;
     void RuleRTStatus_Changed_CB(rum_ruleSummary* summary) override;
+    void NodeRTStatus_Changed_CB(nm_nodeSummary* summary) override;
 
     // Windows of other consoles register how they open; a command without an opener stays
     // disabled. The handler receives the main window and the selected group (or null).
@@ -40,6 +42,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* GroupList() const { return list_.List(); }
+    gui_rgStatusBar_c* StatusBar() const { return status_.get(); }
     const rum_ruleSummary* SelectedGroup() const;
     // The node filter's chosen node id ("" for all nodes).
     QString NodeFilter() const;
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<UIConv_Radio_c> radio_;
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     std::unique_ptr<gui_intl_c> intl_;
+    std::unique_ptr<gui_rgStatusBar_c> status_;
     // The filter as the fields show it, read again before every rebuild (each change of a
     // filter field rebuilds the list), so that a status notice does not query the widgets.
     int radioValue_ = 10003;

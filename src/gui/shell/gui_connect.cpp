@@ -230,7 +230,7 @@ void GUI_checkForConnectionErrors() {
         tk_Beep();
         tk_Answer a = tk_Ask(GUI_MainWindowAsOwner(), "Console",
                              QString::fromStdString(GUI_ReconnectQuestionText(DomainName, time(nullptr))),
-                             tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question);
+                             tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question, tk_Answer::Yes); // No ends the console
         if (a != tk_Answer::Yes) {
             clean_up();
             GUI_RequestExit(0);

@@ -1,5 +1,8 @@
 #include "tk_widgets.h"
 
+#include <QApplication>
+#include <QStyle>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
+
+#include <algorithm>
 
 // ---- combo boxes ----
 
@@ -197,6 +202,51 @@ QString tk_Text(QObject* f) {
     if (auto* w = qobject_cast<QMenu*>(f)) return w->title();
     if (auto* w = qobject_cast<QComboBox*>(f)) return w->currentText();
     return {};
+}
+
+QColor tk_ErrorColor(const QWidget* w) {
+    const QPalette pal = w ? w->palette() : QApplication::palette();
+    // Darker on a light background, lighter on a dark one.
+    return pal.color(QPalette::Window).lightness() > 128 ? QColor(0xb0, 0x10, 0x10)
+                                                         : QColor(0xff, 0x70, 0x70);
+}
+
+void tk_MakeMessageArea(QObject* f) {
+    auto* e = qobject_cast<QLineEdit*>(f);
+    if (!e || e->property("tkMessageArea").toBool()) return;
+    e->setProperty("tkMessageArea", true);
+    e->setReadOnly(true);
+    e->setFrame(false);
+    e->setFocusPolicy(Qt::ClickFocus); // its text can still be selected and copied
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+    e->setMinimumHeight(std::max(e->minimumHeight(), e->fontMetrics().height() + 8));
+}
+
+void tk_ShowMessage(QObject* f, const QString& text, tk_MessageKind kind) {
+    if (!f) return;
+    tk_SetText(f, text);
+    auto* w = qobject_cast<QWidget*>(f);
+    if (!w) return;
+    QPalette pal = w->palette();
+    const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette();
+    const QPalette::ColorRole role = qobject_cast<QLabel*>(w) ? QPalette::WindowText : QPalette::Text;
+    pal.setColor(role, kind == tk_MessageKind::Error ? tk_ErrorColor(w) : base.color(role));
+    w->setPalette(pal);
+    auto* e = qobject_cast<QLineEdit*>(w);
+    if (!e) return;
+    auto* icon = e->findChild<QAction*>(QStringLiteral("tkMessageIcon"), Qt::FindDirectChildrenOnly);
+    if (!icon) {
+        icon = new QAction(e);
+        icon->setObjectName(QStringLiteral("tkMessageIcon"));
+        e->addAction(icon, QLineEdit::LeadingPosition);
+    }
+    QStyle::StandardPixmap sp = QStyle::SP_MessageBoxInformation;
+    if (kind == tk_MessageKind::Error) sp = QStyle::SP_MessageBoxCritical;
+    if (kind == tk_MessageKind::Notice) sp = QStyle::SP_MessageBoxWarning;
+    icon->setIcon(e->style()->standardIcon(sp, nullptr, e));
+    icon->setVisible(kind != tk_MessageKind::None && !text.isEmpty());
 }
 
 bool tk_SetReadOnly(QObject* f, bool readOnly) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -74,6 +75,16 @@ private:
 bool tk_SetText(QObject* field, const QString& text);
 QString tk_Text(QObject* field);
 bool tk_SetReadOnly(QObject* field, bool readOnly);
+
+// A window's message line shown as a message area rather than an input field: no frame, the
+// window's background, read-only. tk_ShowMessage sets its text with the kind's look: an error
+// with an icon and the error colour, a notice with a warning icon, information neutral with an
+// information icon; None clears the look (and the text when empty).
+enum class tk_MessageKind { None, Error, Info, Notice };
+void tk_MakeMessageArea(QObject* field);
+void tk_ShowMessage(QObject* field, const QString& text, tk_MessageKind kind);
+// The error colour of the field's palette (red that reads on its background).
+QColor tk_ErrorColor(const QWidget* w);
 // Calls back with the 1-based line number whenever the cursor moves to another line.
 void tk_WatchCursorLine(QPlainTextEdit* edit, std::function<void(int line)> callback);
 

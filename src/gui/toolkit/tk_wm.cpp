@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ void tk_WindowManager::Add(tk_Window* w) {
         windows_.insert(windows_.begin(), w);
         if (w->Root()) w->Root()->installEventFilter(this);
     }
+    PlaceFirstTime(w);
     if (!w->created_) {
         w->created_ = true;
         tk_Event ev;
@@ -49,6 +52,38 @@ void tk_WindowManager::Add(tk_Window* w) {
         w->Event(ev);
     }
     BringToFront(w);
+}
+
+void tk_WindowManager::PlaceFirstTime(tk_Window* w) {
+    QWidget* r = w->Root();
+    if (!r || w == main_ || r->property("tkPlaced").toBool()) return;
+    QWidget* m = main_ ? main_->Root() : nullptr;
+    if (!m || !m->isVisible()) return; // before the main window (the splash): as given
+    r->setProperty("tkPlaced", true);
+    // The band to keep clear: from the main window's top to where its work area begins.
+    const QRect mg = m->frameGeometry();
+    int bandBottom = m->geometry().top();
+    if (auto* mw = qobject_cast<QMainWindow*>(m); mw && mw->centralWidget())
+        bandBottom = mw->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    QPoint at = r->pos();
+    if (!r->property("tkPositioned").toBool()) {
+        // Cascade from the main window, below its bars.
+        const int step = 28 * (cascade_++ % 8);
+        at = QPoint(mg.left() + 40 + step, bandBottom + 12 + step);
+    }
+    const QRect target(at, r->frameGeometry().size());
+    if (target.top() < bandBottom + 4 && target.bottom() > mg.top() && target.right() > mg.left() &&
+        target.left() < mg.right())
+        at.setY(bandBottom + 12);
+    // On the screen, if it fits.
+    if (QScreen* sc = m->screen()) {
+        const QRect avail = sc->availableGeometry();
+        if (at.x() + target.width() > avail.right())
+            at.setX(std::max(avail.left(), avail.right() - target.width()));
+        if (at.y() + target.height() > avail.bottom())
+            at.setY(std::max(bandBottom + 12, avail.bottom() - target.height()));
+    }
+    r->move(at);
 }
 
 void tk_WindowManager::Remove(tk_Window* w) {
@@ -62,6 +97,7 @@ void tk_WindowManager::Remove(tk_Window* w) {
 }
 
 void tk_WindowManager::Forget(tk_Window* w) {
+    if (main_ == w) main_ = nullptr;
     auto it = std::find(windows_.begin(), windows_.end(), w);
     if (it != windows_.end()) windows_.erase(it);
 }
@@ -97,7 +133,9 @@ void tk_WindowManager::SetCellSize(int width, int height) {
 }
 
 void tk_WindowManager::SetPosition(tk_Window* w, int x, int y) {
-    if (w && w->Root()) w->Root()->move(x, y);
+    if (!w || !w->Root()) return;
+    w->Root()->setProperty("tkPositioned", true);
+    w->Root()->move(x, y);
 }
 
 void tk_WindowManager::SetSize(tk_Window* w, int width, int height) {

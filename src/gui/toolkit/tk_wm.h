@@ -40,6 +40,12 @@ public:
         return nullptr;
     }
 
+    // The main window: windows shown for the first time are placed clear of its menu bar and
+    // tool bar (cascading from it unless they were given a position), so that without a desktop
+    // window manager a new window never covers them.
+    void SetMainWindow(tk_Window* w) { main_ = w; }
+    tk_Window* MainWindow() const { return main_; }
+
     // Geometry in character cells (defaults 10 x 33 pixels) or in pixels.
     void SetCellSize(int width, int height);
     int CellWidth() const { return cellW_; }
@@ -76,6 +82,7 @@ protected:
 private:
     friend class tk_Window;
     void Forget(tk_Window* w); // the window is being destroyed
+    void PlaceFirstTime(tk_Window* w);
 
     std::vector<tk_Window*> windows_; // front first
     QTimer timer_;
@@ -83,4 +90,6 @@ private:
     int nextInput_ = 1;
     std::map<int, QSocketNotifier*> inputs_;
     std::function<void()> exitFn_;
+    tk_Window* main_ = nullptr;
+    int cascade_ = 0;
 };

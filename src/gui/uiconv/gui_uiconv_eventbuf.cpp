@@ -2,10 +2,106 @@
 
 #include "gui_uiconv_field.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cstring>
+
+#include "tk_widgets.h"
+
+namespace {
+
+constexpr int kMarkGap = 4; // between a line's severity icon and its text
+
+// Paints each event's severity icon in the left margin of its first line, over the text field's
+// viewport (the text itself stays exactly the event lines).
+class SeverityMarks : public QWidget {
+public:
+    explicit SeverityMarks(QPlainTextEdit* edit) : QWidget(edit->viewport()), edit_(edit) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        edit->viewport()->installEventFilter(this);
+        connect(edit, &QPlainTextEdit::updateRequest, this, [this] { update(); });
+        resize(edit->viewport()->size());
+        show();
+    }
+    static int IconSize(const QPlainTextEdit* e) { return e->fontMetrics().height() - 2; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parent() && e->type() == QEvent::Resize) resize(static_cast<QWidget*>(o)->size());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int size = IconSize(edit_);
+        for (QTextBlock b = edit_->cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+            const QRect r = edit_->cursorRect(QTextCursor(b));
+            if (r.top() > height()) break;
+            const int severity = b.userState();
+            if (severity < 0) continue;
+            QStyle::StandardPixmap sp = QStyle::SP_MessageBoxInformation;
+            if (severity <= 1) sp = QStyle::SP_MessageBoxCritical;
+            if (severity == 2) sp = QStyle::SP_MessageBoxWarning;
+            if (severity >= 4) sp = QStyle::SP_FileDialogDetailedView; // trace lines
+            const int x = r.left() - size - kMarkGap;
+            style()
+                ->standardIcon(sp, nullptr, edit_)
+                .paint(&p, QRect(x, r.top() + (r.height() - size) / 2, size, size));
+        }
+    }
+
+private:
+    QPlainTextEdit* edit_;
+};
+
+// Severity colours: fatal and error in the error colour, warnings in amber, information in the
+// text colour, trace lines grey on a faint band of their own.
+void FormatLines(QPlainTextEdit* e, const std::deque<UIConv_eventLine_c>& lines, int filter) {
+    QTextDocument* doc = e->document();
+    const int mark = SeverityMarks::IconSize(e) + kMarkGap + 2;
+    const QColor text = e->palette().color(QPalette::Text);
+    const QColor error = tk_ErrorColor(e);
+    const QColor warn = e->palette().color(QPalette::Base).lightness() > 128 ? QColor(0x9a, 0x5b, 0x00)
+                                                                             : QColor(0xff, 0xc0, 0x50);
+    // Room on the left for the severity icons (the plain text layout has no block margins).
+    doc->setDocumentMargin(mark + 2);
+    const QColor base = e->palette().color(QPalette::Base);
+    const QColor traceBand = base.lightness() > 128 ? base.darker(106) : base.lighter(130);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    QTextBlock b = doc->begin();
+    for (const UIConv_eventLine_c& l : lines) {
+        if (filter == UICONV_EVENT_FILTER_ERRORS && (l.Severity() < 0 || l.Severity() > 2)) continue;
+        const int blocks = int(std::count(l.Text().begin(), l.Text().end(), '\n'));
+        const bool trace = l.Severity() >= 4;
+        for (int i = 0; i < blocks && b.isValid(); ++i, b = b.next()) {
+            b.setUserState(i == 0 ? l.Severity() : -1);
+            QTextBlockFormat bf;
+            if (trace) bf.setBackground(traceBand); // trace lines set apart on a band of their own
+            QTextCharFormat cf;
+            cf.setForeground(l.Severity() <= 1   ? error
+                             : l.Severity() == 2 ? warn
+                             : trace             ? QColor(Qt::gray)
+                                                 : text);
+            if (l.Severity() == 0) cf.setFontWeight(QFont::Bold);
+            if (trace) cf.setFontItalic(true);
+            c.setPosition(b.position());
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            c.setBlockFormat(bf);
+            c.setCharFormat(cf);
+        }
+    }
+    c.endEditBlock();
+}
+
+} // namespace
 
 UIConv_eventLine_c::UIConv_eventLine_c(const char* text, int severity)
     : text_(text ? text : ""), severity_(severity) {
@@ -19,7 +115,13 @@ UIConv_eventBuffer_c::UIConv_eventBuffer_c(tk_Window* window, const char* fieldN
                                            unsigned line)
     : field_(qobject_cast<QPlainTextEdit*>(
           UIConv_GetCheckedField<QPlainTextEdit>(window, fieldName, "UIConv_eventBuffer_c", file, line))) {
-    if (field_) field_->setReadOnly(true);
+    if (field_) {
+        field_->setReadOnly(true);
+        // Long lines wrap (under their message text) instead of running off the window.
+        field_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        new SeverityMarks(field_);
+        field_->setProperty("uiconvSeverityMarks", true);
+    }
 }
 
 void UIConv_eventBuffer_c::Init(int bufferSize, int maxLines) {
@@ -51,6 +153,7 @@ void UIConv_eventBuffer_c::RefreshBuffer(int filter) {
     buffer_[at] = '\0';
     if (field_) {
         field_->setPlainText(QString::fromUtf8(buffer_.data(), qsizetype(at)));
+        if (field_->property("uiconvSeverityMarks").toBool()) FormatLines(field_, lines_, filter);
         field_->moveCursor(QTextCursor::Start);
         field_->ensureCursorVisible();
     }

@@ -42,11 +42,16 @@ UIConv_ErrorLine_c::UIConv_ErrorLine_c(tk_Window* window, const char* fieldName,
         o = nullptr;
     }
     field_ = o;
+    tk_MakeMessageArea(field_);
 }
 
 void UIConv_ErrorLine_c::Show(const char* prefix, const char* text) {
     shown_ = true;
-    if (field_) tk_SetText(field_, QString::fromUtf8(prefix) + QString::fromUtf8(text ? text : ""));
+    if (!field_) return;
+    const tk_MessageKind kind = prefix[0] == 'E'   ? tk_MessageKind::Error
+                                : prefix[0] == 'N' ? tk_MessageKind::Notice
+                                                   : tk_MessageKind::Info;
+    tk_ShowMessage(field_, QString::fromUtf8(prefix) + QString::fromUtf8(text ? text : ""), kind);
 }
 
 namespace {
@@ -97,7 +102,7 @@ void UIConv_ErrorLine_c::DisplayNotice(const char* text, bool beep) {
 void UIConv_ErrorLine_c::Clear() {
     if (!shown_) return;
     shown_ = false;
-    if (field_) tk_SetText(field_, QString());
+    if (field_) tk_ShowMessage(field_, QString(), tk_MessageKind::None);
 }
 
 QString UIConv_ErrorLine_c::Text() const {
