@@ -5,6 +5,9 @@
 #include <QAbstractItemView>
 #include <QScrollBar>
 
+#include <QPointer>
+
+#include "gui_availTracking.h"
 #include "gui_eventLogConsole.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
@@ -85,5 +88,23 @@ GUI_GALLERY_ENTRY(question_delete_group, "Question: delete a group") {
         gui_devo_flag = 0;
         command(26002);
         gui_devo_flag = saved;
+    });
+}
+
+GUI_GALLERY_ENTRY(availability_tracking, "Availability tracking of the group web", "BID_AVAIL_TRACKING") {
+    if (!gui_AvailTracking_Console_c::Open("web")) return g.Window(nullptr);
+    return g.Window(gui_AvailTracking_Console_c::Instance());
+}
+
+GUI_GALLERY_ENTRY(availability_event, "Availability tracking: an event's details",
+                  "BID_AVAIL_TRACKING_EVT_DETAILS") {
+    if (!gui_AvailTracking_Console_c::Open("web")) return g.Window(nullptr);
+    gui_AvailTracking_Console_c* console = gui_AvailTracking_Console_c::Instance();
+    if (!console || console->Events().empty()) return g.Window(nullptr);
+    auto* box = new gui_AvailTracking_EvtDetails_c(console, console->Events().front());
+    QPointer<tk_Window> c(console), b(box);
+    return g.Window(box, [c, b] {
+        if (b) b->Close();
+        if (c) c->Close();
     });
 }
