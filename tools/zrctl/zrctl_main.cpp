@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
 
     zemError err;
     UPM_init(ctx.domain.c_str(), ProcessName, &err);
+    UPM_setStallLimit(timeoutMs); // -timeout also bounds a message an agent stops sending half-way
     GUI_ProxyCandidates cand;
     std::string message;
     if (GUI_BuildProxyCandidates(connectList.c_str(), port, ctx.domain.c_str(), &cand, &message) != 0)

@@ -189,12 +189,28 @@ int UPM_sendData(int sock, const char* bytes, size_t count, const struct timeval
     return 0;
 }
 
-int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* timeout, zemError* err) {
-    zem_clearError(err);
+namespace {
+
+int upm_stallLimitMs = UPM_STALL_LIMIT_MS_DEFAULT;
+
+// The stall limit as a time-out (null: no limit).
+const struct timeval* stallWait(struct timeval* tv) {
+    if (upm_stallLimitMs <= 0) return nullptr;
+    tv->tv_sec = upm_stallLimitMs / 1000;
+    tv->tv_usec = (upm_stallLimitMs % 1000) * 1000;
+    return tv;
+}
+
+// Receives count bytes. The first wait uses firstWait; every later one the stall limit. started:
+// the bytes continue a message that has begun, so even the first wait is a stall when it expires.
+int recvBytes(int sock, char** buffer, size_t count, const struct timeval* firstWait, bool started,
+              zemError* err) {
     if (count == 0) return 0;
     bool allocated = false;
     size_t done = 0;
-    const struct timeval* wait = timeout;
+    struct timeval stallTv;
+    const struct timeval* stall = stallWait(&stallTv);
+    const struct timeval* wait = firstWait;
     auto release = [&] {
         if (allocated) {
             free(*buffer);
@@ -208,9 +224,11 @@ int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* ti
         if (mustWait) {
             if (waitFor(sock, POLLIN, wait, err, __LINE__) != 0) {
                 release();
+                // A message stopped half-way: the stream cannot be followed any more.
+                if ((started || done > 0) && zem_newestIs(err, UPM_ERR_TIMEOUT)) PUSH(UPM_ERR_RECEIVE);
                 return 1;
             }
-            wait = nullptr; // the rest of the same data is awaited without limit
+            wait = stall; // the rest of the same data
         }
         mustWait = true;
         if (!*buffer) {
@@ -244,8 +262,23 @@ int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* ti
         }
         done += size_t(n);
         if (done == count) return 0;
-        wait = nullptr;
+        wait = stall;
     }
+}
+
+} // namespace
+
+void UPM_setStallLimit(int ms) {
+    upm_stallLimitMs = ms;
+}
+
+int UPM_getStallLimit() {
+    return upm_stallLimitMs;
+}
+
+int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* timeout, zemError* err) {
+    zem_clearError(err);
+    return recvBytes(sock, buffer, count, timeout, false, err);
 }
 
 int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, const struct timeval* timeout,
@@ -322,7 +355,8 @@ int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct t
         return 1;
     }
     char* b = nullptr;
-    if (UPM_recvData(sock, &b, size_t(length), nullptr, err) != 0) {
+    struct timeval stallTv;
+    if (recvBytes(sock, &b, size_t(length), stallWait(&stallTv), true, err) != 0) {
         releaseHdr();
         return 1;
     }

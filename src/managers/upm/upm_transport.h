@@ -81,15 +81,26 @@ int UPM_waitForSingleOutput(int sock, const struct timeval* timeout, zemError* e
 // Exactly count bytes over a non-blocking socket, waiting for readiness between partial transfers.
 int UPM_sendData(int sock, const char* bytes, size_t count, const struct timeval* timeout, zemError* err);
 // *buffer null: a buffer of count bytes is allocated (and released again on failure).
-// The time-out applies to the first byte only; the rest is awaited without limit.
+// The time-out applies to the first byte only; the rest is awaited up to the stall limit at a time
+// (below). A stalled receive fails with 13024 then 13016 (newest), which every caller treats as a
+// lost connection, unlike the single entry 13024 of a first wait that found nothing.
 int UPM_recvData(int sock, char** buffer, size_t count, const struct timeval* timeout, zemError* err);
+
+// The stall limit: once a message has begun to arrive, the longest wait for any more of it, so
+// that a peer that stops half-way through a message cannot hold the caller for ever. The same
+// limit applies to the body of a whole message. 0 or less waits without limit. Process-wide;
+// the console and zrctl set it to their connection time-out.
+inline constexpr int UPM_STALL_LIMIT_MS_DEFAULT = 30000;
+void UPM_setStallLimit(int ms);
+int UPM_getStallLimit();
 
 // Header (encoded to 24 bytes) then the body when both length and body are non-zero.
 int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, const struct timeval* timeout,
                          zemError* err);
 // One message. *hdr null: a header is allocated. The decoded header is stored in *hdr. A body of
 // length bytes is always received into a new buffer stored in *body (an incoming *body is not
-// written through); with length 0 *body is left as it was.
+// written through); with length 0 *body is left as it was. The time-out applies to the header's
+// first byte; the rest of the message is bounded by the stall limit.
 int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct timeval* timeout,
                          zemError* err);
 

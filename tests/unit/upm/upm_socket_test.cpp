@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -174,8 +175,8 @@ TEST(UpmSocketTest, MessagesArrivingTogetherAreTakenInOrder) {
     EXPECT_EQ(h, nullptr);
 }
 
-// Once the first byte of a message is there, the rest is awaited without limit even under a zero
-// time-out: a message cut at any byte, in the header or in the body, arrives whole.
+// Once the first byte of a message is there, the rest is awaited (up to the stall limit) even under
+// a zero time-out: a message cut at any byte, in the header or in the body, arrives whole.
 TEST(UpmSocketTest, MessageCutAtEveryByteIsReassembled) {
     const Bytes body = {0x11, 0x22, 0x33, 0x44, 0x55};
     const Bytes whole = frame(1, 83, 257, body);
@@ -222,6 +223,52 @@ TEST(UpmSocketTest, MessageCutAtEveryByteIsReassembled) {
     EXPECT_EQ(Bytes(b, b + 5), body);
     free(h);
     free(b);
+}
+
+// A peer that stops half-way through a message is given up after the stall limit, with an error
+// that reads as a lost connection (13016 newest), at any cut, whatever the caller's time-out.
+TEST(UpmSocketTest, MessageStoppingHalfWayEndsAtTheStallLimit) {
+    const int saved = UPM_getStallLimit();
+    EXPECT_EQ(saved, UPM_STALL_LIMIT_MS_DEFAULT);
+    UPM_setStallLimit(150);
+    const Bytes whole = frame(1, 83, 257, {0x11, 0x22, 0x33, 0x44, 0x55});
+    for (size_t cut : {size_t(1), size_t(23), size_t(24), whole.size() - 1}) {
+        for (const struct timeval* timeout : {&kNoWait, static_cast<const struct timeval*>(nullptr)}) {
+            SCOPED_TRACE(cut);
+            Pair p;
+            p.serverSend(Bytes(whole.begin(), whole.begin() + long(cut)));
+            zemError err{};
+            UPM_msgHdr* h = nullptr;
+            char* b = nullptr;
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, timeout, &err), 1);
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            start);
+            EXPECT_GE(ms.count(), 140);
+            EXPECT_LT(ms.count(), 5000);
+            EXPECT_EQ(h, nullptr);
+            EXPECT_EQ(b, nullptr);
+            ASSERT_EQ(err.count, 2);
+            EXPECT_EQ(err.entries[0].code, 13024);
+            EXPECT_EQ(err.entries[1].code, 13016);
+        }
+    }
+    // 0: without limit again (the rest arrives after longer than the old limit).
+    UPM_setStallLimit(0);
+    Pair p;
+    p.serverSend(Bytes(whole.begin(), whole.begin() + 10));
+    std::thread rest([&] {
+        usleep(300000);
+        p.serverSend(Bytes(whole.begin() + 10, whole.end()));
+    });
+    zemError err{};
+    UPM_msgHdr* h = nullptr;
+    char* b = nullptr;
+    EXPECT_EQ(UPM_recvWholeMessage(p.client, &h, &b, &kNoWait, &err), 0);
+    rest.join();
+    free(h);
+    free(b);
+    UPM_setStallLimit(saved);
 }
 
 TEST(UpmSocketTest, SendIntoFullBufferWaitsAndContinues) {
