@@ -1,6 +1,8 @@
 // Process utilities of the runtime.
 #pragma once
 
+#include <cstdio>
+
 #include "zem_error.h"
 
 int rc_GetMyPid();
@@ -29,3 +31,8 @@ int rc_PostUXEvent(const char* text);
 const char* rc_GetNTSystemAccount();
 // The console's platform is always accepted: clears the record and returns 0.
 int rc_CheckOSVer(zemError* err);
+
+// Creates path, or empties it when it exists, and opens it for writing ("w") without following a
+// symbolic link: a link (or anything but a regular file) at path is left alone and null is
+// returned with errno set. For the log and trace files written to the working directory.
+FILE* rc_OpenLogFile(const char* path);

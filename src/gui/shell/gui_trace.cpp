@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "rc_util.h"
+
 int trace_startup_flag = 0;
 int trace_font_flag = 0;
 int debug_output_to_stdout_flag = 1;
@@ -30,7 +32,7 @@ void init_debug_file() {
         g_stream = stdout;
         return;
     }
-    FILE* f = fopen(GUI_TRACE_FILE, "w");
+    FILE* f = rc_OpenLogFile(GUI_TRACE_FILE);
     if (!f) {
         // The trace must not be lost: say why and keep tracing on standard error.
         fprintf(stderr, "zrconsole: cannot create %s; trace goes to standard error\n", GUI_TRACE_FILE);

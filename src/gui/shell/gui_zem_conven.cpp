@@ -16,6 +16,7 @@
 #include "nm.h"
 #include "rc_brand.h"
 #include "rc_env.h"
+#include "rc_util.h"
 #include "rm.h"
 #include "sam.h"
 
@@ -120,7 +121,7 @@ void GUI_ZEM_ERROR_PRIVATE(const zemError* err, const char* sourceFile, unsigned
     auto* box = new UIConv_ZEM_ERROR_DISPLAY_c();
     box->SetTitle(QString("%1 Agent Error").arg(ZEM_PRODUCT_FULLNAME));
     UIConv_SetCondWindowPosition(g_displayType, box, 300, 100, 300, 100);
-    FILE* log = fopen("zr_agent_error.log", "w");
+    FILE* log = rc_OpenLogFile("zr_agent_error.log");
     tk_Beep();
     for (const QString& l : GUI_ZEM_ErrorLines(err, sourceFile, line)) {
         box->AddLine(l);

@@ -2,6 +2,7 @@
 
 #include "hc_core.h"
 #include "hc_string.h"
+#include "rc_util.h"
 #include "tk_services.h"
 #include <QComboBox> // tk_widgets.h needs the complete type
 #include "tk_widgets.h"
@@ -26,7 +27,7 @@ bool g_reporting = false; // an internal error raised while showing one is only 
 UIConv_InternalErrorObserver g_observer;
 
 void WriteLog(const std::string& text) {
-    FILE* f = fopen(kLogFile, "w");
+    FILE* f = rc_OpenLogFile(kLogFile);
     if (!f) return;
     fprintf(f, "Timestamp: %s\n", HC_String_GetTimeString(nullptr));
     fprintf(f, "%s\n", text.c_str());

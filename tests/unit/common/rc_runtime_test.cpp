@@ -127,6 +127,38 @@ TEST(RcRuntime, MakeTempFile) {
     EXPECT_EQ(rc_MakeTempFile((tmp.path() + "/missing").c_str(), "x"), nullptr);
 }
 
+TEST(RcRuntime, OpenLogFileRefusesLinksAndSpecialFiles) {
+    zr_test::TempDir tmp;
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string target = tmp.path() + "/target", link = tmp.path() + "/log",
+                      fresh = tmp.path() + "/fresh";
+    std::ofstream(target) << "precious";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(rc_OpenLogFile(link.c_str()), nullptr);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(slurp(target), "precious");
+    // A dangling link is not created through either.
+    ASSERT_EQ(symlink(fresh.c_str(), (tmp.path() + "/dangling").c_str()), 0);
+    EXPECT_EQ(rc_OpenLogFile((tmp.path() + "/dangling").c_str()), nullptr);
+    EXPECT_NE(access(fresh.c_str(), F_OK), 0);
+    // A FIFO is neither waited on nor written.
+    const std::string fifo = tmp.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(rc_OpenLogFile(fifo.c_str()), nullptr);
+    // A regular file is emptied; a missing one is created.
+    for (const std::string& path : {target, fresh}) {
+        FILE* f = rc_OpenLogFile(path.c_str());
+        ASSERT_NE(f, nullptr) << path;
+        fputs("new", f);
+        fclose(f);
+        EXPECT_EQ(slurp(path), "new") << path;
+    }
+}
+
 TEST(RcRuntime, ChangeDirectory) {
     zr_test::TempDir tmp;
     mkdir((tmp.path() + "/bin").c_str(), 0755);
