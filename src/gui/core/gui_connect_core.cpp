@@ -115,14 +115,19 @@ void GUI_FreeProxyCandidates(GUI_ProxyCandidates* c) {
 
 void GUI_MoveProxyEntryToEnd(char** array, int count, const char* name) {
     if (!array || !name) return;
-    for (int i = 0; i < count; i++) {
-        if (array[i] && strcmp(array[i], name) == 0) {
-            char* moved = array[i];
-            for (int j = i; j + 1 < count; j++) array[j] = array[j + 1];
-            array[count - 1] = moved;
-            return;
-        }
-    }
+    int found = -1;
+    for (int i = 0; i < count && found < 0; i++)
+        if (array[i] && strcmp(array[i], name) == 0) found = i;
+    // name may be the entry as it was stored, cut to 30 characters: compare it with what it was
+    // cut from.
+    if (found < 0 && strlen(name) == GUI_CONNECT_NAME_LEN)
+        for (int i = 0; i < count && found < 0; i++)
+            if (array[i] && cut(array[i], GUI_CONNECT_NAME_LEN) == name) found = i;
+    if (found < 0) return;
+    char* moved = array[found];
+    for (int j = found; j + 1 < count; j++)
+        array[j] = array[j + 1];
+    array[count - 1] = moved;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,7 +249,7 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
                     GUI_CONNECT_EXIT);
             default:
                 if (cb.showAgentError) cb.showAgentError(cb.ctx, &err);
-                ui.message("Unexpected Management Console Error");
+                ui.message(startupMessage("Unexpected Management Console Error"));
                 ui.close();
                 r.outcome = GUI_CONNECT_STOPPED;
                 return 0;
@@ -304,6 +309,7 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
         g_asyncInfoBitmask = mask;
 
         snprintf(r.connectedName, sizeof r.connectedName, "%s", cut(entry, GUI_CONNECT_NAME_LEN).c_str());
+        r.connectedIndex = i;
         ui.statusUpdate(format("Connected to Agent on \"%s\"", r.connectedName), "");
         if (p.mode >= 1) ui.close();
         r.outcome = GUI_CONNECT_CONNECTED;

@@ -40,7 +40,9 @@ int GUI_BuildProxyCandidates(const char* connectList, int portOption, const char
 void GUI_FreeProxyCandidates(GUI_ProxyCandidates* c);
 
 // Moves the entry equal to name to the end of the list, the others keeping their order (the lost
-// node is tried last on reconnection). Nothing moves when no entry equals name.
+// node is tried last on reconnection). name may also be an entry as it is kept for display (cut
+// to 30 characters): an entry whose first 30 characters are name then matches. Nothing moves when
+// no entry matches.
 void GUI_MoveProxyEntryToEnd(char** array, int count, const char* name);
 
 // ---------------------------------------------------------------------------------------------
@@ -76,6 +78,7 @@ struct GUI_ConnectResult {
     GUI_ConnectOutcome outcome = GUI_CONNECT_NO_PROXY;
     int32_t code = 0;                             // newest error code of the last failure
     char connectedName[GUI_CONNECT_NAME_LEN + 1] = {}; // the entry in use, up to 30 characters
+    int connectedIndex = -1;                           // its index in the array walked
     zemError err{};                               // the errors of the last failure
 };
 

@@ -17,20 +17,16 @@
 #include "gui_trace.h"
 #include "hc_stringette.h"
 #include "mm.h"
+#include "rc_util.h"
 #include "tk_resources.h"
 #include "tk_services.h"
 #include "tk_widgets.h"
 #include "tk_wm.h"
 #include "upm_transport.h"
 
-char** connect_proxyArrayMMP = nullptr;
-int connect_proxyArrayCount = 0;
 int connect_UPMport = -1;
 char connect_currentConnectedNodeName[31] = "<None>";
 int sitesFile_UPMport = -1;
-int proxyDisconnectedFlag = 0;
-int reconnectionInProgressFlag = 0;
-int either_status_box_open_flag = 0;
 gui_bcastErrorBox_c* open_bcastError_boxP = nullptr;
 int input_id = 0;
 int close_input_id = 0;
@@ -53,11 +49,20 @@ void flushEvents() {
 // ---- callbacks of the window-free connection core
 
 void cbStatusOpen(void*, int mode, const char* header, const char* line1, const char* line2) {
-    either_status_box_open_flag = 1;
+    gui_domainConnection_c& c = gui_domainConnection_c::Instance();
+    c.NoteStatusWindowOpened();
+    // The first entry of a connection sequence closes the broadcast error window, so that the
+    // errors of the new connection can be shown.
+    if (open_bcastError_boxP) {
+        gui_bcastErrorBox_c* box = open_bcastError_boxP;
+        open_bcastError_boxP = nullptr;
+        box->Hide();
+        box->deleteLater();
+    }
     if (mode == 0)
         gui_splashBox_c::ExternalOpen(line1, line2);
     else
-        gui_connectStatusBox_c::ExternalOpen(header, line1, line2);
+        gui_connectStatusBox_c::ExternalOpen(c.StatusHeader(header).c_str(), line1, line2);
 }
 
 void cbStatusUpdate(void*, const char* line1, const char* line2) {
@@ -117,9 +122,6 @@ GUI_ConnectCallbacks callbacks() {
     return cb;
 }
 
-// The last connection attempt ended with a refusal that ends the program.
-bool g_lastAttemptEndsProgram = false;
-
 void setFieldText(tk_Window* w, const char* field, const QString& text) {
     if (QObject* f = w->GetField(field)) tk_SetText(f, text);
 }
@@ -127,43 +129,93 @@ void setFieldText(tk_Window* w, const char* field, const QString& text) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Candidates
+// The owner of the connection
 
-int setup_sites() {
+gui_domainConnection_c& gui_domainConnection_c::Instance() {
+    static gui_domainConnection_c* c = new gui_domainConnection_c(); // lives as long as the process
+    return *c;
+}
+
+std::vector<std::string> gui_domainConnection_c::ProxyList() const {
+    std::vector<std::string> l;
+    for (int i = 0; i < list_.count; i++)
+        l.emplace_back(list_.array[i] ? list_.array[i] : "");
+    return l;
+}
+
+int gui_domainConnection_c::SetupSites(bool duringSession) {
     GUI_ProxyCandidates cand;
     std::string message;
     const char* connectList =
         commandOption_proxyListStringette ? commandOption_proxyListStringette->GetString() : "";
     if (GUI_BuildProxyCandidates(connectList, commandOption_UPMport, DomainName, &cand, &message) != 0) {
-        GUI_ShowStartupError(message);
+        if (!duringSession) {
+            GUI_ShowStartupError(message);
+            return 1;
+        }
+        // The console runs: it does not start, so the start-up preamble is left out, and the
+        // list already known stays in use.
+        const std::string preamble = std::string(GUI_ConnectUnableToStart) + "\n\n";
+        std::string text = message.rfind(preamble, 0) == 0 ? message.substr(preamble.size()) : message;
+        text += "\n(trying the nodes already known)";
+        if (text != sitesNotice_) {
+            sitesNotice_ = text;
+            sitesNoticeShown_ = false;
+        }
+        GUI_StartupTrace("TRACE: sites file not read again: %s\n", text.c_str());
         return 1;
     }
-    if (connect_proxyArrayMMP) rc_free(connect_proxyArrayMMP);
-    connect_proxyArrayMMP = cand.array;
-    connect_proxyArrayCount = cand.count;
+    if (attemptInProgress_) { // never replaced under an attempt (callers re-read between attempts)
+        GUI_FreeProxyCandidates(&cand);
+        return 0;
+    }
+    GUI_FreeProxyCandidates(&list_);
+    list_ = cand;
+    sitesNotice_.clear();
+    sitesNoticeShown_ = false;
     connect_UPMport = cand.port;
     sitesFile_UPMport = cand.port;
     return 0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Connecting
+std::string gui_domainConnection_c::StatusHeader(const char* header) {
+    std::string h = header ? header : "";
+    if (!sitesNotice_.empty() && !sitesNoticeShown_) {
+        h += "\n" + sitesNotice_;
+        sitesNoticeShown_ = true;
+    }
+    return h;
+}
 
-int ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
-    either_status_box_open_flag = 0;
-    g_lastAttemptEndsProgram = false;
+int gui_domainConnection_c::ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
+    // The attempt walks its own copy of the entries.
+    std::vector<std::string> names;
+    for (int i = 0; i < count && array; i++)
+        names.emplace_back(array[i] ? array[i] : "");
+    std::vector<char*> walk;
+    for (std::string& n : names)
+        walk.push_back(n.data());
+
+    either_status_box_open_flag_ = false;
+    lastAttemptEndsProgram_ = false;
     GUI_ConnectParams p;
     p.mode = mode;
     p.timeoutMs = timeoutMs;
     p.domain = DomainName;
     p.lostNode = connect_currentConnectedNodeName;
     GUI_ConnectResult r;
-    if (!GUI_ConnectToProxiesCore(p, array, count, callbacks(), &r)) {
+    attemptInProgress_ = true;
+    int ok = GUI_ConnectToProxiesCore(p, walk.data(), int(walk.size()), callbacks(), &r);
+    attemptInProgress_ = false;
+    if (!ok) {
         // A socket registered for a failed attempt (agent gone during the readiness wait).
         if (!UPM_isProxyConnected()) GUI_UnregisterProxyInput();
-        g_lastAttemptEndsProgram = r.outcome == GUI_CONNECT_EXIT;
+        lastAttemptEndsProgram_ = r.outcome == GUI_CONNECT_EXIT;
         return 0;
     }
+    currentEntry_ = r.connectedIndex >= 0 && r.connectedIndex < int(names.size())
+                        ? names[size_t(r.connectedIndex)]
+                        : r.connectedName;
     snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "%s",
              r.connectedName);
     if (g_setup) g_setup->Refresh();
@@ -171,14 +223,135 @@ int ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
     return 1;
 }
 
-int GUI_firstConnectToDomain(char** array, int count, int timeoutMs) {
+int gui_domainConnection_c::FirstConnect(char** array, int count, int timeoutMs) {
     if (ConnectToProxies(0, array, count, timeoutMs)) return 1;
-    if (g_lastAttemptEndsProgram) {
+    if (lastAttemptEndsProgram_) {
         GUI_RequestExit(0);
         return 0;
     }
     GUI_ShowStartupError(GUI_NoActiveAgentsText(DomainName, connect_UPMport));
     return 0;
+}
+
+void gui_domainConnection_c::ProxyDisconnected() {
+    GUI_StartupTrace("TRACE: GUI_proxyDisconnectCallback\n");
+    proxyDisconnectedFlag_ = true;
+    GUI_UnregisterProxyInput();
+    // A loss seen by the pump reconnects at once. A loss inside a window's request is left to the
+    // next timer tick: reconnecting (and rebuilding every window) inside that request would
+    // re-enter the window, and its caller, seeing the lost connection in the request's errors,
+    // would have the console reconnect a second time.
+    if (pumping_) CheckForConnectionErrors();
+}
+
+void gui_domainConnection_c::Pump() {
+    const bool outer = !pumping_;
+    pumping_ = true;
+    zemError scratch;
+    UPM_execute(&scratch);
+    if (outer) pumping_ = false;
+}
+
+void gui_domainConnection_c::ConnectionLost() {
+    proxyDisconnectedFlag_ = true;
+}
+
+void gui_domainConnection_c::CheckForConnectionErrors() {
+    if (!proxyDisconnectedFlag_) return;
+    // A reconnection (or any attempt) already runs further up this stack, suspended in a nested
+    // event loop: it sees the flag when it gets back. The sites file is read between its
+    // attempts, never under one.
+    if (reconnectionInProgressFlag_ || attemptInProgress_) return;
+    reconnect();
+}
+
+void gui_domainConnection_c::reconnect() {
+    reconnectionInProgressFlag_ = true;
+    for (;;) {
+        // A loss seen in an agent's answer leaves the socket open: drop it (without the handler)
+        // so that connecting again is possible.
+        GUI_UnregisterProxyInput();
+        if (UPM_isProxyConnected()) UPM_disconnectProxy(0);
+        tk_Beep();
+        if (!reconnectRound()) {
+            reconnectionInProgressFlag_ = false;
+            return;
+        }
+        tk_Beep();
+        tk_Beep();
+        // The flag is cleared before the windows rebuild: a loss during their requests sets it
+        // again and is seen below.
+        proxyDisconnectedFlag_ = false;
+        GUI_NotifyAllWindowsReconnected();
+        if (!proxyDisconnectedFlag_ && UPM_isProxyConnected()) break;
+        proxyDisconnectedFlag_ = true; // lost again: another reconnection, this node last
+    }
+    reconnectionInProgressFlag_ = false;
+}
+
+bool gui_domainConnection_c::reconnectRound() {
+    const std::string lost = currentEntry_;
+    for (int attempt = 1;; attempt++) {
+        // Between attempts the sites file is read again (the list known so far when it cannot
+        // be), and the lost node goes last in whatever was read.
+        if (!gui_no_agent_mode_flag) SetupSites(true);
+        GUI_MoveProxyEntryToEnd(list_.array, list_.count, lost.c_str());
+        if (ConnectToProxies(attempt, list_.array, list_.count, connect_timeoutMS)) return true;
+        if (lastAttemptEndsProgram_) {
+            clean_up();
+            GUI_RequestExit(0);
+            return false;
+        }
+        tk_Beep();
+        tk_Answer a = tk_Ask(GUI_MainWindowAsOwner(), "Console",
+                             QString::fromStdString(GUI_ReconnectQuestionText(DomainName, time(nullptr))),
+                             tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question, tk_Answer::Yes); // No ends the console
+        if (a != tk_Answer::Yes) {
+            clean_up();
+            GUI_RequestExit(0);
+            return false;
+        }
+    }
+}
+
+void gui_domainConnection_c::Reset() {
+    GUI_FreeProxyCandidates(&list_);
+    currentEntry_.clear();
+    sitesNotice_.clear();
+    sitesNoticeShown_ = false;
+    proxyDisconnectedFlag_ = false;
+    reconnectionInProgressFlag_ = false;
+    attemptInProgress_ = false;
+    either_status_box_open_flag_ = false;
+    lastAttemptEndsProgram_ = false;
+    pumping_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+int setup_sites() {
+    return gui_domainConnection_c::Instance().SetupSites(false);
+}
+
+int ConnectToProxies(int mode, char** array, int count, int timeoutMs) {
+    return gui_domainConnection_c::Instance().ConnectToProxies(mode, array, count, timeoutMs);
+}
+
+int GUI_firstConnectToDomain(char** array, int count, int timeoutMs) {
+    return gui_domainConnection_c::Instance().FirstConnect(array, count, timeoutMs);
+}
+
+void GUI_proxyDisconnectCallback(const char*) {
+    gui_domainConnection_c::Instance().ProxyDisconnected();
+}
+
+void GUI_checkForConnectionErrors() {
+    gui_domainConnection_c::Instance().CheckForConnectionErrors();
+}
+
+void GUI_PumpAgentTraffic() {
+    gui_domainConnection_c::Instance().Pump();
 }
 
 void GUI_RegisterProxyInput(int sock) {
@@ -197,68 +370,19 @@ void GUI_UnregisterProxyInput() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loss and reconnection
-
-void GUI_proxyDisconnectCallback(const char*) {
-    GUI_StartupTrace("TRACE: GUI_proxyDisconnectCallback\n");
-    proxyDisconnectedFlag = 1;
-    GUI_UnregisterProxyInput();
-    GUI_checkForConnectionErrors();
-}
-
-void GUI_checkForConnectionErrors() {
-    if (!proxyDisconnectedFlag) return;
-    if (!gui_no_agent_mode_flag) setup_sites(); // a failure keeps the previous list
-    if (reconnectionInProgressFlag) return;
-    reconnectionInProgressFlag = 1;
-    // A loss seen in an agent's answer leaves the socket open: drop it (without the handler) so
-    // that connecting again is possible.
-    GUI_UnregisterProxyInput();
-    if (UPM_isProxyConnected()) UPM_disconnectProxy(0);
-    tk_Beep();
-    GUI_MoveProxyEntryToEnd(connect_proxyArrayMMP, connect_proxyArrayCount, connect_currentConnectedNodeName);
-
-    for (int attempt = 1;; attempt++) {
-        if (ConnectToProxies(attempt, connect_proxyArrayMMP, connect_proxyArrayCount, connect_timeoutMS))
-            break;
-        if (g_lastAttemptEndsProgram) {
-            clean_up();
-            GUI_RequestExit(0);
-            reconnectionInProgressFlag = 0;
-            return;
-        }
-        tk_Beep();
-        tk_Answer a = tk_Ask(GUI_MainWindowAsOwner(), "Console",
-                             QString::fromStdString(GUI_ReconnectQuestionText(DomainName, time(nullptr))),
-                             tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question, tk_Answer::Yes); // No ends the console
-        if (a != tk_Answer::Yes) {
-            clean_up();
-            GUI_RequestExit(0);
-            reconnectionInProgressFlag = 0;
-            return;
-        }
-    }
-    tk_Beep();
-    tk_Beep();
-    GUI_NotifyAllWindowsReconnected();
-    reconnectionInProgressFlag = 0;
-    proxyDisconnectedFlag = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Special errors
 
 namespace {
 
 void showBroadcast(const std::string& text) {
-    if (open_bcastError_boxP || !either_status_box_open_flag) return;
+    if (open_bcastError_boxP || !gui_domainConnection_c::Instance().StatusWindowOpened()) return;
     open_bcastError_boxP = new gui_bcastErrorBox_c(text);
     open_bcastError_boxP->Show();
 }
 
 // The mismatch message tells the operator that the details are in "zr_mismatch.err".
 void writeMismatchFile(const zemError* err) {
-    FILE* f = fopen("zr_mismatch.err", "w");
+    FILE* f = rc_OpenLogFile("zr_mismatch.err");
     if (!f) return;
     time_t now = time(nullptr);
     char stamp[32] = "";
@@ -286,7 +410,7 @@ int GUI_InterceptSpecialZEMErrors(const zemError* err, UIConv_ErrorLine_c* error
     case GUI_SPECIAL_NONE:
         return 0;
     case GUI_SPECIAL_LOST:
-        proxyDisconnectedFlag = 1;
+        gui_domainConnection_c::Instance().ConnectionLost();
         return 1;
     case GUI_SPECIAL_ACCESS:
         if (errorLine) {
@@ -314,16 +438,10 @@ void GUI_SetAsyncRuleTraceNotification(int on) {
 
 void GUI_ResetConnectState() {
     GUI_UnregisterProxyInput();
-    if (connect_proxyArrayMMP) rc_free(connect_proxyArrayMMP);
-    connect_proxyArrayMMP = nullptr;
-    connect_proxyArrayCount = 0;
+    gui_domainConnection_c::Instance().Reset();
     connect_UPMport = -1;
     sitesFile_UPMport = -1;
     snprintf(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "<None>");
-    proxyDisconnectedFlag = 0;
-    reconnectionInProgressFlag = 0;
-    either_status_box_open_flag = 0;
-    g_lastAttemptEndsProgram = false;
     delete open_bcastError_boxP;
     open_bcastError_boxP = nullptr;
     gui_splashBox_c::ExternalClose();

@@ -8,21 +8,78 @@
 #include "gui_connect_core.h"
 #include "zem_error.h"
 
+#include <string>
+#include <vector>
+
 class UIConv_ErrorLine_c;
 
-extern char** connect_proxyArrayMMP;
-extern int connect_proxyArrayCount;
 extern int connect_UPMport;
 extern char connect_currentConnectedNodeName[31];
 extern int sitesFile_UPMport;
-extern int proxyDisconnectedFlag;
-extern int reconnectionInProgressFlag;
-extern int either_status_box_open_flag;
 class gui_bcastErrorBox_c;
 extern gui_bcastErrorBox_c* open_bcastError_boxP;
 extern int input_id;
 extern int close_input_id;
 
+// The one owner of the domain connection's state: the candidate proxies, the entry in use, the
+// attempt in progress, the disconnected and reconnecting flags. Nothing else writes them. An
+// attempt walks its own copy of the list, and the list is re-read only between attempts, so
+// nothing that runs in a nested event loop during an attempt (the readiness wait, a status window
+// flush, a modal question) can free or reorder what the attempt walks.
+class gui_domainConnection_c {
+public:
+    static gui_domainConnection_c& Instance();
+
+    // setup_sites: the candidates from -connect or the sites file. At start-up a failure is shown
+    // in a modal window and returns 1; during a session (reconnection) the list already known is
+    // kept and the failure is reported once, on the connection status window.
+    int SetupSites(bool duringSession);
+    int FirstConnect(char** array, int count, int timeoutMs);
+    int ConnectToProxies(int mode, char** array, int count, int timeoutMs);
+    void ProxyDisconnected();
+    void CheckForConnectionErrors();
+    // Runs the asynchronous pump (the socket's input callback and the timer use it).
+    void Pump();
+    // A lost connection seen in an agent's answer: the next check reconnects.
+    void ConnectionLost();
+
+    bool Disconnected() const { return proxyDisconnectedFlag_; }
+    bool Reconnecting() const { return reconnectionInProgressFlag_; }
+    bool AttemptInProgress() const { return attemptInProgress_; }
+    // A splash or status window has been opened by the current connection attempt.
+    bool StatusWindowOpened() const { return either_status_box_open_flag_; }
+    char** ProxyArray() const { return list_.array; }
+    int ProxyCount() const { return list_.count; }
+    std::vector<std::string> ProxyList() const;
+    // The whole entry of the proxy in use (connect_currentConnectedNodeName shows 30 characters).
+    const std::string& CurrentEntry() const { return currentEntry_; }
+    // The last session re-read of the sites file failed with this text (empty when it did not).
+    const std::string& SitesNotice() const { return sitesNotice_; }
+    void Reset();
+
+    // The status window opens (called by the attempt): the header, with a sites file failure of
+    // this reconnection added to it once.
+    std::string StatusHeader(const char* header);
+    void NoteStatusWindowOpened() { either_status_box_open_flag_ = true; }
+
+private:
+    gui_domainConnection_c() = default;
+    void reconnect();
+    bool reconnectRound(); // attempts until connected (true) or the program ends (false)
+
+    GUI_ProxyCandidates list_;
+    std::string currentEntry_;
+    std::string sitesNotice_;
+    bool sitesNoticeShown_ = false;
+    bool proxyDisconnectedFlag_ = false;
+    bool reconnectionInProgressFlag_ = false;
+    bool attemptInProgress_ = false;
+    bool either_status_box_open_flag_ = false;
+    bool lastAttemptEndsProgram_ = false;
+    bool pumping_ = false;
+};
+
+// The entry points of the connection, each handed to the owner above.
 // Builds the candidate list from -connect or the sites file. 0, or 1 after showing the failure.
 int setup_sites();
 // 1 when connected; 0 after the failure was shown.
@@ -33,6 +90,8 @@ int ConnectToProxies(int mode, char** array, int count, int timeoutMs);
 
 void GUI_proxyDisconnectCallback(const char* proxyName);
 void GUI_checkForConnectionErrors();
+// The asynchronous pump of the event loop (UPM_execute with a scratch error record).
+void GUI_PumpAgentTraffic();
 // Registers / removes the proxy socket's input callback.
 void GUI_RegisterProxyInput(int sock);
 void GUI_UnregisterProxyInput();

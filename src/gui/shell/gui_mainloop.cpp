@@ -22,8 +22,7 @@ void gui_customWindowManager::Timer() {
     tick4_ = (tick4_ + 1) % 4;
     if (!gui_init_flag) return;
     if (tick2_ == 0) {
-        zemError scratch;
-        if (!gui_no_agent_mode_flag && UPM_isProxyConnected()) UPM_execute(&scratch);
+        if (!gui_no_agent_mode_flag && UPM_isProxyConnected()) GUI_PumpAgentTraffic();
         GUI_checkForConnectionErrors();
     }
     if (tick4_ == 0) GUI_EventLogTimerNotify();
@@ -46,8 +45,7 @@ int gui_customWindowManager::Dispatch(const tk_Event& ev) {
 }
 
 void handle_async(int) {
-    zemError scratch;
-    UPM_execute(&scratch);
+    GUI_PumpAgentTraffic();
 }
 
 bool confirm_exit() {

@@ -82,6 +82,36 @@ gui_rgConsole_c* mainConsoleP = nullptr;
 gui_eventLogConsole_c* gui_event_log_windowP = nullptr;
 int gui_splash_hold_ms = 3000;
 
+const char* const GUI_USAGE_TEXT =
+    "usage: zrconsole [options]\n"
+    "The domain comes from -domain, or the ZR_DOMAIN environment variable; the agent directory\n"
+    "from ZR_DIR and the console directory from ZR_CONSOLE_DIR (ZLM_ variables for zlmconsole).\n"
+    "\n"
+    "  -domain NAME, -d NAME   the domain to manage\n"
+    "  -zr_dir DIR             the agent directory (its config/DOMAIN-sites file lists the nodes)\n"
+    "  -zr_console_dir DIR     the console directory (zrconsole.znc, help, tips)\n"
+    "  -connect N1,N2,...      the agents to try instead of the sites file (needs -port);\n"
+    "                          an entry is a node name or NAME:ADDRESS\n"
+    "  -port N                 the agents' TCP port (overrides the sites file)\n"
+    "  -timeout MS             connection time-out in milliseconds (default 10000); also the\n"
+    "                          longest wait for the rest of a message an agent has begun\n"
+    "  -noRules X              hide the rule console\n"
+    "  -noRuleEditing X        forbid rule editing\n"
+    "  -advanced               advanced mode\n"
+    "  -no_agent               start without connecting to any agent\n"
+    "  -no_info                no information box\n"
+    "  -devo, -quiet           no information box and no exit confirmation\n"
+    "  -display_large, -display_small   window placement\n"
+    "  -ch N, -cw N            cell height and width in pixels (default 33 and 10)\n"
+    "  -whf                    load the fonts file ZR_CONSOLE_DIR/whf\n"
+    "  -check_wm               say whether a Motif-compatible window manager runs\n"
+    "  -trace, -trace_font, -trace_mem   start-up, font and memory trace\n"
+    "  -debug, -nodebug        trace to standard output / to rere_am_debug.txt\n"
+    "  -test CASE              test mode\n"
+    "  -version                print the release and exit\n"
+    "  -znc_version            print the resource file version and exit\n"
+    "  -help, --help           print this text and exit\n";
+
 namespace {
 
 struct Brand {
@@ -498,7 +528,12 @@ bool startupSteps(int argc, char** argv, int* status) {
     if (!g_memoryReserve) g_memoryReserve = new char[256 * 1024];
     std::set_new_handler(GUI_OutOfMemory);
 
-    // 4. Options.
+    // 4. Options. -help and -version answer before the toolkit starts (no display needed).
+    if (has("-help") || has("--help")) {
+        fputs(GUI_USAGE_TEXT, stdout);
+        fflush(stdout);
+        return false;
+    }
     if (has("-version")) {
         printf("Veltra Management Console, Release %s\n", GUI_VERSION_TEXT);
         fflush(stdout);
@@ -636,8 +671,8 @@ bool startupSteps(int argc, char** argv, int* status) {
     tk_HelpSetRoot(QString::fromLocal8Bit(setup_ZR_CONSOLE_DIR) + QStringLiteral("help"));
     GUI_StartupTrace("TRACE: ZafWindowObject::defaultStorage /*Use zafObjectPersistence*/ set successfully "
                      "from DAT file\n");
-    QGuiApplication::setApplicationDisplayName(
-        QStringLiteral("Management Console %1").arg(QLatin1String(GUI_VERSION_TEXT)));
+    // The application title ("Management Console Version 4.7") is not given to Qt as the
+    // application's display name: Qt would append it to every window's title.
     if (has("-check_wm")) GUI_SYSDEP_CheckWinMgr();
 
     // 11. Operating system.
@@ -651,10 +686,14 @@ bool startupSteps(int argc, char** argv, int* status) {
     if (!gui_no_agent_mode_flag) {
         if (UPM_init(DomainName, "zrconsole", &err) != 0) return initFailed("UPM_init");
         GUI_StartupTrace("TRACE: UPM_init done successfully\n");
+        // An agent that stops half-way through a message is given up after the connection
+        // time-out, and the console reconnects.
+        UPM_setStallLimit(connect_timeoutMS);
         UPM_setProxyDisconnectHandler(GUI_proxyDisconnectCallback);
         if (setup_sites() != 0) return false;
         GUI_StartupTrace("TRACE: Calling GUI_firstConnectToDomain...\n");
-        if (!GUI_firstConnectToDomain(connect_proxyArrayMMP, connect_proxyArrayCount, connect_timeoutMS)) {
+        gui_domainConnection_c& connection = gui_domainConnection_c::Instance();
+        if (!GUI_firstConnectToDomain(connection.ProxyArray(), connection.ProxyCount(), connect_timeoutMS)) {
             undoStartup();
             return false;
         }
@@ -662,8 +701,8 @@ bool startupSteps(int argc, char** argv, int* status) {
 
         // 13. Manager proxies.
         rc_procID identity{};
-        copyText(identity.procClass.name, sizeof identity.procClass.name, "zrconsole");
-        copyText(identity.procName, sizeof identity.procName, rc_GetMyNode());
+        copyText(identity.procClass.name, sizeof identity.procClass.name, GUI_EM_IDENTITY_CLASS);
+        copyText(identity.procName, sizeof identity.procName, GUI_EM_IDENTITY_PROCESS);
         if (em_UPMGuiInit(&identity, GUI_AsyncEntry_EventLogCB) != 0) return initFailed("em_GuiInit");
         initDone("em_GuiInit");
         struct Init {

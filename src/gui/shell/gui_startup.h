@@ -12,6 +12,11 @@ class gui_eventLogConsole_c;
 inline constexpr const char* GUI_VERSION_TEXT = "Version 4.7";
 inline constexpr int GUI_ZNC_VERSION = 133;
 inline constexpr const char* GUI_ERROR_TITLE = "Management Console Error";
+// The identity the console gives the event manager proxy.
+inline constexpr const char* GUI_EM_IDENTITY_CLASS = "dummyClass";
+inline constexpr const char* GUI_EM_IDENTITY_PROCESS = "dummyProcess";
+// Printed by -help / --help.
+extern const char* const GUI_USAGE_TEXT;
 
 // ---------------------------------------------------------------------------------------------
 // Process-wide settings (set during start-up, read everywhere)

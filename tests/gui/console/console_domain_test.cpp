@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRadioButton>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "console_relay.h"
+#include "em.h"
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
 #include "gui_rgConsole.h"
@@ -93,15 +97,32 @@ protected:
         sim.stop();
     }
 
+    struct Start {
+        int32_t rights = 15;
+        std::function<void()> duringStartUp; // runs from the event loop while start-up waits
+        const char* waitFor = nullptr;       // n1 reports state 4, waiting for this
+        // The -connect list; empty: the sites file of ZR_DIR lists 127.0.0.1 to 127.0.0.3.
+        std::string connect = "n1:127.0.0.1,n2:127.0.0.2,n3:127.0.0.3";
+        std::vector<std::string> extra;
+        bool simRunning = false; // the test started the simulator already
+    };
+
     // Starts the simulator and a console connected to it through n1, n2, n3 in that order.
-    // duringStartUp runs from the event loop while start-up waits (the agent's readiness).
     void startConsole(int32_t rights = 15, std::function<void()> duringStartUp = {},
                       const char* waitFor = nullptr) {
-        sim.start(scenario(rights));
-        if (waitFor) {
-            ASSERT_EQ(sim.ctl(QStringLiteral("wait n1 %1").arg(QLatin1String(waitFor))).rfind("OK", 0), 0u);
+        Start s;
+        s.rights = rights;
+        s.duringStartUp = std::move(duringStartUp);
+        s.waitFor = waitFor;
+        start(s);
+    }
+
+    void start(const Start& s) {
+        if (!s.simRunning) sim.start(scenario(s.rights));
+        if (s.waitFor) {
+            ASSERT_EQ(sim.ctl(QStringLiteral("wait n1 %1").arg(QLatin1String(s.waitFor))).rfind("OK", 0), 0u);
         }
-        if (duringStartUp) QTimer::singleShot(300, duringStartUp);
+        if (s.duringStartUp) QTimer::singleShot(300, s.duringStartUp);
         for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
             unsetenv(v);
         GUI_ResetStartupSettings();
@@ -111,15 +132,20 @@ protected:
         setenv("ZR_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
         setenv("ZR_CONSOLE_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
         QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + QStringLiteral("/zrconsole.znc"));
-        args_ = {"zrconsole",
-                 "-domain",
-                 "itest",
-                 "-connect",
-                 "n1:127.0.0.1,n2:127.0.0.2,n3:127.0.0.3",
-                 "-port",
-                 std::to_string(sim.port()),
-                 "-timeout",
-                 "2000"};
+        args_ = {"zrconsole", "-domain", "itest", "-port", std::to_string(sim.port()), "-timeout", "2000"};
+        if (!s.connect.empty()) {
+            args_.push_back("-connect");
+            args_.push_back(s.connect);
+        } else {
+            QDir().mkpath(sim.dir() + QStringLiteral("/config"));
+            QFile f(sitesPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("KORVEL_SITES_TID 00000001\n+1:0,0,0 127.0.0.1\n+2:0,0,0 127.0.0.2\n"
+                                   "+3:0,0,0 127.0.0.3\n#ZR_Agent_Port=%1\n")
+                        .arg(sim.port())
+                        .toLatin1());
+        }
+        args_.insert(args_.end(), s.extra.begin(), s.extra.end());
         std::vector<char*> argv;
         for (auto& a : args_)
             argv.push_back(a.data());
@@ -128,6 +154,9 @@ protected:
             << (answers.asked.empty() ? std::string("no message") : answers.asked.back().text.toStdString());
         ASSERT_NE(mainConsoleP, nullptr);
     }
+    QString sitesPath() const { return sim.dir() + QStringLiteral("/config/itest-sites"); }
+    static gui_domainConnection_c& connection() { return gui_domainConnection_c::Instance(); }
+    static std::string connectedTo() { return connect_currentConnectedNodeName; }
 
     UIConv_dynVtList_c* list() { return mainConsoleP->GroupList(); }
     std::vector<std::string> rowKeys() {
@@ -170,6 +199,7 @@ TEST_F(Domain, FirstConnectionListsTheGroups) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_STREQ(connect_currentConnectedNodeName, "n1:127.0.0.1");
+    EXPECT_STREQ(em_identity(), "dummyClass:dummyProcess"); // the event manager's identity
     EXPECT_EQ(gui_splashBox_c::Instance(), nullptr);
     EXPECT_TRUE(UPM_isProxyConnected());
     // Groups only (not the custom rule), in text order.
@@ -293,7 +323,7 @@ TEST_F(Domain, LostAgentReconnectsToTheNextProxyThenAsks) {
     ASSERT_EQ(sim.ctl(QStringLiteral("kill n1")).rfind("OK", 0), 0u);
     ASSERT_TRUE(waitFor([] { return std::string(connect_currentConnectedNodeName) == "n2:127.0.0.2"; }));
     EXPECT_TRUE(answers.asked.empty());
-    EXPECT_EQ(proxyDisconnectedFlag, 0);
+    EXPECT_FALSE(gui_domainConnection_c::Instance().Disconnected());
     EXPECT_EQ(gui_connectStatusBox_c::Instance(), nullptr);
     EXPECT_EQ(rowKeys().size(), 3u); // rebuilt from the new agent
     EXPECT_EQ(setup->FieldText(QStringLiteral("FID_SETUP_DYNLABEL_AGENT")), QStringLiteral("n2:127.0.0.2"));
@@ -348,8 +378,8 @@ TEST_F(Domain, SpecialErrors) {
     zemError lost{};
     zem_pushError(&lost, ZEM_ERRKIND_TABLE, "disconnected", 13016, "test", 1);
     EXPECT_EQ(GUI_InterceptSpecialZEMErrors(&lost), 1);
-    EXPECT_EQ(proxyDisconnectedFlag, 1);
-    ASSERT_TRUE(waitFor([] { return proxyDisconnectedFlag == 0; }));
+    EXPECT_TRUE(gui_domainConnection_c::Instance().Disconnected());
+    ASSERT_TRUE(waitFor([] { return !gui_domainConnection_c::Instance().Disconnected(); }));
     EXPECT_STREQ(connect_currentConnectedNodeName, "n2:127.0.0.2");
     EXPECT_TRUE(UPM_isProxyConnected());
 }
@@ -411,6 +441,206 @@ TEST_F(Domain, AgentEventsReachTheEventLog) {
         return b.LineCount() >= 2 && b.Line(0).Text().find("disk on fire") != std::string::npos;
     }));
     EXPECT_EQ(gui_event_log_windowP->Buffer().Line(0).Text().substr(0, 6), "ERROR ");
+}
+
+// Polls from inside whatever event loop runs (the reconnection's nested loops included), unlike
+// waitFor, whose test only runs once the outermost dispatch returns.
+class Poller {
+public:
+    explicit Poller(std::function<bool()> step, int ms = 20) : step_(std::move(step)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (step_()) timer_.stop();
+        });
+        timer_.start(ms);
+    }
+
+private:
+    std::function<bool()> step_;
+    QTimer timer_;
+};
+
+// Looks at the windows on every event the application dispatches (a status window that opens and
+// closes within one attempt is seen too).
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void()> look) : look_(std::move(look)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent*) override {
+        look_();
+        return false;
+    }
+
+private:
+    std::function<void()> look_;
+};
+
+// The agent in front reports state 4 during a reconnection: the status window says what it waits
+// for while the console polls, and the timer ticks that run meanwhile leave the list that the
+// attempt walks alone (under AddressSanitizer a re-read there is a use after free).
+TEST_F(Domain, ReconnectionWaitsForAStartingAgent) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_EQ(sim.ctl(QStringLiteral("wait n2 the quorum disk")).rfind("OK", 0), 0u);
+    QString header, line1, line2;
+    QElapsedTimer seen;
+    Poller poll([&] {
+        auto* box = gui_connectStatusBox_c::Instance();
+        if (!box) return false;
+        QString l1 = box->FieldText(QStringLiteral("FID_CONNECTING_PROMPT1_STATUS"));
+        if (!l1.startsWith(QStringLiteral("Waiting"))) return false;
+        if (!seen.isValid()) {
+            header = box->FieldText(QStringLiteral("FID_HEADER_PROMPT1_STATUS"));
+            line1 = l1;
+            line2 = box->FieldText(QStringLiteral("FID_CONNECTING_PROMPT2_STATUS"));
+            seen.start();
+        }
+        if (seen.elapsed() < 2500) return false; // a few timer ticks run during the wait
+        sim.ctl(QStringLiteral("ready n2"));
+        return true;
+    });
+    ASSERT_EQ(sim.ctl(QStringLiteral("kill n1")).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([] { return connectedTo() == "n2:127.0.0.2"; }, 30000));
+    EXPECT_EQ(header,
+              QStringLiteral("Lost connection to Agent on \"n1:127.0.0.1\", attempting reconnection:"));
+    EXPECT_EQ(line1, QStringLiteral("Waiting for Agent on \"n2:127.0.0.2\" to complete startup,"));
+    EXPECT_EQ(line2, QStringLiteral("it is waiting for \"the quorum disk\"..."));
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_FALSE(connection().Disconnected());
+    EXPECT_EQ(connection().ProxyList(),
+              (std::vector<std::string>{"n2:127.0.0.2", "n3:127.0.0.3", "n1:127.0.0.1"}));
+    EXPECT_EQ(rowKeys().size(), 3u);
+}
+
+// A reconnection starts by closing the broadcast error window, so that the next special error
+// can be shown.
+TEST_F(Domain, ReconnectionClosesTheBroadcastErrorWindow) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    zemError all{};
+    zem_pushError(&all, ZEM_ERRKIND_ALL, "request to all agents failed", 6099, "test", 1);
+    EXPECT_EQ(GUI_InterceptSpecialZEMErrors(&all), 1);
+    ASSERT_NE(open_bcastError_boxP, nullptr);
+    ASSERT_EQ(sim.ctl(QStringLiteral("kill n1")).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([] { return connectedTo() == "n2:127.0.0.2"; }));
+    EXPECT_EQ(open_bcastError_boxP, nullptr);
+    zemError noContact{};
+    zem_pushError(&noContact, ZEM_ERRKIND_TABLE, "no contact", 15007, "test", 1);
+    EXPECT_EQ(GUI_InterceptSpecialZEMErrors(&noContact), 1);
+    ASSERT_NE(open_bcastError_boxP, nullptr);
+    EXPECT_EQ(open_bcastError_boxP->Text(),
+              QStringLiteral("The Manager Console is temporarily\nunable to contact "
+                             "the Agent on the specified node.\nPlease try your "
+                             "action again."));
+}
+
+// Entries longer than the 30 characters kept of the one in use: the lost node still goes last,
+// in every attempt of the reconnection.
+TEST_F(Domain, LostNodeWithALongEntryIsTriedLast) {
+    const std::string e1 = "node-one-of-the-itest-domain:127.0.0.1";
+    const std::string e2 = "node-two-of-the-itest-domain:127.0.0.2";
+    const std::string e3 = "node-three-of-the-itest-domain:127.0.0.3";
+    Start s;
+    s.connect = e1 + "," + e2 + "," + e3;
+    s.extra = {"-trace"};
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    auto tried = [](const std::string& out) {
+        std::vector<std::string> t;
+        const std::string tag = "TRACE: Calling UPM_connectToProxy (";
+        for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1))
+            t.push_back(out.substr(at + tag.size(), out.find(')', at) - at - tag.size()));
+        return t;
+    };
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(sim.ctl(QStringLiteral("kill n1")).rfind("OK", 0), 0u);
+    bool reconnected = waitFor([&] { return connection().CurrentEntry() == e2; });
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(reconnected);
+    EXPECT_EQ(tried(out), (std::vector<std::string>{e2}));
+    EXPECT_EQ(connectedTo(), e2.substr(0, 30));
+
+    // Nobody answers: each attempt tries n2, the node lost now, last.
+    testing::internal::CaptureStdout();
+    answers.answers = {tk_Answer::Yes, tk_Answer::No};
+    for (const char* n : {"kill n3", "kill n2"})
+        ASSERT_EQ(sim.ctl(QString::fromLatin1(n)).rfind("OK", 0), 0u);
+    bool ended = waitFor([] { return GUI_ExitRequested(); }, 20000);
+    out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(tried(out), (std::vector<std::string>{e1, e3, e2, e1, e3, e2}));
+}
+
+// The sites file cannot be read during a reconnection: the status window says so once, no start-up
+// message window opens, and the nodes already known are tried.
+TEST_F(Domain, SitesFileLostDuringASession) {
+    Start s;
+    s.connect.clear();
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    // The sites file's entries are "name:address"; the local node (every loopback address is
+    // local) may come first.
+    auto node = [](const std::string& entry) {
+        return QStringLiteral("n%1").arg(QChar::fromLatin1(entry.back()));
+    };
+    const std::string first = connectedTo();
+    ASSERT_EQ(first.rfind("127.0.0.", 0), 0u) << first;
+    ASSERT_TRUE(QFile::remove(sitesPath()));
+    QString header;
+    EventWatch watch([&] {
+        if (auto* box = gui_connectStatusBox_c::Instance())
+            if (header.isEmpty()) header = box->FieldText(QStringLiteral("FID_HEADER_PROMPT1_STATUS"));
+    });
+    ASSERT_EQ(sim.ctl(QStringLiteral("kill ") + node(first)).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return connectedTo() != first && !connection().Reconnecting(); }));
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked.front().text.toStdString();
+    EXPECT_EQ(header, QStringLiteral("Lost connection to Agent on \"%1\", attempting reconnection:\n"
+                                     "Sites file could not be opened.\n(trying the nodes already known)")
+                          .arg(QString::fromStdString(first)));
+    // The next loss tries again, still with what was known, and still asks nothing.
+    const std::string second = connectedTo();
+    ASSERT_EQ(sim.ctl(QStringLiteral("kill ") + node(second)).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor(
+        [&] { return connectedTo() != second && connectedTo() != first && !connection().Reconnecting(); }));
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(connection().ProxyCount(), 3);
+}
+
+// A loss during the windows' refresh after a reconnection (the relay cuts the new connection at its
+// first rule list) leads to another reconnection.
+TEST_F(Domain, LossDuringTheRefreshAfterAReconnection) {
+    consoletest::Relay relay;
+    Start s;
+    s.connect = "n1:127.0.0.1,n2:127.0.0.9,n3:127.0.0.3";
+    sim.start(scenario(15)); // the relay needs the port
+    s.simRunning = true;
+    ASSERT_TRUE(relay.start("127.0.0.9", "127.0.0.2", sim.port()));
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    relay.cutAt(ZR_COMP_RUM, 8); // rum_ListRules
+    ASSERT_EQ(sim.ctl(QStringLiteral("kill n1")).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([] { return connectedTo() == "n3:127.0.0.3"; }, 20000));
+    EXPECT_TRUE(relay.cut());
+    EXPECT_EQ(relay.connections(), 1);
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_TRUE(waitFor([] { return !connection().Disconnected() && !connection().Reconnecting(); }));
+    EXPECT_TRUE(UPM_isProxyConnected());
+    EXPECT_EQ(rowKeys(), (std::vector<std::string>{"db", "web", "xr"}));
+}
+
+// An agent that sends a reply's header and then nothing: the console gives up after its
+// connection time-out (2 s here) and reconnects, instead of waiting for ever.
+TEST_F(Domain, StalledReplyEndsInAReconnection) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    EXPECT_EQ(UPM_getStallLimit(), 2000);
+    ASSERT_EQ(sim.ctl(QStringLiteral("stall 0")).rfind("OK", 0), 0u);
+    QElapsedTimer t;
+    t.start();
+    command(20020); // the group list, asked again
+    ASSERT_TRUE(waitFor([] { return connectedTo() == "n2:127.0.0.2"; }));
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_TRUE(waitFor([] { return !connection().Disconnected() && !connection().Reconnecting(); }));
+    EXPECT_TRUE(waitFor([&] { return rowKeys().size() == 3u; }));
+    waitFor([] { return false; }, 1500); // a few timer ticks: one reconnection, not a second one
+    EXPECT_EQ(connectedTo(), "n2:127.0.0.2");
+    EXPECT_TRUE(answers.asked.empty());
 }
 
 } // namespace

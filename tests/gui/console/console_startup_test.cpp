@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@
 #include "gui_rgConsole.h"
 #include "gui_trace.h"
 #include "gui_uiconv_error.h"
+#include "gui_zem_conven.h"
 #include "tk_resources.h"
 #include "upm_transport.h"
 
@@ -214,6 +216,8 @@ TEST_F(StartUp, NoAgentReachesTheEventLoopAndExitIsConfirmed) {
     EXPECT_EQ(gui_event_log_windowP->Buffer().LineCount(), 1); // "Console session opened"
     EXPECT_EQ(UPM_isProxyConnected(), false);
     EXPECT_TRUE(mainConsoleP->FieldText(QStringLiteral("FID_ERRLINE_RGCONSOLE")).isEmpty());
+    // Qt appends a display name, when one is set, to every title bar: the titles stay as given.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
     // Closing the main window asks; "No" keeps the console running.
     answers.answers = {tk_Answer::No};
@@ -332,6 +336,64 @@ TEST_F(StartUp, TraceGoesToTheTraceFileOnlyWithTrace) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
     EXPECT_FALSE(text.contains(QStringLiteral("UPM_init"))); // -no_agent skips the library
     QFile::remove(QString::fromLatin1(GUI_TRACE_FILE));
+}
+
+// The log and trace files of the working directory are never written through a symbolic link
+// planted in their place.
+TEST_F(StartUp, LogFilesDoNotFollowPlantedLinks) {
+    QTemporaryDir work;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const char* names[] = {"zr_error.log", "zr_agent_error.log", "rere_am_debug.txt", "zr_mismatch.err"};
+    for (const char* n : names) {
+        QFile target(work.filePath(QStringLiteral("target-%1").arg(QLatin1String(n))));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("precious\n");
+        target.close();
+        ASSERT_TRUE(QFile::link(target.fileName(), work.filePath(QLatin1String(n))));
+    }
+    setEnv("ZR_CONSOLE_DIR", consoleDir_);
+    bool started = start({"zrconsole", "-no_agent", "-domain", "lab", "-nodebug", "-trace"});
+    if (started) {
+        UiConv_INTERNAL_ERROR_Pvt_Func("planted link test", __FILE__, __LINE__);
+        zemError err{};
+        zem_pushError(&err, ZEM_ERRKIND_TABLE, "refused", 6001, "test", 1);
+        GUI_ZEM_ERROR_PRIVATE(&err, __FILE__, __LINE__);
+        zemError mismatch{};
+        zem_pushError(&mismatch, ZEM_ERRKIND_TABLE, "mismatch", 15009, "test", 1);
+        GUI_InterceptSpecialZEMErrors(&mismatch);
+        GUI_CloseTraceOutput();
+    }
+    for (const char* n : names) {
+        QFile target(work.filePath(QStringLiteral("target-%1").arg(QLatin1String(n))));
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), QByteArray("precious\n")) << n;
+    }
+    QDir::setCurrent(saved);
+    ASSERT_TRUE(started);
+}
+
+// -help and -version answer without a display; the toolkit never starts.
+TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
+    struct Case {
+        const char* option;
+        const char* starts;
+    } cases[] = {{"-help", "usage: zrconsole [options]\n"},
+                 {"--help", "usage: zrconsole [options]\n"},
+                 {"-version", "Veltra Management Console, Release Version 4.7\n"}};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(v));
+    for (const Case& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZRCONSOLE_PATH), {QLatin1String(c.option)});
+        ASSERT_TRUE(p.waitForFinished(20000)) << c.option;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.option;
+        EXPECT_EQ(p.exitCode(), 0) << c.option << p.readAllStandardError().toStdString();
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_TRUE(out.startsWith(c.starts)) << c.option << ": " << out.toStdString();
+    }
 }
 
 TEST(CommandLine, OptionsMatchExactlyAndValuesNeedAFollowingArgument) {

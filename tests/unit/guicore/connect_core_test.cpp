@@ -151,15 +151,19 @@ struct RefusalCase {
 TEST_F(ConnectCore, AgentRefusalsStopAtTheFirstProxy) {
     const RefusalCase cases[] = {
         {13029, GUI_CONNECT_STOPPED,
-         "Unable to start the Management Console.\n\nAttempt to connect to Primary Agent on node \"127.0.0.1\"\n"
+         "Unable to start the Management Console.\n\nAttempt to connect to Primary Agent on node "
+         "\"127.0.0.1\"\n"
          "failed because Primary Agent is in domain other than \"testdomain\"."},
         {13031, GUI_CONNECT_EXIT,
-         "Unable to start the Management Console.\n\nCan not access domain \"testdomain\".\n\nThis Management Console "
+         "Unable to start the Management Console.\n\nCan not access domain \"testdomain\".\n\nThis "
+         "Management Console "
          "version is not\ncompatible with the version of the Agents\nrunning in the domain."},
         {7007, GUI_CONNECT_EXIT,
-         "Unable to start the Management Console.\n\nCan not access domain \"testdomain\".\n\nYou are not registered \n"
+         "Unable to start the Management Console.\n\nCan not access domain \"testdomain\".\n\nYou are not "
+         "registered \n"
          "as a user who has permission to\naccess the domain."},
-        {9999, GUI_CONNECT_STOPPED, "Unexpected Management Console Error"},
+        {9999, GUI_CONNECT_STOPPED,
+         "Unable to start the Management Console.\n\nUnexpected Management Console Error"},
     };
     AgentPeer second;
     for (const RefusalCase& c : cases) {
@@ -328,6 +332,15 @@ TEST(ProxyOrder, LostNodeMovesToTheEnd) {
         {{"a", "b", "c"}, "c", {"a", "b", "c"}},
         {{"a", "b", "c"}, "x", {"a", "b", "c"}},
         {{"n:10.0.0.1", "m"}, "n:10.0.0.1", {"m", "n:10.0.0.1"}},
+        // An entry of more than 30 characters, named as it was stored (its first 30), or whole.
+        {{"node-with-a-long-name-0001:10.0.0.1", "node-with-a-long-name-0002:10.0.0.2", "m"},
+         "node-with-a-long-name-0001:10.",
+         {"node-with-a-long-name-0002:10.0.0.2", "m", "node-with-a-long-name-0001:10.0.0.1"}},
+        {{"node-with-a-long-name-0001:10.0.0.1", "node-with-a-long-name-0002:10.0.0.2", "m"},
+         "node-with-a-long-name-0002:10.0.0.2",
+         {"node-with-a-long-name-0001:10.0.0.1", "m", "node-with-a-long-name-0002:10.0.0.2"}},
+        // A shorter name is never a prefix match.
+        {{"abc", "ab"}, "a", {"abc", "ab"}},
         {{}, "a", {}},
     };
     for (const Case& c : cases) {
