@@ -88,6 +88,22 @@ QJsonObject scenario(int32_t userRights) {
     return s;
 }
 
+// Polls from inside whatever event loop runs (the reconnection's nested loops included), unlike
+// waitFor, whose test only runs once the outermost dispatch returns.
+class Poller {
+public:
+    explicit Poller(std::function<bool()> step, int ms = 20) : step_(std::move(step)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (step_()) timer_.stop();
+        });
+        timer_.start(ms);
+    }
+
+private:
+    std::function<bool()> step_;
+    QTimer timer_;
+};
+
 class Domain : public ::testing::Test {
 protected:
     void SetUp() override { consoletest::app(); }
@@ -396,14 +412,16 @@ TEST_F(Domain, AgentStillStartingIsWaitedFor) {
     // The only agent in front reports state 4: the splash window says what it waits for, and the
     // console polls until the agent is ready.
     QString line1, line2;
-    auto whileWaiting = [&] {
-        if (auto* splash = gui_splashBox_c::Instance()) {
-            line1 = splash->FieldText(QStringLiteral("FID_CONNECTING_PROMPT1_SPLASH"));
-            line2 = splash->FieldText(QStringLiteral("FID_CONNECTING_PROMPT2_SPLASH"));
-        }
+    Poller whileWaiting([&] {
+        auto* splash = gui_splashBox_c::Instance();
+        if (!splash) return false;
+        line1 = splash->FieldText(QStringLiteral("FID_CONNECTING_PROMPT1_SPLASH"));
+        line2 = splash->FieldText(QStringLiteral("FID_CONNECTING_PROMPT2_SPLASH"));
+        if (!line1.startsWith(QStringLiteral("Waiting"))) return false;
         sim.ctl(QStringLiteral("ready n1"));
-    };
-    ASSERT_NO_FATAL_FAILURE(startConsole(15, whileWaiting, "the quorum disk"));
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(startConsole(15, {}, "the quorum disk"));
     EXPECT_EQ(line1, QStringLiteral("Waiting for Agent on \"n1:127.0.0.1\" to complete startup,"));
     EXPECT_EQ(line2, QStringLiteral("it is waiting for \"the quorum disk\"..."));
     EXPECT_STREQ(connect_currentConnectedNodeName, "n1:127.0.0.1");
@@ -442,22 +460,6 @@ TEST_F(Domain, AgentEventsReachTheEventLog) {
     }));
     EXPECT_EQ(gui_event_log_windowP->Buffer().Line(0).Text().substr(0, 6), "ERROR ");
 }
-
-// Polls from inside whatever event loop runs (the reconnection's nested loops included), unlike
-// waitFor, whose test only runs once the outermost dispatch returns.
-class Poller {
-public:
-    explicit Poller(std::function<bool()> step, int ms = 20) : step_(std::move(step)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (step_()) timer_.stop();
-        });
-        timer_.start(ms);
-    }
-
-private:
-    std::function<bool()> step_;
-    QTimer timer_;
-};
 
 // Looks at the windows on every event the application dispatches (a status window that opens and
 // closes within one attempt is seen too).
