@@ -63,25 +63,40 @@ public:
 
     // Starts the simulator on the scenario (written once; later starts reuse the state file).
     void start(const QJsonObject& scenario, const QStringList& extra = {}, const QStringList& env = {}) {
-        if (port_ == 0) port_ = freePort();
         QString scen = dir_.filePath(QStringLiteral("scenario.json"));
         if (!QFile::exists(scen)) {
             QFile f(scen);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QJsonDocument(scenario).toJson());
         }
-        proc_ = new QProcess;
-        proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove(QStringLiteral("ZR_ANY_USER"));
-        for (const QString& kv : env) e.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-        proc_->setProcessEnvironment(e);
-        QStringList args{QStringLiteral("--state"), statePath(), QStringLiteral("--scenario"), scen,
-                         QStringLiteral("--port"), QString::number(port_), QStringLiteral("--step-ms"), QStringLiteral("25"),
-                         QStringLiteral("--ctl"), ctlPath()};
-        proc_->start(QStringLiteral(ZRSIMD_PATH), args + extra);
-        ASSERT_TRUE(proc_->waitForStarted(5000));
-        ASSERT_TRUE(proc_->waitForReadyRead(10000)) << "zrsimd did not report ready";
+        // A port found free can be taken by another test before the simulator binds it; a port
+        // chosen here is chosen again when the simulator ends without reporting ready.
+        const bool choosePort = port_ == 0;
+        for (int attempt = 1;; attempt++) {
+            if (choosePort) port_ = freePort();
+            proc_ = new QProcess;
+            proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.remove(QStringLiteral("ZR_ANY_USER"));
+            for (const QString& kv : env) e.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+            proc_->setProcessEnvironment(e);
+            QStringList args{QStringLiteral("--state"), statePath(), QStringLiteral("--scenario"), scen,
+                             QStringLiteral("--port"), QString::number(port_), QStringLiteral("--step-ms"), QStringLiteral("25"),
+                             QStringLiteral("--ctl"), ctlPath()};
+            proc_->start(QStringLiteral(ZRSIMD_PATH), args + extra);
+            ASSERT_TRUE(proc_->waitForStarted(5000));
+            const bool ready = proc_->waitForReadyRead(10000);
+            if (!ready && choosePort && attempt < 5) {
+                proc_->waitForFinished(2000);
+                if (proc_->state() == QProcess::NotRunning) {
+                    delete proc_;
+                    proc_ = nullptr;
+                    continue;
+                }
+            }
+            ASSERT_TRUE(ready) << "zrsimd did not report ready";
+            break;
+        }
         QByteArray line = proc_->readLine();
         ASSERT_TRUE(line.startsWith("zrsimd: domain")) << line.constData();
     }
