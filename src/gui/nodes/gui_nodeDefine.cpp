@@ -9,8 +9,6 @@
 #include "mm.h"
 #include "tk_widgets.h"
 
-static const char* const zem_unit = "gui_nodeDefine";
-
 namespace {
 enum : int { kOk = 21001, kApply = 21002, kAttrs = 21003 };
 }

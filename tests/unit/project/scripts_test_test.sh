@@ -75,7 +75,7 @@ check "the failed test is shown as it happens" grep -q '^    107/120 Test #107: 
 if grep -E 'Test +#[0-9]+: .*Passed' <<<"$out" >/dev/null; then
   echo "FAIL: passing lines are repeated:"; grep -E 'Test +#[0-9]+: .*Passed' <<<"$out" | head -n 3; fail=1
 fi
-check "the totals of both trees" grep -qx '238 passed, 2 failed' <<<"$out"
+check "the totals of the three trees" grep -qx '357 passed, 3 failed' <<<"$out"
 
 # A build that fails: its errors, where its log is, and a failure in the totals.
 cat >"$tmp/bin/cmake" <<'EOF'
