@@ -19,10 +19,10 @@ constexpr int kCellPad = 6; // pixels left and right of a cell's text
 constexpr int kIconGap = 6; // between the state bitmap and the first column's text
 } // namespace
 
-QVector<tk_ListColumn> tk_ParseListColumns(const QString& spec, QString* error) {
+QVector<tk_ListColumn> tk_ParseListColumns(const QString& text, QString* error) {
     QVector<tk_ListColumn> out;
-    if (spec.trimmed().isEmpty()) return out;
-    const QStringList parts = spec.split('|');
+    if (text.trimmed().isEmpty()) return out;
+    const QStringList parts = text.split('|');
     for (const QString& part : parts) {
         const QStringList f = part.split(':');
         bool okStart = false, okWidth = false;

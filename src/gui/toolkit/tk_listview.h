@@ -25,7 +25,7 @@ struct tk_ListColumn {
 
 // "Title:start:width[:flags]|..." with flags l (left, the default), c (centred), r (right) and
 // t (figures). An empty text gives no columns; a malformed one gives none and an error.
-QVector<tk_ListColumn> tk_ParseListColumns(const QString& spec, QString* error = nullptr);
+QVector<tk_ListColumn> tk_ParseListColumns(const QString& text, QString* error = nullptr);
 
 class tk_ListView : public QListView {
 public:

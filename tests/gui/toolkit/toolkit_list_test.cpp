@@ -292,7 +292,7 @@ TEST_F(ToolkitTest, SameKeyRowsLeaveTheIndexInAnyOrder) {
 
 TEST(ListColumns, ParseTheLayoutsColumnText) {
     struct Case {
-        const char* spec;
+        const char* text;
         int columns; // -1: refused
     } cases[] = {
         {"", 0},          {"Name:0:15|State:16:15|Mon:32:5:c|Node:38:14:c|Started:55:15:t", 5},
@@ -301,13 +301,13 @@ TEST(ListColumns, ParseTheLayoutsColumnText) {
         {"Name:0:0", -1}, {"Name:0:15:q", -1}};
     for (const Case& c : cases) {
         QString error;
-        const QVector<tk_ListColumn> cols = tk_ParseListColumns(c.spec, &error);
+        const QVector<tk_ListColumn> cols = tk_ParseListColumns(c.text, &error);
         if (c.columns < 0) {
-            EXPECT_TRUE(cols.isEmpty()) << c.spec;
-            EXPECT_FALSE(error.isEmpty()) << c.spec;
+            EXPECT_TRUE(cols.isEmpty()) << c.text;
+            EXPECT_FALSE(error.isEmpty()) << c.text;
         } else {
-            EXPECT_EQ(cols.size(), c.columns) << c.spec;
-            EXPECT_TRUE(error.isEmpty()) << c.spec;
+            EXPECT_EQ(cols.size(), c.columns) << c.text;
+            EXPECT_TRUE(error.isEmpty()) << c.text;
         }
     }
     const QVector<tk_ListColumn> cols = tk_ParseListColumns("Mon:32:5:c|Started:55:15:t");
