@@ -108,7 +108,7 @@ const char* const GUI_USAGE_TEXT =
     "  -trace, -trace_font, -trace_mem   start-up, font and memory trace\n"
     "  -debug, -nodebug        trace to standard output / to rere_am_debug.txt\n"
     "  -test CASE              test mode\n"
-    "  -version                print the release and exit\n"
+    "  -version, --version     print the release and exit\n"
     "  -znc_version            print the resource file version and exit\n"
     "  -help, --help           print this text and exit\n";
 
@@ -534,7 +534,7 @@ bool startupSteps(int argc, char** argv, int* status) {
         fflush(stdout);
         return false;
     }
-    if (has("-version")) {
+    if (has("-version") || has("--version")) {
         printf("Veltra Management Console, Release %s\n", GUI_VERSION_TEXT);
         fflush(stdout);
         return false;
