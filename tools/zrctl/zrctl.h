@@ -80,6 +80,9 @@ int zrctl_reportRefusal(ZrContext& ctx, const std::string& sentence);
 // document with --json. Returns status.
 int zrctl_reportStartFailure(ZrContext& ctx, const zemError* err, const std::string& message, int status);
 
+// A drive command's success: the sentence, or {"command", "ok": true, "message"} with --json.
+int zrctl_printDone(ZrContext& ctx, const std::string& what);
+
 // Prints a finished JSON document on its own line.
 void zrctl_emitJson(ZrContext& ctx, const ZrJson& j);
 
@@ -124,3 +127,9 @@ std::string zrctl_checkAliasAddDelete(const std::vector<std::string>& args);
 int zrctl_cmdAliasAddDelete(ZrContext& ctx, const std::vector<std::string>& args);
 std::string zrctl_checkAttrs(const std::vector<std::string>& args);
 int zrctl_cmdAttrs(ZrContext& ctx, const std::vector<std::string>& args);
+
+// Data source commands and a node's shared disks (zrctl_storage.cpp).
+std::string zrctl_checkDs(const std::vector<std::string>& args);
+int zrctl_cmdDs(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkDisks(const std::vector<std::string>& args);
+int zrctl_cmdDisks(ZrContext& ctx, const std::vector<std::string>& args);

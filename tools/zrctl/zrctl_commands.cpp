@@ -142,14 +142,7 @@ int printTable(ZrContext& ctx, const char* key, const ZrTable& t) {
 
 // A drive command accepted by the agent.
 int printDone(ZrContext& ctx, const std::string& what) {
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("message", what).endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fprintf(ctx.out, "%s\n", what.c_str());
-    }
-    return ZRCTL_OK;
+    return zrctl_printDone(ctx, what);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1266,123 +1259,6 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
                                        : fmt1("IP address \"%s\" is being assigned.", a[1]));
 }
 
-std::string checkDs(const std::vector<std::string>& a) {
-    if (a[0] != "attach" && a[0] != "detach") return "ds takes attach or detach";
-    std::string r = checkName("data source", a[1]);
-    return r.empty() ? checkName("node", a[2]) : r;
-}
-
-// The data source management tool's exit codes.
-std::string toolExitText(int32_t status) {
-    static const CodeText texts[] = {
-        {5, "Access denied."},
-        {21, "NDMGR.EXE not found."},
-        {22, "ZR_VOLUME not set."},
-        {23, "ZR_ATTACHPOINT not set."},
-        {24, "ZR_CMD not recognized."},
-        {25, "Unknown Error."},
-        {26, "Drive letter in use."},
-        {27, "NetDiskName not found."},
-        {100, "Error in FS Table File Entry"},
-        {101, "Attachpoint already mounted."},
-        {102, "Fsck on device failed."},
-        {103, "Failed to mount device."},
-        {104, "Unable to turn on quota for device."},
-        {105, "Block device not specified in /etc/vfstab."},
-        {106, "File system type not specified in /etc/vfstab."},
-        {107, "Unable to turn off quota for device."},
-        {108, "Unable to unmount the device."},
-        {109, "Device not accessible. Can not unmount."},
-        {110, "Failed to start all volumes for Disk Group."},
-        {111, "Failed to start all volumes for Disk Group."},
-        {112, "Failed to start recovery operations for Disk Group."},
-        {113, "Disk Group already imported.."},
-        {114, "Failed to deport Disk Group."},
-        {115, "Failed to stop all volumes for Disk Group."},
-        {116, "Internal error: Invalid ZR_CMD"},
-        {117, "Failed to deport Disk Group after failing to stop all volumes."},
-        {118, "Attachpoint does not exist."},
-        {119, "Disk Set does not exist."},
-        {120, "Disk Set already attached."},
-        {121, "Failed to take ownership of Disk Set."},
-        {122, "Failed to release ownership of Disk Set."},
-        {123, "Share command for ZR_SHARE_PATH failed."},
-        {1312, "Domain field of username not specified."},
-        {1326, "Invalid username or bad password for specified user."},
-    };
-    char buf[160];
-    for (const CodeText& c : texts)
-        if (c.code == status) {
-            snprintf(buf, sizeof buf, "(%d) %s", int(status), c.text);
-            return buf;
-        }
-    snprintf(buf, sizeof buf, "Operation failed with error (%d)", int(status));
-    return buf;
-}
-
-int cmdDs(ZrContext& ctx, const std::vector<std::string>& a) {
-    bool attach = a[0] == "attach";
-    dm_sourceID src{};
-    setName(src.name, a[1]);
-    rc_nodeID node{};
-    setName(node.name, a[2]);
-    rc_envVar env{};
-    dm_output* out = nullptr;
-    zemError err;
-    if (dm_IssueDataSourceCmd(attach ? "ATTACH" : "DETACH", &src, &node, &env, &out, &err) != 0) {
-        const zemErrorCode* e = newest(err);
-        std::string s;
-        if (e && e->kind == ZEM_ERRKIND_OS) {
-            s = "OS error [" + std::to_string(e->code) +
-                "] seen when starting Management Tool for Data Source Type \"" + a[1] + "\".";
-        } else if (e) {
-            switch (e->code) {
-            case 2025:
-                s = fmt1("Unable to create process on Node \"%s\"", a[2]);
-                break;
-            case 10045:
-                s = fmt1("Data Source \"%s\" is not defined.", a[1]);
-                break;
-            case 14003:
-                s = attach ? fmt1("Can not attach to \"%s\", node has operation still pending.", a[2])
-                           : fmt1("Can not detach from \"%s\", node has operation still pending.", a[2]);
-                break;
-            case 10014:
-            case 14001:
-                s = fmt1("Node \"%s\" is not defined.", a[2]);
-                break;
-            case 15001:
-                s = fmt1("Node \"%s\" is not defined or is not currently running an Agent.", a[2]);
-                break;
-            case 15014:
-                s = fmt1("Agent on Node \"%s\" is not responding.", a[2]);
-                break;
-            case 14006:
-                s = fmt2("Can not attach to \"%s\", \"%s\" has reached Max Attach Count.", a[2], a[1]);
-                break;
-            case 14007:
-                s = attach ? fmt1("\"%s\" is not in detached state.", a[1])
-                           : fmt1("\"%s\" is not in attached state.", a[1]);
-                break;
-            case 14008:
-                s = "Can not detach a datasource in the FAILED state";
-                break;
-            default:
-                break;
-            }
-        }
-        return zrctl_reportFailure(ctx, &err, s);
-    }
-    ScopeFree f{out};
-    if (out && out->status != 0) {
-        std::string s = toolExitText(out->status);
-        if (out->text && out->text[0]) fprintf(ctx.err, "%s\n", out->text);
-        return zrctl_reportRefusal(ctx, s);
-    }
-    return printDone(ctx, attach ? fmt2("Data Source \"%s\" is being attached on \"%s\".", a[1], a[2])
-                                 : fmt2("Data Source \"%s\" is being detached from \"%s\".", a[1], a[2]));
-}
-
 std::string noCheck(const std::vector<std::string>&) {
     return "";
 }
@@ -1427,7 +1303,9 @@ const ZrCommand zrctl_commands[] = {
     {"attrs", "[domain|rule NAME|node NAME]", "attributes of the domain (default), a rule or a node", 0, 2,
      zrctl_checkAttrs, zrctl_cmdAttrs, false},
     {"ip", "assign ADDR [NODE [IF]] | release ADDR", "assign or release a managed IP address", 2, 4, checkIp, cmdIp, false},
-    {"ds", "attach|detach NAME NODE", "attach or detach a data source on a node", 3, 3, checkDs, cmdDs, false},
+    {"ds", "VERB NAME [NODE]", "attach NAME NODE, detach NAME NODE, or info NAME [NODE] from its type's tool", 2, 3,
+     zrctl_checkDs, zrctl_cmdDs, false},
+    {"disks", "NODE", "a node's disks and whether they are shared", 1, 1, zrctl_checkDisks, zrctl_cmdDisks, false},
     {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck, zrctl_runWatch, true},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, false},
 };

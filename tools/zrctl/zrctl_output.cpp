@@ -85,6 +85,17 @@ void zrctl_emitJson(ZrContext& ctx, const ZrJson& j) {
     fflush(ctx.out);
 }
 
+int zrctl_printDone(ZrContext& ctx, const std::string& what) {
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).field("message", what).endObject();
+        zrctl_emitJson(ctx, j);
+    } else {
+        fprintf(ctx.out, "%s\n", what.c_str());
+    }
+    return ZRCTL_OK;
+}
+
 static int exitFor(const zemError* err) {
     GUI_SpecialError s = GUI_ClassifySpecialZEMError(err);
     return s == GUI_SPECIAL_LOST ? ZRCTL_UNREACHABLE : ZRCTL_REFUSED;

@@ -835,3 +835,40 @@ TEST_F(ZrctlSim, UserAddModifyDeleteWithTheManagersSentences) {
                                                 {"user", "delete", "zed", "--desc", "x"}})
         EXPECT_EQ(zrctl(bad).status, 2) << bad[1];
 }
+
+TEST_F(ZrctlSim, DataSourceInfoAndANodesDisks) {
+    // A file system tells about its mount point on the node asked.
+    CtlRun info = zrctl({"ds", "info", "webdata", "bravo"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("Getting information for mount point /srv/webdata (node bravo)\n", 0), 0u) << info.out;
+    EXPECT_NE(info.out.find("Mount point /srv/webdata on bravo: "), std::string::npos) << info.out;
+    QJsonObject j = zrctl({"--json", "ds", "info", "mirror"}).json();
+    EXPECT_EQ(j.value("type").toString(), "ARRAY_RDF");
+    EXPECT_EQ(j.value("node").toString(), "alpha"); // attached nowhere: its first valid node
+    EXPECT_EQ(j.value("heading").toString(), "Getting information for device group orders_dg");
+
+    struct Refusal {
+        std::vector<std::string> args;
+        const char* text;
+    } refusals[] = {
+        {{"ds", "info", "filesdata"}, "Operation not available on the selected Data Source."},
+        {{"ds", "info", "nosuch"}, "Data Source \"nosuch\" is not defined."},
+        {{"disks", "nosuch"}, "Node \"nosuch\" is not defined."},
+    };
+    for (const Refusal& r : refusals) {
+        CtlRun run = zrctl(r.args);
+        EXPECT_EQ(run.status, 1) << r.args[1];
+        EXPECT_NE(run.err.find(r.text), std::string::npos) << run.err;
+    }
+
+    // The disks of a node, shared or not, as its tool lists them.
+    CtlRun disks = zrctl({"--json", "disks", "alpha"});
+    ASSERT_EQ(disks.status, 0) << disks.err;
+    QJsonArray d = disks.json().value("disks").toArray();
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(d[1].toObject().value("disk").toString(), "Disk1");
+    EXPECT_EQ(d[1].toObject().value("shared"), QJsonValue(true));
+    EXPECT_EQ(d[2].toObject().value("shared"), QJsonValue(false));
+    CtlRun table = zrctl({"disks", "alpha"});
+    EXPECT_EQ(table.out.rfind("DISK   SHARED  DESCRIPTION\n", 0), 0u) << table.out;
+}
