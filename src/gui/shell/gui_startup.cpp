@@ -23,6 +23,7 @@
 #include "gui_eventLogConsole.h"
 #include "gui_mainloop.h"
 #include "gui_nodes_openers.h"
+#include "gui_storage_openers.h"
 #include "gui_availTracking.h"
 #include "gui_rgConsole.h"
 #include "gui_secMgr.h"
@@ -763,6 +764,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     // 15. Main window and event log; the windows that the main window opens register first.
     GUI_RegisterRuleWindows();
     GUI_RegisterNodeWindowOpeners();
+    GUI_RegisterStorageWindowOpeners();
     gui_AvailTracking_Console_c::RegisterOpener();
     gui_secMgr_c::RegisterOpener();
     mainConsoleP = new gui_rgConsole_c();
