@@ -17,8 +17,6 @@
 #include "tk_resources.h"
 #include "tk_widgets.h"
 
-static const char* const zem_unit = "gui_sharedDiskConsole";
-
 namespace {
 
 enum : int {
