@@ -24,6 +24,8 @@ public:
         plan.validNodes.clear();
         if (!plan.allNodes && nodeList)
             plan.validNodes = QString::fromUtf8(nodeList).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // The console's node-group separator rows order the list; they name no node.
+        plan.validNodes.removeAll(QStringLiteral("--------"));
     }
     void ReadARD_OPTIONS(int) override {}
     void ReadARD_OPTIONS2(int) override {}

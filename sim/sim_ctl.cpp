@@ -37,6 +37,7 @@ QString Control::usage() {
         "ready NODE             the node's agent reports state 5 again\n"
         "event [SEVERITY] TEXT  post an event (severity 0-4, default 3)\n"
         "storm N T              N group state changes per second for T seconds\n"
+        "refuse-trigger NAME|off  creating the trigger NAME fails (5011) until turned off\n"
         "status                 counts of nodes, groups, connections; storm progress\n"
         "dump                   the model as JSON\n");
 }
@@ -270,6 +271,13 @@ QString Control::execute(const QStringList& args) {
             return QStringLiteral("ERROR storm needs N (1-1000000) and T (1-3600 seconds)");
         sim_.startStorm(n, t);
         return QStringLiteral("OK storm of %1 changes per second for %2 s").arg(n).arg(t);
+    }
+    if (cmd == QLatin1String("refuse-trigger")) {
+        if (args.size() != 2) return QStringLiteral("ERROR refuse-trigger needs a trigger name or off");
+        sim_.faults.refuseTrigger = args[1] == QLatin1String("off") ? QString() : args[1];
+        return sim_.faults.refuseTrigger.isEmpty()
+                   ? QStringLiteral("OK triggers are created again")
+                   : QStringLiteral("OK creating trigger %1 fails").arg(sim_.faults.refuseTrigger);
     }
     if (cmd == QLatin1String("status")) {
         int groups = 0, online = 0;

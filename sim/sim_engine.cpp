@@ -5,6 +5,7 @@
 
 #include "sim.h"
 #include "sim_ard.h"
+#include "sim_util.h"
 
 namespace sim {
 
@@ -52,18 +53,7 @@ QString Sim::chooseNode(const QString& group, const QString& exclude) {
 
 // One object of a sequence, carried out on a node: a first state at once, a second one step later.
 struct Engine {
-    static void findIp(Sim& s, const QString& addrOrName, QString* key) {
-        if (s.model.has(kIps, addrOrName)) {
-            *key = addrOrName;
-            return;
-        }
-        for (const auto& [k, o] : s.model.kind(kIps))
-            if (o.str("addr") == addrOrName) {
-                *key = k;
-                return;
-            }
-        key->clear();
-    }
+    static void findIp(Sim& s, const QString& addrOrName, QString* key) { *key = ipKeyOf(s.model, addrOrName); }
     static QString ifaceFor(Sim& s, const Obj& ip, const QString& node) {
         for (const QJsonValue& t : ip.f.value(QStringLiteral("targets")).toArray()) {
             QJsonArray p = t.toArray();

@@ -39,6 +39,31 @@ static bool inFolder(const Obj& o, const QString& folder) {
     return t == RUM_RULE_CUSTOM && o.str("folder") == folder;
 }
 
+// Every object a group's sequences name must be defined; false after failing the request.
+static bool sequenceObjectsExist(Req& r, const GroupPlan& plan) {
+    for (const auto* seq : {&plan.startup, &plan.shutdown})
+        for (const PlanStep& s : *seq) {
+            QString kind, key, what;
+            switch (s.type) {
+            case ARD_OBJECT_IP: kind = QStringLiteral("ips"), key = s.a, what = QStringLiteral("IP address"); break;
+            case ARD_OBJECT_DATA_SOURCE: kind = QStringLiteral("datasources"), key = s.a, what = QStringLiteral("Data source"); break;
+            case ARD_OBJECT_PROCESS:
+            case ARD_OBJECT_SERVICE:
+                kind = QStringLiteral("procs"), key = Model::key2(s.a, s.b);
+                what = s.type == ARD_OBJECT_PROCESS ? QStringLiteral("Process") : QStringLiteral("Service");
+                break;
+            case ARD_OBJECT_NODE_ALIAS: kind = QStringLiteral("aliases"), key = s.a, what = QStringLiteral("Node alias"); break;
+            case ARD_OBJECT_UTIL_PROC: kind = QStringLiteral("utilprocs"), key = s.a, what = QStringLiteral("Utility process"); break;
+            default: continue;
+            }
+            if (s.type == ARD_OBJECT_IP ? !ipKeyOf(r.sim.model, key).isEmpty() : r.sim.model.has(kind, key)) continue;
+            const QString shown = s.type == ARD_OBJECT_PROCESS || s.type == ARD_OBJECT_SERVICE ? s.a + QLatin1Char('/') + s.b : s.a;
+            r.fail(10021, QStringLiteral("%1 \"%2\" of the group's sequences is not defined.").arg(what, shown));
+            return false;
+        }
+    return true;
+}
+
 // Stores a definition received from the console; false after failing the request.
 static bool storeDef(Req& r, const QString& name, const rum_ruleDef& def, bool avail, Obj& o) {
     QString text = qs(def.ruleText ? def.ruleText : "");
@@ -73,6 +98,7 @@ static bool storeDef(Req& r, const QString& name, const rum_ruleDef& def, bool a
                 r.fail(10014, QStringLiteral("Node \"%1\" of the valid node list is not defined.").arg(n));
                 return false;
             }
+        if (!sequenceObjectsExist(r, plan)) return false;
     }
     o.set("name", name);
     o.set("folder", type == RUM_RULE_CUSTOM ? folder : kAvailFolder);
@@ -146,9 +172,9 @@ void registerRumHandlers(Sim& s) {
             if (r.bad() || !r.mayChange()) return;
             Obj* o = r.sim.model.find(kRules, nameOf(id));
             if (!o) return dbFail(r, 10023);
-            // A custom rule is changed only while disabled; a group is changed as it runs.
-            if (rum_ruleIsEnabled(o->i("flags")) && o->i("type", RUM_RULE_CUSTOM) == RUM_RULE_CUSTOM)
-                return rumFail(r, RUMERR_RULE_RUNNING);
+            // A rule, group or custom, is changed only while disabled: its triggers are fixed while
+            // it runs.
+            if (rum_ruleIsEnabled(o->i("flags"))) return rumFail(r, RUMERR_RULE_RUNNING);
             Obj copy = *o;
             if (!storeDef(r, nameOf(id), def, avail || o->i("type") == RUM_RULE_AVAIL, copy)) return;
             *o = copy;

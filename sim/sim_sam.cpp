@@ -122,6 +122,7 @@ void registerSamHandlers(Sim& s) {
             QString n = nameOf(id);
             Obj* o = r.sim.model.find(kMon, n);
             if (create && (o || n.isEmpty())) return dbFail(r, 10000);
+            if (create && n == r.sim.faults.refuseTrigger) return samFail(r, SAM_ERR_CONNECT_LOCAL_AGENT);
             if (!create) {
                 if (!o) return dbFail(r, 10022);
                 bool enabled = false;
@@ -136,8 +137,10 @@ void registerSamHandlers(Sim& s) {
                     const QString cls = nameOf(def.scope.procs[i].procClass), obj = qs(def.scope.procs[i].procName);
                     int32_t missing = 10021;
                     const QString kind = scopeKindOf(cls, &missing);
-                    if (!r.sim.model.has(kind, kind == QLatin1String("procs") ? Model::key2(cls, obj) : obj))
-                        return dbFail(r, missing);
+                    // An address is named by its key or by the address itself.
+                    const bool found = kind == QLatin1String("ips") ? !ipKeyOf(r.sim.model, obj).isEmpty()
+                                       : r.sim.model.has(kind, kind == QLatin1String("procs") ? Model::key2(cls, obj) : obj);
+                    if (!found) return dbFail(r, missing);
                 }
             if (def.scope.kind == SAM_SCOPE_NODES)
                 for (uint16_t i = 0; i < def.scope.count; i++)
@@ -372,6 +375,7 @@ void registerSamHandlers(Sim& s) {
             QString n = nameOf(id);
             Obj* o = r.sim.model.find(kStateMon, n);
             if (create && (o || n.isEmpty())) return dbFail(r, 10000);
+            if (create && n == r.sim.faults.refuseTrigger) return samFail(r, SAM_ERR_CONNECT_LOCAL_AGENT);
             if (!create && !o) return dbFail(r, 10055);
             Obj m = o ? *o : Obj{};
             m.set("name", n);

@@ -162,6 +162,7 @@ struct Faults {
     int stallMs = 0;        // how long a stalled body is held (0: until released)
     int interleaveNext = 0; // replies whose header and body are split by pushed frames
     int interleaveMs = 0;   // how long the body waits behind them
+    QString refuseTrigger;  // creating the trigger of this name fails until cleared
 };
 
 class Agent : public QObject {

@@ -84,4 +84,12 @@ void setObjAttrs(Model& m, int okind, const QString& id, const QList<QPair<QStri
     m.put(QStringLiteral("attrs"), o);
 }
 
+QString ipKeyOf(const Model& m, const QString& addrOrName) {
+    static const QString kIps = QStringLiteral("ips");
+    if (m.has(kIps, addrOrName)) return addrOrName;
+    for (const auto& [k, o] : m.kind(kIps))
+        if (o.str("addr") == addrOrName) return k;
+    return {};
+}
+
 } // namespace sim

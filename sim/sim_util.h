@@ -62,6 +62,10 @@ inline bool emptyList(Req& r, size_t count, int32_t code) {
 inline QJsonArray strList(const QStringList& l) { return QJsonArray::fromStringList(l); }
 QStringList toStrings(const QJsonValue& v);
 
+// The key of the managed IP address a group or trigger names by its key or by its address; empty
+// when there is none.
+QString ipKeyOf(const Model& m, const QString& addrOrName);
+
 // Attributes kept by the attribute manager for an object (kind 0 node, 1 process, 3 rule).
 QList<QPair<QString, QString>> objAttrs(const Model& m, int okind, const QString& id);
 void setObjAttrs(Model& m, int okind, const QString& id, const QList<QPair<QString, QString>>& attrs);

@@ -133,3 +133,10 @@ std::string zrctl_checkDs(const std::vector<std::string>& args);
 int zrctl_cmdDs(ZrContext& ctx, const std::vector<std::string>& args);
 std::string zrctl_checkDisks(const std::vector<std::string>& args);
 int zrctl_cmdDisks(ZrContext& ctx, const std::vector<std::string>& args);
+
+// Resource group definitions (zrctl_groups.cpp): group NAME, group show NAME [--descriptor],
+// group create|edit NAME --from FILE [--desc TEXT]. The definition and live state of one group is
+// zrctl_cmdGroupDefinition (zrctl_commands.cpp).
+std::string zrctl_checkGroup(const std::vector<std::string>& args);
+int zrctl_cmdGroup(ZrContext& ctx, const std::vector<std::string>& args);
+int zrctl_cmdGroupDefinition(ZrContext& ctx, const std::vector<std::string>& args);

@@ -1265,6 +1265,10 @@ std::string noCheck(const std::vector<std::string>&) {
 
 } // namespace
 
+int zrctl_cmdGroupDefinition(ZrContext& ctx, const std::vector<std::string>& a) {
+    return cmdGroup(ctx, a);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The command table
 
@@ -1272,7 +1276,9 @@ const ZrCommand zrctl_commands[] = {
     {"nodes", "", "nodes with their agent state and type", 0, 0, noCheck, cmdNodes, false},
     {"aliases", "", "node aliases and where they are assigned", 0, 0, noCheck, cmdAliases, false},
     {"groups", "", "resource groups with the main window's columns", 0, 0, noCheck, cmdGroups, false},
-    {"group", "NAME", "a resource group's definition and its descriptor", 1, 1, checkFirstName, cmdGroup, false},
+    {"group", "[show|create|edit] NAME [options]",
+     "a group's definition; show --descriptor, create|edit --from FILE [--desc TEXT] a descriptor file", 1, 6,
+     zrctl_checkGroup, zrctl_cmdGroup, false},
     {"rules", "", "custom rules with their enable state", 0, 0, noCheck, cmdRules, false},
     {"triggers", "", "triggers", 0, 0, noCheck, cmdTriggers, false},
     {"monitors", "", "state monitors", 0, 0, noCheck, cmdMonitors, false},

@@ -1,5 +1,6 @@
 #include "gui_zem_conven.h"
 
+#include "gui_group_model.h"
 #include "gui_start_errors.h"
 
 #include "gui_uiconv_error.h"
@@ -529,34 +530,17 @@ int GUI_FireSigTriggerWrapper(rc_monitorID* trigger, int32_t number, const char*
     return Failed(err, nullptr, {}, __LINE__);
 }
 
-namespace {
-// n >= 1 when name ends in a decimal index after at least one other character.
-int TrailingIndex(const char* name) {
-    const size_t len = strlen(name);
-    size_t i = len;
-    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
-        --i;
-    if (i == len || i == 0 || len - i > 6) return 0;
-    return atoi(name + i);
-}
-} // namespace
-
 int GUI_DeleteRulesTriggersSilently(rum_ruleID* rule, const rum_ruleDef* def) {
     if (!rule || !def) return 0;
-    using Gen = const char* (*)(const char*, int);
-    static const Gen gens[] = {GUI_GetAvailRule_ProcStateTriggerID, GUI_GetAvailRule_DSStateTriggerID,
-                               GUI_GetAvailRule_IPAddrStateTriggerID};
+    std::vector<std::string> listed;
+    for (uint16_t i = 0; i < def->triggers.count; ++i)
+        listed.emplace_back(def->triggers.monitors[i].name,
+                            strnlen(def->triggers.monitors[i].name, sizeof def->triggers.monitors[i].name));
     int deleted = 0;
-    for (uint16_t i = 0; i < def->triggers.count; ++i) {
-        rc_monitorID id = def->triggers.monitors[i];
-        id.name[sizeof id.name - 1] = '\0';
-        const int n = TrailingIndex(id.name);
-        if (n < 1) continue;
-        for (Gen g : gens) {
-            if (strcmp(g(rule->name, n), id.name) != 0) continue;
-            deleted += GUI_DeleteTriggerDefWrapper(nullptr, &id);
-            break;
-        }
+    for (const std::string& name : GUI_GroupObjectTriggerNames(rule->name, listed)) {
+        rc_monitorID id{};
+        snprintf(id.name, sizeof id.name, "%s", name.c_str());
+        deleted += GUI_DeleteTriggerDefWrapper(nullptr, &id);
     }
     return deleted;
 }
@@ -657,52 +641,7 @@ tk_Window* gui_DefModBoxInstPair_c::GetPointer(int type) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Naming conventions
-
-namespace {
-// rule name + suffix (+ index) in at most 31 characters, the rule name cut to make room.
-const char* Generated(char (&buf)[32], const char* rule, const char* suffix, int n = -1) {
-    char tail[32];
-    if (n >= 0)
-        snprintf(tail, sizeof tail, "%s%d", suffix, n);
-    else
-        snprintf(tail, sizeof tail, "%s", suffix);
-    const size_t tailLen = strlen(tail);
-    const size_t keep = std::min(strlen(Name(rule)), 31 - tailLen);
-    memcpy(buf, Name(rule), keep);
-    memcpy(buf + keep, tail, tailLen + 1);
-    return buf;
-}
-} // namespace
-
-#define GUI_TRIGGER_NAME(fn, suffix)                                                                         \
-    const char* fn(const char* ruleName) {                                                                   \
-        static char buf[32];                                                                                 \
-        return Generated(buf, ruleName, suffix);                                                             \
-    }
-GUI_TRIGGER_NAME(GUI_GetAvailRule_NodeStateTriggerID, "_NodeState")
-GUI_TRIGGER_NAME(GUI_GetAvailRule_OffLineTriggerID, "_TakeOffline")
-GUI_TRIGGER_NAME(GUI_GetAvailRule_OnLineTriggerID, "_BringOnline")
-GUI_TRIGGER_NAME(GUI_GetAvailRule_RehostTriggerID, "_Rehost")
-GUI_TRIGGER_NAME(GUI_GetAvailRule_TotalFailureTriggerID, "_TotalFailure")
-GUI_TRIGGER_NAME(GUI_GetAvailRule_RetryStartTriggerID, "_RetryStart")
-GUI_TRIGGER_NAME(GUI_GetAvailRule_RetryCheckTriggerID, "_RetryCheck")
-#undef GUI_TRIGGER_NAME
-
-const char* GUI_GetAvailRule_DSStateTriggerID(const char* ruleName, int n) {
-    static char buf[32];
-    return Generated(buf, ruleName, "_DataSourceState", n);
-}
-
-const char* GUI_GetAvailRule_IPAddrStateTriggerID(const char* ruleName, int n) {
-    static char buf[32];
-    return Generated(buf, ruleName, "_IP_AddressState", n);
-}
-
-const char* GUI_GetAvailRule_ProcStateTriggerID(const char* ruleName, int n) {
-    static char buf[32];
-    return Generated(buf, ruleName, "_ProcState", n);
-}
+// Built-in sensors
 
 bool GUI_IsBuiltInStateSensor(const char* sensorName) {
     static const char* const builtIn[] = {"zr_ProcState",       "zr_NodeState", "zr_DataSourceState",

@@ -676,9 +676,9 @@ TEST_F(Rules, StateMonitorWithItsScript) {
 
 } // namespace
 
-// What the save sequence relies on: the agent changes an enabled group as it runs and refuses to
-// change an enabled custom rule (6001).
-TEST_F(Rules, AgentChangesARunningGroupButNotARunningCustomRule) {
+// What the save sequences rely on: the agent changes no enabled rule, custom or group (6001); the
+// group save disables an enabled group for the change.
+TEST_F(Rules, AgentChangesNoRunningRule) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
     for (const char* name : {"web", "watch_disk"}) {
         rum_ruleID id{};
@@ -689,12 +689,8 @@ TEST_F(Rules, AgentChangesARunningGroupButNotARunningCustomRule) {
         const bool group = def->ruleType == RUM_RULE_AVAIL;
         const int rc = group ? rum_ModifyAvailRule(&id, def, &err) : rum_ModifyRule(&id, def, &err);
         rc_free(def);
-        if (group) {
-            EXPECT_EQ(rc, 0) << err.entries[0].text;
-        } else {
-            EXPECT_EQ(rc, 1);
-            EXPECT_TRUE(zem_newestIs(&err, 6001));
-        }
+        EXPECT_EQ(rc, 1) << name;
+        EXPECT_TRUE(zem_newestIs(&err, 6001)) << name;
     }
 }
 

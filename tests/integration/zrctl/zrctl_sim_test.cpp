@@ -872,3 +872,101 @@ TEST_F(ZrctlSim, DataSourceInfoAndANodesDisks) {
     CtlRun table = zrctl({"disks", "alpha"});
     EXPECT_EQ(table.out.rfind("DISK   SHARED  DESCRIPTION\n", 0), 0u) << table.out;
 }
+
+TEST_F(ZrctlSim, GroupCreateEditShowFromDescriptorFiles) {
+    // A group's descriptor printed, saved as a new group, printed back unchanged.
+    CtlRun shown = zrctl({"group", "show", "web", "--descriptor"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    ASSERT_EQ(shown.out.rfind("# BEGIN_HEADER\n# VERSION:   NUMBER= 3\n", 0), 0u) << shown.out;
+    const std::string file = dir + "/web.ard";
+    std::ofstream(file) << shown.out;
+    CtlRun created = zrctl({"group", "create", "web2", "--from", file, "--desc", "Copy of web"});
+    ASSERT_EQ(created.status, 0) << created.err;
+    EXPECT_EQ(created.out, "Resource Group \"web2\" saved to domain.\n");
+    EXPECT_EQ(zrctl({"group", "show", "web2", "--descriptor"}).out, shown.out);
+    QJsonObject g = zrctl({"--json", "group", "web2"}).json().value("group").toObject();
+    EXPECT_EQ(g.value("triggers").toArray().first().toString(), "web2_NodeState");
+    EXPECT_EQ(g.value("triggers").toArray().size(), 11); // node state, 2 processes, IP, data source, 6 signals
+    EXPECT_FALSE(group("web2").isEmpty()); // listed, not yet enabled
+
+    // Edited: the failback option comes from the file; the description stays.
+    std::string changed = shown.out;
+    changed.replace(changed.find("FAILBACK= NO"), 12, "FAILBACK= YES");
+    std::ofstream(file) << changed;
+    CtlRun edited = zrctl({"--json", "group", "edit", "web2", "--from", file});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(edited.json().value("action").toString(), "edit");
+    EXPECT_EQ(zrctl({"group", "show", "web2", "--descriptor"}).out, changed);
+    EXPECT_EQ(zrctl({"--json", "rule", "show", "web2"})
+                  .json()
+                  .value("rule")
+                  .toObject()
+                  .value("description")
+                  .toString(),
+              "Copy of web");
+
+    // Files that are refused before anything is sent (exit 2), and what the agent refuses (exit 1).
+    auto write = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir + "/" + name)
+            << "# BEGIN_HEADER\n# VERSION:   NUMBER= 3\n"
+               "# VALID_NODES: TYPE= <BEGIN_LIST> alpha <END_LIST>\n# END_HEADER\n"
+               "# BEGIN_STARTUP\n"
+            << body << "# END_STARTUP\n# BEGIN_SHUTDOWN\n# END_SHUTDOWN\n";
+        return dir + "/" + name;
+    };
+    const std::string alias = "# NODE_ALIAS: NAME= spare\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"group", "create", "onlywait", "--from",
+          write("wait.ard",
+                "# DELAY: TIME= 5\n# SCRIPT: NAME= s1 TEXT= <BEGIN_TEXT>\n# print 1;\n# <END_TEXT>\n")},
+         2,
+         "Startup Sequence needs at least 1 Process, Service, Data Source, Node Alias, or IP Address."},
+        {{"group", "create", "twice", "--from",
+          write("twice.ard",
+                alias + "# SCRIPT: NAME= s1 TEXT= <BEGIN_TEXT>\n# 1;\n# <END_TEXT>\n"
+                        "# TARGETED_SCRIPT: NAME= s1 TEXT= <BEGIN_TEXT>\n# exit (0);\n# <END_TEXT>\n")},
+         2,
+         "Script Name \"s1\" already used in group."},
+        {{"group", "create", "noinclude", "--from",
+          write("inc.ard", alias + "# TARGETED_SCRIPT: NAME= t1 TEXT= <BEGIN_TEXT>\n# zr'log(\"x\");\n"
+                                   "# exit (0);\n# <END_TEXT>\n")},
+         2,
+         "Can not save script, it contains at least 1 ZR Rule"},
+        {{"group", "create", "a234567890123456x", "--from", write("ok.ard", alias)},
+         2,
+         "Name \"a234567890123456x\" longer than 16 characters"},
+        {{"group", "create", "broken", "--from", write("bad.ard", "# PROCESS: CLASS= infra\n")},
+         2,
+         "syntax error at line 6."},
+        {{"group", "create", "nofile", "--from", dir + "/none.ard"}, 2, "Unable to open file"},
+        {{"group", "create", "web2", "--from", dir + "/ok.ard"},
+         1,
+         "A Rule or Resource Group by this name already exists."},
+        {{"group", "edit", "nogroup", "--from", dir + "/ok.ard"}, 1, "Rule \"nogroup\" is not defined."},
+        {{"group", "create", "ghost", "--from", write("ghost.ard", "# NODE_ALIAS: NAME= nowhere\n")},
+         1,
+         "error 10021"},
+    };
+    for (const Case& c : cases) {
+        CtlRun r = zrctl(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[2] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args[2] << ": " << r.err;
+        EXPECT_TRUE(group(QString::fromStdString(c.args[2])).isEmpty() || c.args[2] == "web2") << c.args[2];
+    }
+
+    // A trigger that can not be created: the new group is taken back whole.
+    ctl({"refuse-trigger", "shop2_Rehost"});
+    CtlRun failed = zrctl({"group", "create", "shop2", "--from", dir + "/ok.ard"});
+    ctl({"refuse-trigger", "off"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("error 5011"), std::string::npos) << failed.err;
+    EXPECT_TRUE(group("shop2").isEmpty());
+    for (const auto& t : zrctl({"--json", "triggers"}).json().value("triggers").toArray())
+        EXPECT_FALSE(t.toObject().value("name").toString().startsWith("shop2_"))
+            << t.toObject().value("name").toString().toStdString();
+    ASSERT_EQ(zrctl({"group", "create", "shop2", "--from", dir + "/ok.ard"}).status, 0);
+}
