@@ -53,7 +53,9 @@ QString Sim::chooseNode(const QString& group, const QString& exclude) {
 
 // One object of a sequence, carried out on a node: a first state at once, a second one step later.
 struct Engine {
-    static void findIp(Sim& s, const QString& addrOrName, QString* key) { *key = ipKeyOf(s.model, addrOrName); }
+    static void findIp(Sim& s, const QString& addrOrName, QString* key) {
+        *key = ipKeyOf(s.model, addrOrName);
+    }
     static QString ifaceFor(Sim& s, const Obj& ip, const QString& node) {
         for (const QJsonValue& t : ip.f.value(QStringLiteral("targets")).toArray()) {
             QJsonArray p = t.toArray();

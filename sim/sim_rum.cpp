@@ -45,20 +45,33 @@ static bool sequenceObjectsExist(Req& r, const GroupPlan& plan) {
         for (const PlanStep& s : *seq) {
             QString kind, key, what;
             switch (s.type) {
-            case ARD_OBJECT_IP: kind = QStringLiteral("ips"), key = s.a, what = QStringLiteral("IP address"); break;
-            case ARD_OBJECT_DATA_SOURCE: kind = QStringLiteral("datasources"), key = s.a, what = QStringLiteral("Data source"); break;
+            case ARD_OBJECT_IP:
+                kind = QStringLiteral("ips"), key = s.a, what = QStringLiteral("IP address");
+                break;
+            case ARD_OBJECT_DATA_SOURCE:
+                kind = QStringLiteral("datasources"), key = s.a, what = QStringLiteral("Data source");
+                break;
             case ARD_OBJECT_PROCESS:
             case ARD_OBJECT_SERVICE:
                 kind = QStringLiteral("procs"), key = Model::key2(s.a, s.b);
                 what = s.type == ARD_OBJECT_PROCESS ? QStringLiteral("Process") : QStringLiteral("Service");
                 break;
-            case ARD_OBJECT_NODE_ALIAS: kind = QStringLiteral("aliases"), key = s.a, what = QStringLiteral("Node alias"); break;
-            case ARD_OBJECT_UTIL_PROC: kind = QStringLiteral("utilprocs"), key = s.a, what = QStringLiteral("Utility process"); break;
-            default: continue;
+            case ARD_OBJECT_NODE_ALIAS:
+                kind = QStringLiteral("aliases"), key = s.a, what = QStringLiteral("Node alias");
+                break;
+            case ARD_OBJECT_UTIL_PROC:
+                kind = QStringLiteral("utilprocs"), key = s.a, what = QStringLiteral("Utility process");
+                break;
+            default:
+                continue;
             }
-            if (s.type == ARD_OBJECT_IP ? !ipKeyOf(r.sim.model, key).isEmpty() : r.sim.model.has(kind, key)) continue;
-            const QString shown = s.type == ARD_OBJECT_PROCESS || s.type == ARD_OBJECT_SERVICE ? s.a + QLatin1Char('/') + s.b : s.a;
-            r.fail(10021, QStringLiteral("%1 \"%2\" of the group's sequences is not defined.").arg(what, shown));
+            if (s.type == ARD_OBJECT_IP ? !ipKeyOf(r.sim.model, key).isEmpty() : r.sim.model.has(kind, key))
+                continue;
+            const QString shown = s.type == ARD_OBJECT_PROCESS || s.type == ARD_OBJECT_SERVICE
+                                      ? s.a + QLatin1Char('/') + s.b
+                                      : s.a;
+            r.fail(10021,
+                   QStringLiteral("%1 \"%2\" of the group's sequences is not defined.").arg(what, shown));
             return false;
         }
     return true;

@@ -138,8 +138,11 @@ void registerSamHandlers(Sim& s) {
                     int32_t missing = 10021;
                     const QString kind = scopeKindOf(cls, &missing);
                     // An address is named by its key or by the address itself.
-                    const bool found = kind == QLatin1String("ips") ? !ipKeyOf(r.sim.model, obj).isEmpty()
-                                       : r.sim.model.has(kind, kind == QLatin1String("procs") ? Model::key2(cls, obj) : obj);
+                    const bool found =
+                        kind == QLatin1String("ips")
+                            ? !ipKeyOf(r.sim.model, obj).isEmpty()
+                            : r.sim.model.has(kind,
+                                              kind == QLatin1String("procs") ? Model::key2(cls, obj) : obj);
                     if (!found) return dbFail(r, missing);
                 }
             if (def.scope.kind == SAM_SCOPE_NODES)
