@@ -1277,7 +1277,7 @@ const ZrCommand zrctl_commands[] = {
     {"aliases", "", "node aliases and where they are assigned", 0, 0, noCheck, cmdAliases, false},
     {"groups", "", "resource groups with the main window's columns", 0, 0, noCheck, cmdGroups, false},
     {"group", "show|create|edit NAME [options]",
-     "a group's definition (also \"group NAME\"); show NAME --descriptor; create|edit NAME --from FILE", 1, 6,
+     "a group's definition (also \"group NAME\"), show NAME --descriptor, create|edit NAME --from FILE", 1, 6,
      zrctl_checkGroup, zrctl_cmdGroup, false},
     {"rules", "", "custom rules with their enable state", 0, 0, noCheck, cmdRules, false},
     {"triggers", "", "triggers", 0, 0, noCheck, cmdTriggers, false},

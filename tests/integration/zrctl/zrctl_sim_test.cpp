@@ -883,14 +883,17 @@ TEST_F(ZrctlSim, GroupCreateEditShowFromDescriptorFiles) {
     CtlRun created = zrctl({"group", "create", "web2", "--from", file, "--desc", "Copy of web"});
     ASSERT_EQ(created.status, 0) << created.err;
     EXPECT_EQ(created.out, "Resource Group \"web2\" saved to domain.\n");
-    EXPECT_EQ(zrctl({"group", "show", "web2", "--descriptor"}).out, shown.out);
+    // The same sequences; the header gains the zone lines where the domain has zone support.
+    const std::string copy = zrctl({"group", "show", "web2", "--descriptor"}).out;
+    EXPECT_EQ(copy.substr(copy.find("# END_HEADER")), shown.out.substr(shown.out.find("# END_HEADER")));
+    EXPECT_NE(copy.find("# OPTIONS2: AUTO_ZONE_CHANGE= NO\n"), std::string::npos) << copy;
     QJsonObject g = zrctl({"--json", "group", "web2"}).json().value("group").toObject();
     EXPECT_EQ(g.value("triggers").toArray().first().toString(), "web2_NodeState");
     EXPECT_EQ(g.value("triggers").toArray().size(), 11); // node state, 2 processes, IP, data source, 6 signals
     EXPECT_FALSE(group("web2").isEmpty()); // listed, not yet enabled
 
     // Edited: the failback option comes from the file; the description stays.
-    std::string changed = shown.out;
+    std::string changed = copy;
     changed.replace(changed.find("FAILBACK= NO"), 12, "FAILBACK= YES");
     std::ofstream(file) << changed;
     CtlRun edited = zrctl({"--json", "group", "edit", "web2", "--from", file});
