@@ -155,6 +155,8 @@ void registerRumHandlers(Sim& s);
 void registerApmHandlers(Sim& s);
 void registerSamHandlers(Sim& s);
 void registerIpmHandlers(Sim& s);
+// The NIC faults of the control channel (failnic, recovernic); empty for another command.
+QString ipmControl(Sim& sim, const QStringList& args);
 void registerDmHandlers(Sim& s);
 void registerEmHandlers(Sim& s);
 void registerAdmHandlers(Sim& s);

@@ -33,6 +33,9 @@ QString Control::usage() {
         "                       garbage or hugelen\n"
         "malformed interleave [MS]  the next reply's header, then frames pushed meanwhile, then\n"
         "                       its body after MS ms (default 200)\n"
+        "failnic NODE IF        a NIC stops answering: its addresses fail over to its standby\n"
+        "                       NIC (NIC to NIC) or their path fails\n"
+        "recovernic NODE IF     the NIC answers again, its failed addresses with it\n"
         "wait NODE TEXT...      the node's agent reports state 4, waiting for TEXT\n"
         "ready NODE             the node's agent reports state 5 again\n"
         "event [SEVERITY] TEXT  post an event (severity 0-4, default 3)\n"
@@ -297,6 +300,7 @@ QString Control::execute(const QStringList& args) {
     if (cmd == QLatin1String("dump"))
         return QString::fromUtf8(QJsonDocument(sim_.model.toJson()).toJson(QJsonDocument::Indented));
     if (cmd == QLatin1String("help")) return QStringLiteral("OK\n") + usage();
+    if (QString answer = ipmControl(sim_, args); !answer.isEmpty()) return answer;
     return QStringLiteral("ERROR unknown command \"%1\"\n").arg(cmd) + usage();
 }
 

@@ -10,8 +10,12 @@ static const QString kNics = QStringLiteral("nics");
 static const QString kGroups = QStringLiteral("nicgroups");
 static const QString kNodes = QStringLiteral("nodes");
 
-static void ipmFail(Req& r, int32_t code) { tableFail(r, IPM_message_table, code); }
-static QString nicKey(const ipm_targetIf& t) { return Model::key2(nameOf(t.node), nameOf(t.interface)); }
+static void ipmFail(Req& r, int32_t code) {
+    tableFail(r, IPM_message_table, code);
+}
+static QString nicKey(const ipm_targetIf& t) {
+    return Model::key2(nameOf(t.node), nameOf(t.interface));
+}
 
 static ipm_ipSummary ipSummaryOf(const Obj& o) {
     ipm_ipSummary s{};
@@ -24,7 +28,11 @@ static ipm_ipSummary ipSummaryOf(const Obj& o) {
     return s;
 }
 
-static ipm_nicDef nicDefOf(const Obj& o) {
+static ipm_nicGroupDef groupDefOf(const Obj& o);
+
+// With the model at hand the NIC carries the test of its group: the test flag is on and the test
+// address is the group's first while the group is tested (an interval and a test address).
+static ipm_nicDef nicDefOf(const Obj& o, const Model* m = nullptr) {
     ipm_nicDef d{};
     fromWire(o.wire, d);
     setText(d.target.node.name, o.str("node"));
@@ -37,6 +45,13 @@ static ipm_nicDef nicDefOf(const Obj& o) {
     QString base = o.str("base");
     setText(d.baseAddr.addr, base.isEmpty() ? QStringLiteral("0.0.0.0") : base);
     if (!d.addr2.addr[0]) setText(d.addr2.addr, QStringLiteral("0.0.0.0"));
+    const Obj* g = m && !o.str("group").isEmpty() ? m->find(kGroups, o.str("group")) : nullptr;
+    if (g) {
+        const ipm_nicGroupDef gd = groupDefOf(*g);
+        const bool tested = gd.value1 > 0 && gd.addrs[0].addr[0] && strcmp(gd.addrs[0].addr, "0.0.0.0") != 0;
+        d.value1 = tested ? 1 : 0;
+        if (tested) d.addr2 = gd.addrs[0];
+    }
     return d;
 }
 
@@ -59,6 +74,16 @@ static ipm_nicGroupDef groupDefOf(const Obj& o) {
     setText(d.description, o.str("desc"));
     if (!d.addrs3[0].addr[0]) setText(d.addrs3[0].addr, o.str("subnet"));
     if (!d.addrs3[1].addr[0]) setText(d.addrs3[1].addr, o.str("mask"));
+    if (o.wire.isEmpty()) { // a scenario's group: its test as the scenario says
+        d.value1 = o.i("interval");
+        d.value2 = o.i("timeout");
+        d.value3 = o.i("repeat");
+        const QJsonArray tests = o.f.value(QStringLiteral("tests")).toArray();
+        for (int i = 0; i < 10; i++)
+            setText(d.addrs[i].addr, i < tests.size() ? tests[i].toString() : QStringLiteral("0.0.0.0"));
+        if (!d.addrs3[2].addr[0]) setText(d.addrs3[2].addr, QStringLiteral("0.0.0.0"));
+        setText(d.addr.addr, QStringLiteral("0.0.0.0"));
+    }
     return d;
 }
 
@@ -68,7 +93,8 @@ static ipm_nicGroupSummary groupSummaryOf(const Obj& o) {
     s.group = d.group;
     s.addr = d.addrs3[0];
     s.value1 = d.value1;
-    for (int i = 0; i < 10; i++) s.addrs[i] = d.addrs[i];
+    for (int i = 0; i < 10; i++)
+        s.addrs[i] = d.addrs[i];
     s.value2 = d.value2;
     s.value3 = d.value3;
     s.value4 = d.value4;
@@ -76,8 +102,12 @@ static ipm_nicGroupSummary groupSummaryOf(const Obj& o) {
 }
 
 void registerIpmHandlers(Sim& s) {
-    s.setNotifier(kIps, [&s](const Obj& o) { s.push(ASYNC_IPS, ZR_COMP_IPM, IPM_MSG_ADDR_STATE, Sim::encode(ipSummaryOf(o))); });
-    s.setNotifier(kNics, [&s](const Obj& o) { s.push(ASYNC_IPS, ZR_COMP_IPM, IPM_MSG_NIC_STATE, Sim::encode(nicDefOf(o))); });
+    s.setNotifier(kIps, [&s](const Obj& o) {
+        s.push(ASYNC_IPS, ZR_COMP_IPM, IPM_MSG_ADDR_STATE, Sim::encode(ipSummaryOf(o)));
+    });
+    s.setNotifier(kNics, [&s](const Obj& o) {
+        s.push(ASYNC_IPS, ZR_COMP_IPM, IPM_MSG_NIC_STATE, Sim::encode(nicDefOf(o, &s.model)));
+    });
 
     // ---- managed addresses
     auto ipDef = [](bool add) {
@@ -95,7 +125,8 @@ void registerIpmHandlers(Sim& s) {
                 if (!r.sim.model.has(kNodes, nameOf(t.node))) return ipmFail(r, IPMERR_NO_SUCH_NODE);
                 targets.append(QJsonArray{nameOf(t.node), nameOf(t.interface)});
             }
-            if (!add && o->i("state", 4) == 2 && qs(def.addr.addr) != o->str("addr")) return ipmFail(r, IPMERR_ALREADY_ASSIGNED);
+            if (!add && o->i("state", 4) == 2 && qs(def.addr.addr) != o->str("addr"))
+                return ipmFail(r, IPMERR_ALREADY_ASSIGNED);
             Obj ip = o ? *o : Obj{};
             ip.set("name", n);
             ip.set("desc", qs(def.description));
@@ -142,7 +173,8 @@ void registerIpmHandlers(Sim& s) {
             }
             d.targets.count = uint16_t(targets.size());
             d.targets.targets = targets.empty() ? nullptr : targets.data();
-            for (auto& a : d.addrs) setText(a.addr, QStringLiteral("0.0.0.0"));
+            for (auto& a : d.addrs)
+                setText(a.addr, QStringLiteral("0.0.0.0"));
             setText(d.addr2.addr, QStringLiteral("0.0.0.0"));
         }
         r.put(d);
@@ -176,7 +208,8 @@ void registerIpmHandlers(Sim& s) {
         for (const auto& [k, o] : r.sim.model.kind(kIps))
             if (addr.isEmpty() || o.str("addr") == addr) v.push_back(&o);
         r.putI32(int32_t(v.size()));
-        for (const Obj* o : v) r.put(ipSummaryOf(*o));
+        for (const Obj* o : v)
+            r.put(ipSummaryOf(*o));
     };
     s.on(IPM_COMPONENT, IPM_REQ_LIST_IPS, [listIps](Req& r) {
         if (r.sim.model.kind(kIps).empty()) return ipmFail(r, IPMERR_NO_SUCH_IP);
@@ -273,7 +306,8 @@ void registerIpmHandlers(Sim& s) {
         if (r.bad() || !r.mayChange()) return;
         Obj* o = r.sim.model.find(kIps, nameOf(id));
         if (!o) return ipmFail(r, IPMERR_NO_SUCH_IP);
-        if (!r.sim.model.has(kNics, Model::key2(nameOf(node), nameOf(iface)))) return ipmFail(r, IPMERR_NO_SUCH_INTERFACE);
+        if (!r.sim.model.has(kNics, Model::key2(nameOf(node), nameOf(iface))))
+            return ipmFail(r, IPMERR_NO_SUCH_INTERFACE);
         o->set("preferred", QJsonArray{nameOf(node), nameOf(iface)});
         r.sim.changed(true);
     });
@@ -290,7 +324,8 @@ void registerIpmHandlers(Sim& s) {
             if (add && o) return ipmFail(r, IPMERR_NIC_EXISTS);
             if (!add && !o) return ipmFail(r, IPMERR_NO_SUCH_NIC);
             QString group = nameOf(def.group);
-            if (!group.isEmpty() && !r.sim.model.has(kGroups, group)) return ipmFail(r, IPMERR_NO_SUCH_NIC_GROUP);
+            if (!group.isEmpty() && !r.sim.model.has(kGroups, group))
+                return ipmFail(r, IPMERR_NO_SUCH_NIC_GROUP);
             Obj n = o ? *o : Obj{};
             n.set("node", nameOf(t.node));
             n.set("iface", nameOf(t.interface));
@@ -301,9 +336,26 @@ void registerIpmHandlers(Sim& s) {
             n.set("mac", nameOf(def.mac));
             QString base = qs(def.baseAddr.addr);
             n.set("base", base == QLatin1String("0.0.0.0") ? QString() : base);
+            // A modified NIC that is down and not held down is looked at again: unknown at once,
+            // alive one step later (this is how an operator resets an interface).
+            const bool reset = !add && n.i("state", 2) != IPM_NIC_ALIVE &&
+                               n.i("state", 2) != IPM_NIC_UNMANAGED &&
+                               !n.f.value(QStringLiteral("failed")).toBool();
+            if (reset) n.set("state", IPM_NIC_UNKNOWN);
             n.wire = wireOf(def);
             r.sim.model.put(kNics, n);
             r.sim.notify(kNics, key);
+            if (reset) {
+                Sim* sim = &r.sim;
+                r.sim.after(r.sim.step(), [sim, key] {
+                    Obj* nic = sim->model.find(kNics, key);
+                    if (!nic || nic->i("state") != IPM_NIC_UNKNOWN ||
+                        nic->f.value(QStringLiteral("failed")).toBool())
+                        return;
+                    nic->set("state", IPM_NIC_ALIVE);
+                    sim->notify(kNics, key);
+                });
+            }
             r.sim.changed(true);
         };
     };
@@ -315,7 +367,8 @@ void registerIpmHandlers(Sim& s) {
         QString key = nicKey(t);
         if (!r.sim.model.has(kNics, key)) return ipmFail(r, IPMERR_NO_SUCH_NIC);
         for (const auto& [k, ip] : r.sim.model.kind(kIps))
-            if (ip.i("state", 4) == 2 && ip.str("node") == nameOf(t.node) && ip.str("iface") == nameOf(t.interface))
+            if (ip.i("state", 4) == 2 && ip.str("node") == nameOf(t.node) &&
+                ip.str("iface") == nameOf(t.interface))
                 return ipmFail(r, IPMERR_ALREADY_ASSIGNED);
         r.sim.model.erase(kNics, key);
         r.sim.changed(true);
@@ -325,7 +378,7 @@ void registerIpmHandlers(Sim& s) {
         if (r.bad()) return;
         const Obj* o = r.sim.model.find(kNics, nicKey(t));
         if (!o) return ipmFail(r, IPMERR_NO_SUCH_NIC);
-        r.put(nicDefOf(*o));
+        r.put(nicDefOf(*o, &r.sim.model));
     });
     auto listNics = [](Req& r, const char* field, const QString& value, bool summaries) {
         std::vector<const Obj*> v;
@@ -333,8 +386,10 @@ void registerIpmHandlers(Sim& s) {
             if (!field || o.str(field) == value) v.push_back(&o);
         r.putI32(int32_t(v.size()));
         for (const Obj* o : v) {
-            if (summaries) r.put(nicSummaryOf(*o));
-            else r.put(nicDefOf(*o));
+            if (summaries)
+                r.put(nicSummaryOf(*o));
+            else
+                r.put(nicDefOf(*o, &r.sim.model));
         }
     };
     s.on(IPM_COMPONENT, IPM_REQ_LIST_NICS, [listNics](Req& r) { listNics(r, nullptr, {}, false); });
@@ -432,7 +487,8 @@ void registerIpmHandlers(Sim& s) {
         if (r.bad() || !r.mayChange()) return;
         Obj* o = r.sim.model.find(kGroups, nameOf(from));
         if (!o) return ipmFail(r, IPMERR_NO_SUCH_NIC_GROUP);
-        if (nameOf(to).isEmpty() || r.sim.model.has(kGroups, nameOf(to))) return ipmFail(r, IPMERR_NIC_GROUP_EXISTS);
+        if (nameOf(to).isEmpty() || r.sim.model.has(kGroups, nameOf(to)))
+            return ipmFail(r, IPMERR_NIC_GROUP_EXISTS);
         Obj g = *o;
         g.set("name", nameOf(to));
         r.sim.model.erase(kGroups, nameOf(from));
@@ -458,12 +514,14 @@ void registerIpmHandlers(Sim& s) {
     s.on(IPM_COMPONENT, IPM_REQ_LIST_NIC_GROUPS, [](Req& r) {
         const ObjMap& all = r.sim.model.kind(kGroups);
         r.putI32(int32_t(all.size()));
-        for (const auto& [k, o] : all) r.put(groupDefOf(o));
+        for (const auto& [k, o] : all)
+            r.put(groupDefOf(o));
     });
     s.on(IPM_COMPONENT, IPM_REQ_LIST_NIC_GROUP_SUMS, [](Req& r) {
         const ObjMap& all = r.sim.model.kind(kGroups);
         r.putI32(int32_t(all.size()));
-        for (const auto& [k, o] : all) r.put(groupSummaryOf(o));
+        for (const auto& [k, o] : all)
+            r.put(groupSummaryOf(o));
     });
     s.on(IPM_COMPONENT, IPM_REQ_LIST_NIC_GROUPS_BY_SUBNET, [](Req& r) {
         auto id = r.get<ipm_nicGrpID>(); // the subnet, in a name field
@@ -473,7 +531,8 @@ void registerIpmHandlers(Sim& s) {
             if (o.str("subnet") == nameOf(id)) v.push_back(&o);
         if (v.empty()) return ipmFail(r, IPMERR_NO_SUCH_SUBNET);
         r.putI32(int32_t(v.size()));
-        for (const Obj* o : v) r.put(groupDefOf(*o));
+        for (const Obj* o : v)
+            r.put(groupDefOf(*o));
     });
 
     // ---- the unplumbed NIC: one record of the domain, naming the node whose NIC is unplumbed
@@ -516,6 +575,67 @@ void registerIpmHandlers(Sim& s) {
         r.sim.changed(true);
     });
     s.on(IPM_COMPONENT, IPM_REQ_UNLOCK_UNPLUMBED, [](Req& r) { r.mayChange(); });
+}
+
+// ---- faults on demand: a NIC stops answering, and comes back
+
+QString ipmControl(Sim& sim, const QStringList& args) {
+    const QString cmd = args.value(0).toLower();
+    if (cmd != QLatin1String("failnic") && cmd != QLatin1String("recovernic")) return {};
+    if (args.size() != 3) return QStringLiteral("ERROR %1 needs a node and an interface").arg(cmd);
+    const QString node = args[1], iface = args[2], key = Model::key2(node, iface);
+    Obj* nic = sim.model.find(kNics, key);
+    if (!nic) return QStringLiteral("ERROR no NIC \"%1\" on node \"%2\"").arg(iface, node);
+    const bool fail = cmd == QLatin1String("failnic");
+    nic->set("failed", fail);
+    nic->set("state", fail ? IPM_NIC_NO_RESPONSE : IPM_NIC_ALIVE);
+    const ipm_nicDef def = nicDefOf(*nic, &sim.model);
+    sim.notify(kNics, key);
+
+    // Where the addresses of a failed NIC go: its fixed target, else an alive standby NIC of the
+    // node in the same group, when NIC-to-NIC fail-over is on; otherwise their path has failed.
+    QString to;
+    if (fail && def.nicToNic) {
+        for (const auto& [k, other] : sim.model.kind(kNics)) {
+            if (other.str("node") != node || other.str("iface") == iface) continue;
+            if (other.i("state", 2) != IPM_NIC_ALIVE) continue;
+            const bool fixed = def.fixedTarget && other.str("iface") == nameOf(def.failTarget);
+            const bool standby = !def.fixedTarget && other.i("usage", 1) == IPM_NIC_STANDBY &&
+                                 other.str("group") == nic->str("group");
+            if (fixed || standby) {
+                to = other.str("iface");
+                break;
+            }
+        }
+    }
+    int moved = 0, failed = 0, back = 0;
+    for (auto& [k, ip] : sim.model.kind(kIps)) {
+        if (ip.str("node") != node || ip.str("iface") != iface) continue;
+        const int st = ip.i("state", 4);
+        if (fail && st == IPM_ADDR_ASSIGNED) {
+            if (!to.isEmpty()) {
+                ip.set("iface", to);
+                moved++;
+            } else {
+                ip.set("state", IPM_ADDR_NO_RESPONSE);
+                failed++;
+            }
+        } else if (!fail && st == IPM_ADDR_NO_RESPONSE) {
+            ip.set("state", IPM_ADDR_ASSIGNED);
+            back++;
+        } else {
+            continue;
+        }
+        sim.notify(kIps, ip.str("name"));
+    }
+    sim.changed(true);
+    if (!fail)
+        return QStringLiteral("OK NIC %1 on %2 recovered, %3 addresses back").arg(iface, node).arg(back);
+    return QStringLiteral("OK NIC %1 on %2 failed, %3 addresses moved to %4, %5 path failed")
+        .arg(iface, node)
+        .arg(moved)
+        .arg(to.isEmpty() ? QStringLiteral("-") : to)
+        .arg(failed);
 }
 
 } // namespace sim
