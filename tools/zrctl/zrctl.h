@@ -140,3 +140,10 @@ int zrctl_cmdDisks(ZrContext& ctx, const std::vector<std::string>& args);
 std::string zrctl_checkGroup(const std::vector<std::string>& args);
 int zrctl_cmdGroup(ZrContext& ctx, const std::vector<std::string>& args);
 int zrctl_cmdGroupDefinition(ZrContext& ctx, const std::vector<std::string>& args);
+
+// Managed IP address, NIC and NIC group commands (zrctl_network.cpp).
+std::string zrctl_checkIpAddDelete(const std::vector<std::string>& args);
+int zrctl_cmdIpAddDelete(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkNic(const std::vector<std::string>& args);
+int zrctl_cmdNic(ZrContext& ctx, const std::vector<std::string>& args);
+int zrctl_cmdNicGroups(ZrContext& ctx, const std::vector<std::string>& args);

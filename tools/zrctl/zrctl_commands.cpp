@@ -1189,7 +1189,9 @@ int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
 }
 
 std::string checkIp(const std::vector<std::string>& a) {
-    if (a[0] != "assign" && a[0] != "release") return "ip takes assign or release";
+    if (a[0] == "add" || a[0] == "delete") return zrctl_checkIpAddDelete(a);
+    if (a[0] != "assign" && a[0] != "release") return "ip takes add, delete, assign or release";
+    if (a.size() > 4) return "ip " + a[0] + " takes at most ADDR NODE IF";
     if (a.size() < 2) return "ip " + a[0] + " needs an ADDR";
     if (a[0] == "release" && a.size() != 2) return "ip release takes ADDR";
     std::string r = checkName("address", a[1]);
@@ -1199,6 +1201,7 @@ std::string checkIp(const std::vector<std::string>& a) {
 }
 
 int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
+    if (a[0] == "add" || a[0] == "delete") return zrctl_cmdIpAddDelete(ctx, a);
     ipm_ipID ip{};
     setName(ip.name, a[1]);
     zemError err;
@@ -1286,6 +1289,7 @@ const ZrCommand zrctl_commands[] = {
     {"utilprocs", "", "utility processes", 0, 0, noCheck, cmdUtilProcs, false},
     {"ips", "", "managed IP addresses", 0, 0, noCheck, cmdIps, false},
     {"nics", "", "network interfaces of all nodes", 0, 0, noCheck, cmdNics, false},
+    {"nicgroups", "", "NIC groups with their subnet, NICs and test", 0, 0, noCheck, zrctl_cmdNicGroups, false},
     {"datasources", "", "data sources with their attach counts", 0, 0, noCheck, cmdDataSources, false},
     {"datasource", "NAME", "a data source's valid nodes with their attach states", 1, 1, checkFirstName, cmdDataSource, false},
     {"users", "", "console users", 0, 0, noCheck, cmdUsers, false},
@@ -1308,7 +1312,10 @@ const ZrCommand zrctl_commands[] = {
      zrctl_checkNode, zrctl_cmdNode, false},
     {"attrs", "[domain|rule NAME|node NAME]", "attributes of the domain (default), a rule or a node", 0, 2,
      zrctl_checkAttrs, zrctl_cmdAttrs, false},
-    {"ip", "assign ADDR [NODE [IF]] | release ADDR", "assign or release a managed IP address", 2, 4, checkIp, cmdIp, false},
+    {"ip", "assign|release|add|delete ADDR [NODE...]", "assign, release, add or delete a managed IP address", 2, 12,
+     checkIp, cmdIp, false},
+    {"nic", "usage IF NODE usable|standby|reserved", "change the usage of a node's NIC", 4, 4, zrctl_checkNic,
+     zrctl_cmdNic, false},
     {"ds", "attach|detach|info NAME [NODE]", "attach or detach a data source on NODE, or its type tool's information",
      2, 3, zrctl_checkDs, zrctl_cmdDs, false},
     {"disks", "NODE", "a node's disks and whether they are shared", 1, 1, zrctl_checkDisks, zrctl_cmdDisks, false},

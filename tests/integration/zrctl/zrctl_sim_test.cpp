@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "gui_zem_mappings.h"
+#include "rc_ping.h"
 #include "zrctl_run.h"
 
 namespace {
@@ -453,6 +454,7 @@ TEST_F(ZrctlSim, JsonKeysAreUniqueWithOneTypeEach) {
                                                       {"utilprocs"},
                                                       {"ips"},
                                                       {"nics"},
+                                                      {"nicgroups"},
                                                       {"datasources"},
                                                       {"users"},
                                                       {"downtime", name},
@@ -560,7 +562,7 @@ TEST_F(ZrctlSim, OptionsVersionTraceAndHelp) {
         }
     }
     EXPECT_EQ(columns.size(), 1u) << help.out;
-    EXPECT_NE(help.out.find("release ADDR  assign or release a managed IP address"), std::string::npos)
+    EXPECT_NE(help.out.find("assign, release, add or delete a managed IP address"), std::string::npos)
         << help.out;
 }
 
@@ -972,4 +974,84 @@ TEST_F(ZrctlSim, GroupCreateEditShowFromDescriptorFiles) {
         EXPECT_FALSE(t.toObject().value("name").toString().startsWith("shop2_"))
             << t.toObject().value("name").toString().toStdString();
     ASSERT_EQ(zrctl({"group", "create", "shop2", "--from", dir + "/ok.ard"}).status, 0);
+}
+
+TEST_F(ZrctlSim, ManagedAddressNICUsageAndNICGroupCommands) {
+    // nicgroups: every group of the scenario with its NICs counted.
+    CtlRun groups = zrctl({"--json", "nicgroups"});
+    ASSERT_EQ(groups.status, 0) << groups.err;
+    const QJsonArray rows = groups.json().value("nicGroups").toArray();
+    ASSERT_EQ(rows.size(), scenario.value("nicgroups").toArray().size());
+    for (const auto& g : scenario.value("nicgroups").toArray()) {
+        const QString name = g.toObject().value("name").toString();
+        int members = 0;
+        for (const auto& n : scenario.value("nics").toArray())
+            if (n.toObject().value("group").toString() == name) members++;
+        bool found = false;
+        for (const auto& r : rows)
+            if (r.toObject().value("name").toString() == name) {
+                found = true;
+                EXPECT_EQ(r.toObject().value("nicCount").toInt(), members) << name.toStdString();
+                EXPECT_EQ(r.toObject().value("subnet").toString(), g.toObject().value("subnet").toString());
+            }
+        EXPECT_TRUE(found) << name.toStdString();
+    }
+    EXPECT_NE(zrctl({"nicgroups"}).out.find("NIC GROUP"), std::string::npos);
+
+    // ip add and delete, with the console's sentences; an address that answers is refused.
+    const bool icmp = rc_Ping("127.0.0.1", 1, 1) >= 0;
+    if (icmp) {
+        CtlRun active = zrctl({"ip", "add", "127.0.0.1"});
+        EXPECT_EQ(active.status, 1);
+        EXPECT_NE(active.err.find("You can not specify an active IP address"), std::string::npos)
+            << active.err;
+        const std::string node =
+            scenario.value("nics").toArray().first().toObject().value("node").toString().toStdString();
+        const std::string nif =
+            scenario.value("nics").toArray().first().toObject().value("iface").toString().toStdString();
+        CtlRun add = zrctl({"ip", "add", "192.0.2.88", node + "/" + nif});
+        ASSERT_EQ(add.status, 0) << add.err;
+        EXPECT_NE(add.out.find("IP address \"192.0.2.88\" has been added."), std::string::npos) << add.out;
+        CtlRun twice = zrctl({"ip", "add", "192.0.2.88"});
+        EXPECT_EQ(twice.status, 1);
+        EXPECT_NE(twice.err.find("Managed IP Address \"192.0.2.88\" already defined."), std::string::npos)
+            << twice.err;
+        EXPECT_NE(zrctl({"ips"}).out.find("192.0.2.88"), std::string::npos);
+        ASSERT_EQ(zrctl({"ip", "delete", "192.0.2.88"}).status, 0);
+        EXPECT_EQ(zrctl({"ips"}).out.find("192.0.2.88"), std::string::npos);
+    }
+    CtlRun missing = zrctl({"ip", "delete", "192.0.2.88"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("IP address \"192.0.2.88\" can not be found in the database."),
+              std::string::npos)
+        << missing.err;
+
+    // nic usage: changed and read back, then put back.
+    QJsonObject first = scenario.value("nics").toArray().first().toObject();
+    const std::string node = first.value("node").toString().toStdString();
+    const std::string nif = first.value("iface").toString().toStdString();
+    auto usageOf = [&] {
+        for (const auto& n : zrctl({"--json", "nics"}).json().value("nics").toArray())
+            if (n.toObject().value("name").toString().toStdString() == nif &&
+                n.toObject().value("node").toString().toStdString() == node)
+                return n.toObject().value("usage").toString().toStdString();
+        return std::string("<absent>");
+    };
+    CtlRun u = zrctl({"nic", "usage", nif, node, "reserved"});
+    ASSERT_EQ(u.status, 0) << u.err;
+    EXPECT_EQ(usageOf(), "Reserved");
+    const char* words[] = {"", "usable", "standby", "reserved"};
+    ASSERT_EQ(zrctl({"nic", "usage", nif, node, words[first.value("usage").toInt(1)]}).status, 0);
+    CtlRun none = zrctl({"nic", "usage", "eth9", node, "usable"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("error 16023: "), std::string::npos) << none.err;
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"ip", "add"},
+                                                {"ip", "add", "10.1.1.1", "nodeonly"},
+                                                {"ip", "delete", "10.1.1.1", "extra"},
+                                                {"ip", "fly", "10.1.1.1"},
+                                                {"nic", "usage", nif, node, "spare"},
+                                                {"nic", "speed", nif, node, "usable"},
+                                                {"nicgroups", "x"}})
+        EXPECT_EQ(zrctl(bad).status, 2) << bad[0] << " " << bad[1];
 }
