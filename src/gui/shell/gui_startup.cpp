@@ -24,6 +24,7 @@
 #include "gui_mainloop.h"
 #include "gui_nodes_openers.h"
 #include "gui_storage_openers.h"
+#include "gui_network_openers.h"
 #include "gui_availTracking.h"
 #include "gui_rgConsole.h"
 #include "gui_secMgr.h"
@@ -765,6 +766,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     GUI_RegisterRuleWindows();
     GUI_RegisterNodeWindowOpeners();
     GUI_RegisterStorageWindowOpeners();
+    GUI_RegisterNetworkWindowOpeners();
     gui_AvailTracking_Console_c::RegisterOpener();
     gui_secMgr_c::RegisterOpener();
     mainConsoleP = new gui_rgConsole_c();
