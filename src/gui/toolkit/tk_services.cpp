@@ -73,7 +73,6 @@ QMessageBox::StandardButton ButtonOf(tk_Answer a) {
 }
 
 int g_busy = 0;
-QString g_helpRoot;
 
 } // namespace
 
@@ -187,26 +186,3 @@ int tk_BusyDepth() {
     return g_busy;
 }
 
-void tk_HelpSetRoot(const QString& directory) {
-    g_helpRoot = directory;
-}
-
-QString tk_HelpRoot() {
-    return g_helpRoot;
-}
-
-bool tk_HelpShow(const QString& topic) {
-    if (g_helpRoot.isEmpty()) return false;
-    QString page;
-    // Topics are plain names; anything that could leave the help directory is ignored.
-    if (!topic.isEmpty() && !topic.contains('/') && !topic.contains("..")) {
-        const QString p = g_helpRoot + "/" + topic + ".html";
-        if (QFileInfo(p).isFile()) page = p;
-    }
-    if (page.isEmpty()) {
-        const QString index = g_helpRoot + "/index.html";
-        if (!QFileInfo(index).isFile()) return false;
-        page = index;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
-}

@@ -1,5 +1,5 @@
 // Application services every window uses: modal message windows through one replaceable
-// responder, file selection, beep, the busy pointer and the help stub.
+// responder, file selection, beep, the busy pointer and help (tk_help.h).
 #pragma once
 
 #include <QString>
@@ -88,8 +88,5 @@ public:
     tk_BusyGuard& operator=(const tk_BusyGuard&) = delete;
 };
 
-// Help stub: opens installed HTML help (<root>/<topic>.html, else <root>/index.html) in the
-// desktop's browser. False when no help page exists or the browser could not be started.
-void tk_HelpSetRoot(const QString& directory);
-QString tk_HelpRoot();
-bool tk_HelpShow(const QString& topic);
+// Help: tk_help.h.
+#include "tk_help.h"

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVariant>
 
 namespace {
@@ -238,6 +240,13 @@ void tk_Window::ConnectEventSources() {
         }
         if (IntProperty(o, "eventCode") != 0) tk_ConnectEventSource(this, o);
     }
+    // F1 opens the help about this window: its own "helpTopic", else its layout's name.
+    const QVariant own = root_->property("helpTopic");
+    const QString topic = own.isValid() ? own.toString() : resourceName_;
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, root_);
+    QObject::connect(f1, &QShortcut::activated, this, [topic] {
+        if (!tk_HelpShow(topic)) tk_Beep();
+    });
 }
 
 void tk_ConnectEventSource(tk_Window* w, QObject* source, int code) {

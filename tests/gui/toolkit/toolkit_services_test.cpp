@@ -10,7 +10,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <QDesktopServices>
+#include <QShortcut>
+#include <QTextBrowser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,34 +163,109 @@ TEST(ToolkitTimer, TimerCallsTheWindowManager) {
     EXPECT_FALSE(wm.TimerRunning());
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
+namespace {
+void WritePage(const QTemporaryDir& dir, const char* name, const QString& html) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(html.toUtf8());
+}
+} // namespace
 
-TEST_F(ToolkitTest, HelpOpensTopicPageOrIndex) {
+TEST_F(ToolkitTest, HelpOpensTopicPageWindowSectionOrIndexInItsViewer) {
     QTemporaryDir dir;
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
     tk_HelpSetRoot(QString());
     EXPECT_FALSE(tk_HelpShow("index"));
     tk_HelpSetRoot(dir.path());
     EXPECT_FALSE(tk_HelpShow("rg_console")) << "no pages installed";
-    for (const char* page : {"index.html", "rg_console.html"}) {
-        QFile f(dir.filePath(page));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_EQ(tk_HelpViewerWindow(), nullptr);
+
+    WritePage(dir, "index.html", "<html><head><title>Contents</title></head><body>"
+                                 "<a href=\"rg_console.html\">Main window</a></body></html>");
+    WritePage(dir, "rg_console.html",
+              "<html><head><title>The main window</title></head><body><h1>Groups</h1>"
+              "<h2 id=\"BID_RGCONSOLE\">Main window</h2><p>Bring a group on-line.</p>"
+              "<h2><a name=\"BID_MOVE\"></a>Move</h2><p>Move a group to another node; on-line again.</p>"
+              "</body></html>");
+    const QUrl page = QUrl::fromLocalFile(dir.filePath("rg_console.html"));
+    const QUrl index = QUrl::fromLocalFile(dir.filePath("index.html"));
+    struct Case {
+        const char* topic;
+        QUrl url;
+        const char* fragment;
+    } cases[] = {
+        {"rg_console", page, ""},   {"BID_RGCONSOLE", page, "BID_RGCONSOLE"},
+        {"BID_MOVE", page, "BID_MOVE"}, {"no_such_topic", index, ""},
+        {"../etc/passwd", index, ""}, {"", index, ""},
+    };
+    for (const Case& c : cases) {
+        QUrl want = c.url;
+        if (*c.fragment) want.setFragment(c.fragment);
+        EXPECT_EQ(tk_HelpResolve(c.topic), want) << c.topic;
     }
-    EXPECT_TRUE(tk_HelpShow("rg_console"));
-    EXPECT_TRUE(tk_HelpShow("no_such_topic"));
-    EXPECT_TRUE(tk_HelpShow("../etc/passwd"));
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(catcher.urls.size(), 3);
-    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(dir.filePath("rg_console.html")));
-    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(dir.filePath("index.html")));
-    EXPECT_EQ(catcher.urls[2], QUrl::fromLocalFile(dir.filePath("index.html")));
+
+    // The viewer opens at the page, one window however often help is asked for.
+    ASSERT_TRUE(tk_HelpShow("BID_MOVE"));
+    Pump();
+    QWidget* viewer = tk_HelpViewerWindow();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(tk_HelpViewerBrowser()->source().fileName(), "rg_console.html");
+    EXPECT_EQ(viewer->windowTitle(), "The main window - Management Console Help");
+    ASSERT_TRUE(tk_HelpShow("index"));
+    EXPECT_EQ(tk_HelpViewerWindow(), viewer);
+    EXPECT_EQ(tk_HelpViewerBrowser()->source().fileName(), "index.html");
+    viewer->close();
+    Pump();
+    EXPECT_EQ(tk_HelpViewerWindow(), nullptr);
+}
+
+TEST_F(ToolkitTest, HelpSearchFindsPagesWithEveryWordMostOccurrencesFirst) {
+    QTemporaryDir dir;
+    tk_HelpSetRoot(dir.path());
+    WritePage(dir, "index.html", "<html><head><title>Contents</title></head><body>On-line help.</body></html>");
+    WritePage(dir, "a.html", "<html><head><title>Nodes</title></head><body>A node fails; the node "
+                             "fails over its groups.</body></html>");
+    WritePage(dir, "b.html", "<html><head><title>Groups</title></head><body>A group fails over to a "
+                             "NODE.</body></html>");
+    auto pages = [](const QList<tk_HelpHit>& hits) {
+        QStringList p;
+        for (const tk_HelpHit& h : hits) p << h.page;
+        return p;
+    };
+    EXPECT_EQ(pages(tk_HelpSearch("node fails")), (QStringList{"a.html", "b.html"}));
+    EXPECT_EQ(pages(tk_HelpSearch("GROUP node")), (QStringList{"a.html", "b.html"}));
+    EXPECT_EQ(pages(tk_HelpSearch("group fails node")).size(), 2);
+    EXPECT_EQ(pages(tk_HelpSearch("on-line")), (QStringList{"index.html"}));
+    EXPECT_TRUE(tk_HelpSearch("title").isEmpty()) << "markup is not searched";
+    EXPECT_TRUE(tk_HelpSearch("  ").isEmpty());
+    // A page changed on disk is searched as it is now.
+    WritePage(dir, "b.html", "<html><head><title>Groups</title></head><body>Relocation.</body></html>");
+    EXPECT_EQ(pages(tk_HelpSearch("node")), (QStringList{"a.html"}));
+    EXPECT_EQ(tk_HelpSearch("relocation").value(0).title, "Groups");
+}
+
+TEST_F(ToolkitTest, F1InAWindowOpensTheSectionAboutIt) {
+    QTemporaryDir dir;
+    tk_HelpSetRoot(dir.path());
+    WritePage(dir, "index.html", "<html><head><title>Contents</title></head><body></body></html>");
+    WritePage(dir, "setup.html", "<html><head><title>Set-up</title></head><body>"
+                                 "<h2 id=\"BID_SETUP\">View set-up</h2></body></html>");
+    auto* w = new tk_Window("BID_SETUP");
+    ASSERT_TRUE(w->IsLoaded());
+    w->Show();
+    Pump();
+    QShortcut* f1 = nullptr;
+    for (QShortcut* s : w->Root()->findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(QKeySequence::HelpContents)) f1 = s;
+    ASSERT_NE(f1, nullptr);
+    emit f1->activated();
+    Pump();
+    ASSERT_NE(tk_HelpViewerBrowser(), nullptr);
+    EXPECT_EQ(tk_HelpViewerBrowser()->source().fileName(), "setup.html");
+    EXPECT_EQ(tk_HelpViewerBrowser()->source().fragment(), "BID_SETUP");
+    tk_HelpViewerWindow()->close();
+    w->Close();
+    Pump();
 }
 
 TEST_F(ToolkitTest, RadioGroupWithNumericValues) {
@@ -284,4 +360,3 @@ TEST_F(ToolkitTest, NotebookReportsLostAndGotPage) {
 
 } // namespace
 
-#include "toolkit_services_test.moc"
