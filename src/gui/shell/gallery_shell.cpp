@@ -10,6 +10,7 @@
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_tips.h"
 #include "gui_zem_conven.h"
+#include "tk_help.h"
 #include "tk_widgets.h"
 #include "tk_wm.h"
 #include "upm_transport.h"
@@ -71,4 +72,15 @@ GUI_GALLERY_ENTRY(question_exit, "Question: exit the console") {
         confirm_exit();
         gui_devo_flag = saved;
     });
+}
+
+GUI_GALLERY_ENTRY(help, "Help viewer at the main window's section (F1 there)") {
+    if (!tk_HelpShow(QStringLiteral("BID_RG_MAIN_CONSOLE"))) return g.Widget(nullptr);
+    QWidget* viewer = tk_HelpViewerWindow();
+    if (viewer) viewer->resize(820, 640);
+    GUI_GalleryShot shot = g.Widget(viewer);
+    shot.close = [v = QPointer<QWidget>(viewer)] {
+        if (v) v->close();
+    };
+    return shot;
 }

@@ -97,6 +97,10 @@ public:
         browser_->setObjectName(QStringLiteral("helpBrowser"));
         browser_->setOpenLinks(true);
         browser_->setOpenExternalLinks(false);
+        // Terms stand out from their explanations; the text keeps off the frame.
+        browser_->document()->setDefaultStyleSheet(
+            QStringLiteral("dt { font-weight: 600; margin-top: 4px; } code { font-family: monospace; }"));
+        browser_->document()->setDocumentMargin(12);
         results_ = new QListWidget(this);
         results_->setObjectName(QStringLiteral("helpResults"));
         results_->hide();

@@ -3,6 +3,7 @@
 // layout of the bundle has an entry; the pictures are written and the contact sheet names them.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -49,6 +50,9 @@ protected:
         QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + "/zrconsole.znc");
         QFile::copy(QStringLiteral(ZR_TEST_BRAND1_BUNDLE), sim.dir() + "/Ostrand.znc");
         QFile::copy(QStringLiteral(ZR_TEST_TIPS), sim.dir() + "/zrconsole.tip");
+        QDir().mkpath(sim.dir() + "/help"); // the help pages, as installed
+        for (const QString& page : QDir(QStringLiteral(ZR_TEST_HELP)).entryList({"*.html"}, QDir::Files))
+            QFile::copy(QStringLiteral(ZR_TEST_HELP) + "/" + page, sim.dir() + "/help/" + page);
         args_ = {program,
                  "-domain",
                  "demo",
