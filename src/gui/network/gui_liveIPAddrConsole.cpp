@@ -64,7 +64,7 @@ std::unique_ptr<dynVtList_Button_WithIPSummary_c> rowFor(const ipm_ipSummary& s)
 
 std::string targetText(const ipm_targetIf& t) {
     char line[64];
-    snprintf(line, sizeof line, "%-20.31s %.31s", t.node.name, t.interface.name);
+    snprintf(line, sizeof line, "%-16.31s %.31s", t.node.name, t.interface.name);
     return line;
 }
 
@@ -490,6 +490,9 @@ void gui_addIPAddrConsole_c::RebuildNodeList() {
         nodeList_->AddDynButton(
             std::make_unique<dynVtList_Button_WithNodeID_c>(UIConv_RecordKey(n->node), kNodeRow, 0, n->node));
     nodeList_->EndRebuild();
+    // The first node's interfaces are there to choose from at once.
+    if (!nodeList_->GetSelectedButton() && nodeList_->Count() > 0)
+        nodeList_->SetSelectedButton(nodeList_->FindButtonInListByPos(0), false);
     RebuildInterfaceList();
 }
 

@@ -67,8 +67,9 @@ std::string nicKey(const ipm_nicDef& n) {
 }
 
 QString nicText(const ipm_nicDef& n) {
-    return QStringLiteral("%1 on %2")
-        .arg(GUI_NICName(n.target.interface), QString::fromStdString(GUI_NodeName(n.target.node)));
+    return QStringLiteral("%1 %2")
+        .arg(GUI_NICName(n.target.interface), -16)
+        .arg(QString::fromStdString(GUI_NodeName(n.target.node)));
 }
 
 // Puts a page layout into a tab of the notebook and wires its fields as the window's own.
