@@ -268,7 +268,6 @@ void gui_liveIPAddrConsole_c::Assign() {
                        {16003, "Selected node is not currently running."},
                        {16004, "IP address can not be assigned while in its current state."},
                        {16005, "IP address \"%s\" is already assigned."},
-                       {16009, "IP address \"%s\" can not be found in the database."},
                        {16010, "Selected node was not found in the database."}},
                       ip.c_str());
 }
