@@ -288,6 +288,30 @@ TEST_F(Network, AddressDialogValidatesPingsAndSaves) {
     rc_free(def);
 }
 
+TEST_F(Network, AddressWhoseTargetNodeLeftTheDomain) {
+    QJsonObject s = networkScenario();
+    QJsonArray ips = s.value("ips").toArray();
+    QJsonObject gone = ip("10.9.0.4", 4);
+    gone.insert("targets", QJsonArray{QJsonArray{"n1", "eth0"}, QJsonArray{"n9", "eth0"}});
+    ips.append(gone);
+    s.insert("ips", ips);
+    ASSERT_NO_FATAL_FAILURE(startConsole(s));
+    gui_liveIPAddrConsole_c* c = openIPs();
+    selectKey(c->List(), "10.9.0.4");
+    command(c, 25006);
+    auto* e =
+        static_cast<gui_addIPAddrConsole_c*>(gui_addIPAddrConsole_c::Pair().GetPointer(DefModType_Modify));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(text(e->ErrorLine()), "ERROR: Node associated with Interface no longer in Domain.");
+    EXPECT_FALSE(e->Save());
+    EXPECT_EQ(text(e->ErrorLine()), "ERROR: Node associated with Interface no longer in Domain.");
+    // Taking that target out lets the address be saved.
+    selectKey(e->TargetList(), "n9/eth0");
+    command(e, 25105);
+    ASSERT_EQ(e->TargetList()->Count(), 1);
+    EXPECT_TRUE(e->Save()) << text(e->ErrorLine());
+}
+
 TEST_F(Network, NICFiltersUsageResetAndDescription) {
     ASSERT_NO_FATAL_FAILURE(startConsole(networkScenario()));
     ASSERT_TRUE(gui_rgConsole_c::HasOpener(20033));
@@ -297,8 +321,9 @@ TEST_F(Network, NICFiltersUsageResetAndDescription) {
     EXPECT_EQ(c->FilterKind(), 29501);
     EXPECT_EQ(c->FieldText("FID_FIELD3_PROMPT"), QStringLiteral("Node:"));
     ASSERT_EQ(list->Count(), 3); // n1's
-    EXPECT_EQ(rowText(list, "n1/eth0"),
-              "eth0             n1                Y      Alive         Usable      public                    ");
+    EXPECT_EQ(
+        rowText(list, "n1/eth0"),
+        "eth0             n1                Y      Alive         Usable      public                    ");
     EXPECT_EQ(rowText(list, "n1/eth2").substr(35, 33), "N      Unavailable   Reserved    ");
 
     // By state: "Alive" lists only state 2; by usage; by NIC group.
