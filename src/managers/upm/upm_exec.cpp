@@ -134,8 +134,14 @@ UPM_dispatchFn UPM_dispatcherFor(int32_t component) {
 // ---------------------------------------------------------------------------------------------
 // Exchange
 
-int UPM_exchange(int32_t component, int32_t request, const void* body, size_t length, UPM_msgHdr* replyHdr,
-                 char** replyBody, zemError* err) {
+static UPM_exchangeObserver upm_exchangeObserver = nullptr;
+
+void UPM_setExchangeObserver(UPM_exchangeObserver observer) {
+    upm_exchangeObserver = observer;
+}
+
+static int exchangeOnce(int32_t component, int32_t request, const void* body, size_t length,
+                        UPM_msgHdr* replyHdr, char** replyBody, zemError* err) {
     zem_clearError(err);
     *replyBody = nullptr;
     if (length > size_t(UPM_MAX_BODY_LENGTH)) {
@@ -175,6 +181,15 @@ int UPM_exchange(int32_t component, int32_t request, const void* body, size_t le
             return 1;
         }
     }
+}
+
+int UPM_exchange(int32_t component, int32_t request, const void* body, size_t length, UPM_msgHdr* replyHdr,
+                 char** replyBody, zemError* err) {
+    const int rc = exchangeOnce(component, request, body, length, replyHdr, replyBody, err);
+    if (upm_exchangeObserver)
+        upm_exchangeObserver(component, request, body, length, rc == 0 ? replyHdr : nullptr,
+                             rc == 0 ? *replyBody : nullptr, err);
+    return rc;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -181,6 +181,13 @@ int UPM_serverAnswerAuth(const UPM_authReq* request, int32_t cookie, UPM_authAns
 int UPM_exchange(int32_t component, int32_t request, const void* body, size_t length, UPM_msgHdr* replyHdr,
                  char** replyBody, zemError* err);
 
+// Sees every exchange once it has ended (the console's command log): the request as sent, then the
+// reply's header and body when one came (an error reply included), or null and the reasons in err
+// when none did. It must not send requests itself. One observer; null removes it.
+using UPM_exchangeObserver = void (*)(int32_t component, int32_t request, const void* body, size_t length,
+                                      const UPM_msgHdr* reply, const char* replyBody, const zemError* err);
+void UPM_setExchangeObserver(UPM_exchangeObserver observer);
+
 int UPM_userQueueAsyncMessage(UPM_msgHdr* hdr, char* body, zemError* err);
 int UPM_userDequeueAsyncMessage(UPM_msgHdr** hdr, char** body, zemError* err);
 size_t UPM_asyncQueueLength();
