@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct ZrContext {
     std::string command; // the command word, for the JSON document
     FILE* out = stdout;
     FILE* err = stderr;
+    // Connects again as the command line said (after the connection was lost); false with the
+    // reason in *why when no agent could be reached.
+    std::function<bool(std::string* why)> reconnect;
 };
 
 // Writes the agent's error entries as "error CODE: TEXT" lines, oldest first (newest last), then
@@ -147,3 +151,16 @@ int zrctl_cmdIpAddDelete(ZrContext& ctx, const std::vector<std::string>& args);
 std::string zrctl_checkNic(const std::vector<std::string>& args);
 int zrctl_cmdNic(ZrContext& ctx, const std::vector<std::string>& args);
 int zrctl_cmdNicGroups(ZrContext& ctx, const std::vector<std::string>& args);
+
+// online/move --dry-run and move (zrctl_preview.cpp).
+bool zrctl_isDryRun(const std::vector<std::string>& args);
+std::string zrctl_checkPreview(const std::vector<std::string>& args, bool move);
+int zrctl_cmdPreview(ZrContext& ctx, const std::vector<std::string>& args, bool move);
+std::string zrctl_checkMove(const std::vector<std::string>& args);
+int zrctl_cmdMove(ZrContext& ctx, const std::vector<std::string>& args);
+
+// The metrics command (zrctl_metrics.cpp). With --listen it serves /metrics and connects (and
+// reconnects) by itself, so it runs without the connection made beforehand.
+std::string zrctl_checkMetrics(const std::vector<std::string>& args);
+int zrctl_cmdMetrics(ZrContext& ctx, const std::vector<std::string>& args);
+bool zrctl_connectsItself(const ZrCommand& cmd, const std::vector<std::string>& args);

@@ -822,12 +822,15 @@ bool refuseXr(ZrContext& ctx, const std::string& name, int* status) {
 }
 
 std::string checkOnline(const std::vector<std::string>& a) {
+    if (zrctl_isDryRun(a)) return zrctl_checkPreview(a, false);
+    if (a.size() > 2) return "usage: zrctl online GROUP [NODE] [--dry-run]";
     std::string r = checkName("group", a[0]);
     if (r.empty() && a.size() > 1) r = checkName("node", a[1]);
     return r;
 }
 
 int cmdOnline(ZrContext& ctx, const std::vector<std::string>& a) {
+    if (zrctl_isDryRun(a)) return zrctl_cmdPreview(ctx, a, false);
     int status = 0;
     if (refuseXr(ctx, a[0], &status)) return status;
     rum_ruleID g{};
@@ -1299,7 +1302,8 @@ const ZrCommand zrctl_commands[] = {
     {"downtime", "GROUP [--from DATE --to DATE]",
      "downtime events and availability of a group (DATE: MM/DD/YYYY), or with --csv the console's export", 1, 6,
      checkDowntime, cmdDowntime, false},
-    {"online", "GROUP [NODE]", "bring a group on-line (on NODE, or where the agents choose)", 1, 2, checkOnline, cmdOnline, false},
+    {"online", "GROUP [NODE] [--dry-run]", "bring a group on-line (on NODE, or where the agents choose)", 1, 3, checkOnline, cmdOnline, false},
+    {"move", "GROUP NODE [--dry-run]", "move an on-line group to NODE; --dry-run shows what would happen", 2, 3, zrctl_checkMove, zrctl_cmdMove, false},
     {"offline", "GROUP", "take a group off-line", 1, 1, checkFirstName, cmdOffline, false},
     {"monitor", "GROUP on|off", "switch a group's monitoring", 2, 2, checkMonitor, cmdMonitor, false},
     {"rule", "enable|disable|show NAME|verify FILE", "enable, disable or show a rule; check a rule file", 2, 2, checkRule,
@@ -1319,6 +1323,7 @@ const ZrCommand zrctl_commands[] = {
     {"ds", "attach|detach|info NAME [NODE]", "attach or detach a data source on NODE, or its type tool's information",
      2, 3, zrctl_checkDs, zrctl_cmdDs, false},
     {"disks", "NODE", "a node's disks and whether they are shared", 1, 1, zrctl_checkDisks, zrctl_cmdDisks, false},
+    {"metrics", "[--listen ADDR:PORT]", "domain state in the Prometheus text format, or served at /metrics", 0, 3, zrctl_checkMetrics, zrctl_cmdMetrics, false},
     {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck, zrctl_runWatch, true},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, false},
 };

@@ -123,7 +123,8 @@ void onSignal(int sig) {
 } // namespace
 
 bool zrctl_isCommandValueOption(const std::string& a) {
-    return a == "--params" || a == "--from" || a == "--to" || a == "--node" || a == "--access" || a == "--desc";
+    return a == "--params" || a == "--from" || a == "--to" || a == "--node" || a == "--access" ||
+           a == "--desc" || a == "--listen";
 }
 
 int main(int argc, char** argv) {
@@ -228,34 +229,41 @@ int main(int argc, char** argv) {
     zemError err;
     UPM_init(ctx.domain.c_str(), ProcessName, &err);
     UPM_setStallLimit(timeoutMs); // -timeout also bounds a message an agent stops sending half-way
-    GUI_ProxyCandidates cand;
-    std::string message;
-    if (GUI_BuildProxyCandidates(connectList.c_str(), port, ctx.domain.c_str(), &cand, &message) != 0)
-        return zrctl_reportStartFailure(ctx, nullptr, connectFailure(message), ZRCTL_UNREACHABLE);
 
+    // Connects as the command line says; 0, or the exit status after reporting the failure (on
+    // standard error and, with report, as the command's failure document).
     ConnectUi ui{&ctx, ""};
-    GUI_ConnectCallbacks cb;
-    cb.ctx = &ui;
-    cb.statusOpen = cbOpen;
-    cb.statusUpdate = cbStatus;
-    cb.showMessage = cbMessage;
-    cb.trace = cbTrace;
-    GUI_ConnectParams params;
-    params.mode = 0;
-    params.timeoutMs = timeoutMs;
-    params.domain = ctx.domain.c_str();
-    // watch also asks for the rule trace lines.
-    params.asyncMask =
-        cmd->watch ? (GUI_ASYNC_MASK_INITIAL | GUI_ASYNC_RULE_TRACE_BIT) : GUI_ASYNC_MASK_INITIAL;
-    GUI_ConnectResult result;
-    int connected = GUI_ConnectToProxiesCore(params, cand.array, cand.count, cb, &result);
-    int usedPort = cand.port;
-    GUI_FreeProxyCandidates(&cand);
-    if (!connected) {
+    auto connect = [&](bool report, std::string* why) -> int {
+        ui.messages.clear();
+        auto fail = [&](const zemError* e, const std::string& message, int status) {
+            if (why) *why = message;
+            return report ? zrctl_reportStartFailure(ctx, e, message, status) : status;
+        };
+        GUI_ProxyCandidates cand;
+        std::string message;
+        if (GUI_BuildProxyCandidates(connectList.c_str(), port, ctx.domain.c_str(), &cand, &message) != 0)
+            return fail(nullptr, connectFailure(message), ZRCTL_UNREACHABLE);
+        GUI_ConnectCallbacks cb;
+        cb.ctx = &ui;
+        cb.statusOpen = cbOpen;
+        cb.statusUpdate = cbStatus;
+        cb.showMessage = cbMessage;
+        cb.trace = cbTrace;
+        GUI_ConnectParams params;
+        params.mode = 0;
+        params.timeoutMs = timeoutMs;
+        params.domain = ctx.domain.c_str();
+        // watch also asks for the rule trace lines.
+        params.asyncMask =
+            cmd->watch ? (GUI_ASYNC_MASK_INITIAL | GUI_ASYNC_RULE_TRACE_BIT) : GUI_ASYNC_MASK_INITIAL;
+        GUI_ConnectResult result;
+        int connected = GUI_ConnectToProxiesCore(params, cand.array, cand.count, cb, &result);
+        int usedPort = cand.port;
+        GUI_FreeProxyCandidates(&cand);
+        if (connected) return ZRCTL_OK;
         if (result.outcome == GUI_CONNECT_NO_PROXY)
-            return zrctl_reportStartFailure(
-                ctx, nullptr, connectFailure(GUI_NoActiveAgentsText(ctx.domain.c_str(), usedPort)),
-                ZRCTL_UNREACHABLE);
+            return fail(nullptr, connectFailure(GUI_NoActiveAgentsText(ctx.domain.c_str(), usedPort)),
+                        ZRCTL_UNREACHABLE);
         // An agent that answered and refused (another domain, another version, an unknown user, a
         // refused request of the sequence) is a refusal; an invalid node name or an agent gone
         // during the attempt means nothing was reached.
@@ -264,8 +272,14 @@ int main(int argc, char** argv) {
         std::string said = ui.messages;
         if (said.empty() && zem_newestError(&result.err) == nullptr)
             said = "The Agent refused the connection without giving a reason.";
-        return zrctl_reportStartFailure(ctx, &result.err, connectFailure(said),
-                                        reached ? ZRCTL_REFUSED : ZRCTL_UNREACHABLE);
+        return fail(&result.err, connectFailure(said), reached ? ZRCTL_REFUSED : ZRCTL_UNREACHABLE);
+    };
+    ctx.reconnect = [&](std::string* why) { return connect(false, why) == ZRCTL_OK; };
+
+    // A command that keeps going without its agent (the metrics listener) connects by itself.
+    if (!zrctl_connectsItself(*cmd, cargs)) {
+        int failed = connect(true, nullptr);
+        if (failed != ZRCTL_OK) return failed;
     }
 
     int status = cmd->run(ctx, cargs);

@@ -3,7 +3,10 @@
 // cannot see a repeated one).
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +83,59 @@ inline CtlRun run(const std::vector<std::string>& argv, const std::string& dir,
     r.err = readFile(errFile);
     return r;
 }
+
+// A loopback port nobody listens on right now.
+inline int freePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    int port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+// A socket connected to 127.0.0.1:port, or -1.
+inline int connectLoopback(int port) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+    close(s);
+    return -1;
+}
+
+inline bool canConnect(int port) {
+    int s = connectLoopback(port);
+    if (s >= 0) close(s);
+    return s >= 0;
+}
+
+#ifdef ZRSIMD_BIN
+// Starts zrsimd on the scenario file with its state, control socket ("ctl") and log ("sim.log")
+// in dir, any user accepted, and waits until it listens (a loaded machine may take seconds).
+// Returns its process id, or -1 with the reason in *why.
+inline pid_t startSim(const std::string& dir, const std::string& scenario, int port, std::string* why,
+                      const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {ZRSIMD_BIN,   "--state",   dir + "/state.json",  "--scenario",
+                                     scenario,     "--port",    std::to_string(port), "--ctl",
+                                     dir + "/ctl", "--any-user"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    pid_t pid = start(argv, dir + "/sim.log", dir + "/sim.err");
+    for (int i = 0; i < 400 && !canConnect(port); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (canConnect(port)) return pid;
+    *why = "zrsimd is not listening: " + readFile(dir + "/sim.log") + readFile(dir + "/sim.err");
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+#endif
 
 // A strict reading of JSON text: every object's keys are recorded with the type of their value
 // ('s' string, 'n' number, 'b' boolean, 'z' null, 'o' object, 'a' array). Repeated keys and
