@@ -8,7 +8,9 @@
 #include <QPointer>
 
 #include "gui_availTracking.h"
+#include "gui_commandLog.h"
 #include "gui_eventLogConsole.h"
+#include "gui_relocationPreview.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
 #include "gui_uiconv_rows.h"
@@ -107,4 +109,25 @@ GUI_GALLERY_ENTRY(availability_event, "Availability tracking: an event's details
         if (b) b->Close();
         if (c) c->Close();
     });
+}
+
+GUI_GALLERY_ENTRY(relocation_preview, "Preview of moving the group web to the next node",
+                  "BID_RELOC_PREVIEW") {
+    return g.Window(gui_relocationPreview_c::Open("web", GUI_PreviewOp::Move, std::string()));
+}
+
+GUI_GALLERY_ENTRY(command_log, "Command log: a refused request and two that leave the group as it was",
+                  "BID_COMMAND_LOG") {
+    if (!mainConsoleP) return g.Window(nullptr);
+    auto* r = dynamic_cast<dynVtList_Button_WithRuleSummary_c*>(groupRow({2}));
+    if (!r) return g.Window(nullptr);
+    const bool monitored = r->Record().flag == 1;
+    mainConsoleP->GroupList()->SetSelectedButton(r, true);
+    // Asking for the state the group is in is refused; the other two switch it and back.
+    command(monitored ? 26005 : 26006);
+    command(monitored ? 26006 : 26005);
+    command(monitored ? 26005 : 26006);
+    gui_commandLog_c* w = gui_commandLog_c::Open();
+    w->SelectAll();
+    return g.Window(w);
 }

@@ -27,6 +27,8 @@
 #include "gui_network_openers.h"
 #include "gui_availTracking.h"
 #include "gui_rgConsole.h"
+#include "gui_commandLog.h"
+#include "gui_relocationPreview.h"
 #include "gui_secMgr.h"
 #include "gui_trace.h"
 #include "gui_uiconv_bitmap.h"
@@ -769,6 +771,15 @@ bool startupSteps(int argc, char** argv, int* status) {
     GUI_RegisterNetworkWindowOpeners();
     gui_AvailTracking_Console_c::RegisterOpener();
     gui_secMgr_c::RegisterOpener();
+    gui_relocationPreview_c::RegisterOpener();
+    gui_commandLog_c::RegisterOpener();
+    // Every domain-changing request from here on is recorded, with the node of the agent in use.
+    GUI_CommandLog::Instance().SetAgentSource([] {
+        return std::string(
+            connect_currentConnectedNodeName,
+            strnlen(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName));
+    });
+    GUI_CommandLog::Instance().Start();
     mainConsoleP = new gui_rgConsole_c();
     if (GUI_ExitRequested()) { // the resource file is of another version
         *status = GUI_ExitStatus();

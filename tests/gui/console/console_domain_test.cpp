@@ -7,9 +7,14 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -18,8 +23,11 @@
 #include "console_fixture.h"
 #include "console_relay.h"
 #include "em.h"
+#include "gui_command_log.h"
+#include "gui_commandLog.h"
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
+#include "gui_relocationPreview.h"
 #include "gui_rgConsole.h"
 #include "gui_uiconv_rows.h"
 #include "rc_env.h"
@@ -646,3 +654,130 @@ TEST_F(Domain, StalledReplyEndsInAReconnection) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The command log and the relocation preview
+
+// Runs a command line in a shell with zrctl on the PATH; the exit status and what it said.
+int runShell(const std::string& line, std::string* said) {
+    const std::string zrctlDir = std::string(ZRCTL_PATH).substr(0, std::string(ZRCTL_PATH).rfind('/'));
+    const std::string cmd = "PATH='" + zrctlDir + "':\"$PATH\" " + line + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    said->clear();
+    while (fgets(buf, sizeof buf, p))
+        *said += buf;
+    const int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST_F(Domain, CommandLogRecordsWhatTheConsoleChangedAsZrctlLinesThatDoTheSame) {
+    QTemporaryDir stateHome;
+    setenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit().constData(), 1);
+    GUI_CommandLog::Instance().ClearSession();
+    Start s;
+    s.connect.clear(); // the sites file, which zrctl then finds through ZR_DIR as well
+    ASSERT_NO_FATAL_FAILURE(start(s));
+
+    // A successful and a refused request, one place records both; reading sends nothing to record.
+    select("web");
+    command(26003);
+    ASSERT_TRUE(waitFor([&] { return state("web") == "Online         "; }));
+    command(20020);
+    select("web");
+    command(26003);
+    EXPECT_EQ(messageLine(), "ERROR: Group is already online.");
+    std::vector<GUI_CommandRecord> recs = GUI_CommandLog::Instance().Records();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_TRUE(recs[0].ok);
+    EXPECT_EQ(recs[0].operation, "Bring Resource Group \"web\" on-line");
+    EXPECT_EQ(recs[0].zrctl, "zrctl -d itest online web");
+    EXPECT_EQ(recs[0].user, rc_GetUserName());
+    EXPECT_EQ(recs[0].agent, connectedTo().substr(0, connectedTo().find(':'))); // the node of "node:address"
+    EXPECT_FALSE(recs[1].ok);
+    EXPECT_EQ(recs[1].code, 6014);
+    EXPECT_EQ(recs[1].Outcome(), "Failed: 6014 Resource Group is already Online");
+    EXPECT_EQ(recs[1].zrctl, recs[0].zrctl);
+
+    // The file: two JSON lines, owner-only, in an owner-only directory.
+    const QString path = stateHome.path() + QStringLiteral("/zrconsole/commands.log");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    QJsonObject refused = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(refused.value("ok"), QJsonValue(false));
+    EXPECT_EQ(refused.value("code").toInt(), 6014);
+    EXPECT_EQ(refused.value("zrctl").toString(), QStringLiteral("zrctl -d itest online web"));
+    EXPECT_EQ(refused.value("user").toString(), QString::fromLocal8Bit(rc_GetUserName()));
+    struct stat st {};
+    ASSERT_EQ(stat(path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat((stateHome.path() + QStringLiteral("/zrconsole")).toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // The window lists them; copied as a script, the zrctl lines come with their outcomes.
+    gui_commandLog_c* w = gui_commandLog_c::Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->RowCount(), 2);
+    w->SelectAll();
+    const std::string script = w->ScriptText().toStdString();
+    EXPECT_EQ(script.rfind("#!/bin/sh\n", 0), 0u);
+    EXPECT_NE(script.find("Failed: 6014"), std::string::npos) << script;
+    EXPECT_NE(script.find("\nzrctl -d itest online web\n"), std::string::npos) << script;
+
+    // Off-line again from the console (recorded and listed at once), then the recorded line,
+    // run as it stands, brings the group on-line, and run again is refused with the same code.
+    answers.answers = {tk_Answer::Yes};
+    command(26004);
+    ASSERT_TRUE(waitFor([&] { return state("web") == "Offline        "; }));
+    EXPECT_EQ(w->RowCount(), 3);
+    EXPECT_EQ(GUI_CommandLog::Instance().Records().back().zrctl, "zrctl -d itest offline web");
+    std::string said;
+    EXPECT_EQ(runShell(recs[0].zrctl, &said), 0) << said;
+    EXPECT_TRUE(waitFor([&] { return state("web") == "Online         "; })) << said;
+    EXPECT_EQ(runShell(recs[1].zrctl, &said), 1) << said;
+    EXPECT_NE(said.find("6014"), std::string::npos) << said;
+    w->Close();
+    deliver();
+    unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(Domain, PreviewFromTheMainWindowChangesNothing) {
+    QTemporaryDir stateHome;
+    setenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit().constData(), 1);
+    GUI_CommandLog::Instance().ClearSession();
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    list()->ClearSelectedButton();
+    command(26040);
+    EXPECT_EQ(messageLine(), "ERROR: Resource Group to preview must be selected.");
+
+    // An off-line group: brought on-line on the first running preferred node, where its process
+    // (defined without a configuration in this domain) could not start.
+    select("web");
+    command(26040);
+    gui_relocationPreview_c* p = gui_relocationPreview_c::Instance();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Preview().op, GUI_PreviewOp::Online);
+    EXPECT_EQ(p->Preview().target, "n1");
+    EXPECT_TRUE(p->Preview().blockers.empty());
+    ASSERT_EQ(p->Preview().steps.size(), 1u);
+    EXPECT_EQ(p->Preview().steps[0].object, "web/httpd");
+    EXPECT_EQ(p->Preview().steps[0].blockers,
+              std::vector<std::string>{"\"web/httpd\" has no configuration."});
+    EXPECT_NE(p->FieldText(QStringLiteral("FID_TEXT_PREVIEW")).indexOf(QStringLiteral("Result: blocked.")),
+              -1);
+
+    // An on-line group: moved to the next preferred node; a failure there would go back to n2.
+    select("db");
+    command(26040);
+    EXPECT_EQ(p->Preview().op, GUI_PreviewOp::Move);
+    EXPECT_EQ(p->Preview().target, "n1");
+    EXPECT_EQ(p->Preview().failoverNode, "n2");
+    EXPECT_TRUE(GUI_CommandLog::Instance().Records().empty()); // nothing that changes the domain was sent
+    EXPECT_EQ(state("db"), "Online         ");
+    p->Close();
+    deliver();
+    unsetenv("XDG_STATE_HOME");
+}
