@@ -9,6 +9,7 @@
 
 #include "gui_availTracking.h"
 #include "gui_commandLog.h"
+#include "gui_availWiz.h"
 #include "gui_eventLogConsole.h"
 #include "gui_relocationPreview.h"
 #include "gui_rgConsole.h"
@@ -28,6 +29,38 @@ UIConv_dynVtList_Button_c* groupRow(std::initializer_list<int32_t> states) {
             if (r->Record().resourceState == s) return r;
     }
     return l->FindButtonInListByPos(0);
+}
+
+// The wizard of a demo group with the first startup row of that kind selected (or the first row).
+gui_defModRule_AvailWiz_c* wizardOn(const char* group, ARD_OBJECT_Type kind, bool live = false) {
+    auto* w = gui_defModRule_AvailWiz_c::ExternalOpen(group, live, nullptr);
+    if (!w) return nullptr;
+    for (UIConv_dynVtList_c* l : {w->EditPage()->StartList(), w->EditPage()->ShutList()})
+        for (int i = 0; i < l->Count(); i++) {
+            auto* r = dynamic_cast<dynVtList_Button_WithARDObject_c*>(l->At(i));
+            if (r && r->Object().objectType == kind) {
+                l->SetSelectedButton(r, true);
+                return w;
+            }
+        }
+    return w;
+}
+
+// The modify box of the selected row of the group's wizard; both close after the picture.
+GUI_GalleryShot objectBox(GUI_Gallery& g, const char* group, ARD_OBJECT_Type kind) {
+    gui_defModRule_AvailWiz_c* w = wizardOn(group, kind);
+    if (!w) return g.Window(nullptr);
+    const bool shut = !w->EditPage()->StartList()->GetSelectedButton();
+    w->EditPage()->ModifyObject(shut ? gui_ARDSeq_Shutdown : gui_ARDSeq_Startup);
+    QPointer<tk_Window> wiz(w), box(w->EditPage()->ObjectBox());
+    if (!box) {
+        w->Close();
+        return g.Window(nullptr);
+    }
+    return g.Window(box, [wiz, box] {
+        if (box) box->Close();
+        if (wiz) wiz->Close();
+    });
 }
 
 void command(int code) {
@@ -130,4 +163,66 @@ GUI_GALLERY_ENTRY(command_log, "Command log: a refused request and two that leav
     gui_commandLog_c* w = gui_commandLog_c::Open();
     w->SelectAll();
     return g.Window(w);
+}
+GUI_GALLERY_ENTRY(wizard_edit, "Resource group wizard: the edit view of the group web",
+                  "BID_RULEDEFMOD_AVAILWIZ") {
+    gui_defModRule_AvailWiz_c* w = wizardOn("web", ARD_OBJECT_PROCESS);
+    if (w)
+        w->EditPage()->NodeList()->SetSelectedButton(w->EditPage()->NodeList()->FindButtonInListByPos(0),
+                                                     true);
+    return g.Window(w);
+}
+
+GUI_GALLERY_ENTRY(wizard_live, "Resource group wizard: the live view of the group web",
+                  "BID_RULEDEFMOD_AVAILWIZ") {
+    gui_defModRule_AvailWiz_c* w = wizardOn("web", ARD_OBJECT_PROCESS, true);
+    GUI_Gallery::Settle();
+    return g.Window(w);
+}
+
+GUI_GALLERY_ENTRY(wizard_new, "Resource group wizard: a new group", "BID_RULEDEFMOD_AVAILWIZ") {
+    return g.Window(gui_defModRule_AvailWiz_c::ExternalOpen());
+}
+
+GUI_GALLERY_ENTRY(wizard_select_nodes, "Resource group wizard: preferred nodes of the group db",
+                  "BID_WIZ_SELNODE") {
+    gui_defModRule_AvailWiz_c* w = gui_defModRule_AvailWiz_c::ExternalOpen("db", false, nullptr);
+    if (!w) return g.Window(nullptr);
+    w->EditPage()->SelectNodes();
+    QPointer<tk_Window> wiz(w), box(w->EditPage()->NodesBox());
+    return g.Window(box, [wiz, box] {
+        if (box) box->Close();
+        if (wiz) wiz->Close();
+    });
+}
+
+GUI_GALLERY_ENTRY(wizard_process, "Resource group wizard: a process of the group web", "BID_WIZ_AM_PROC") {
+    return objectBox(g, "web", ARD_OBJECT_PROCESS);
+}
+GUI_GALLERY_ENTRY(wizard_service, "Resource group wizard: a service of the group mail", "BID_WIZ_AM_SVC") {
+    return objectBox(g, "mail", ARD_OBJECT_SERVICE);
+}
+GUI_GALLERY_ENTRY(wizard_ip, "Resource group wizard: an IP address of the group web", "BID_WIZ_AM_IP") {
+    return objectBox(g, "web", ARD_OBJECT_IP);
+}
+GUI_GALLERY_ENTRY(wizard_alias, "Resource group wizard: a node alias of the group web", "BID_WIZ_AM_ALIAS") {
+    return objectBox(g, "web", ARD_OBJECT_NODE_ALIAS);
+}
+GUI_GALLERY_ENTRY(wizard_data_source, "Resource group wizard: a data source of the group web",
+                  "BID_WIZ_AM_DS") {
+    return objectBox(g, "web", ARD_OBJECT_DATA_SOURCE);
+}
+GUI_GALLERY_ENTRY(wizard_utility, "Resource group wizard: a utility process of the group batch",
+                  "BID_WIZ_AM_UPROC") {
+    return objectBox(g, "batch", ARD_OBJECT_UTIL_PROC);
+}
+GUI_GALLERY_ENTRY(wizard_delay, "Resource group wizard: a delay of the group db", "BID_WIZ_AM_DLY") {
+    return objectBox(g, "db", ARD_OBJECT_DELAY);
+}
+GUI_GALLERY_ENTRY(wizard_message, "Resource group wizard: an event message of the group batch",
+                  "BID_WIZ_AM_POST") {
+    return objectBox(g, "batch", ARD_OBJECT_POST);
+}
+GUI_GALLERY_ENTRY(wizard_script, "Resource group wizard: the script of the group files", "BID_WIZ_AM_SCR") {
+    return objectBox(g, "files", ARD_OBJECT_TARGETED_SCRIPT);
 }

@@ -26,6 +26,7 @@
 #include "gui_storage_openers.h"
 #include "gui_network_openers.h"
 #include "gui_availTracking.h"
+#include "gui_availWiz.h"
 #include "gui_rgConsole.h"
 #include "gui_commandLog.h"
 #include "gui_relocationPreview.h"
@@ -770,6 +771,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     GUI_RegisterStorageWindowOpeners();
     GUI_RegisterNetworkWindowOpeners();
     gui_AvailTracking_Console_c::RegisterOpener();
+    gui_defModRule_AvailWiz_c::RegisterOpeners();
     gui_secMgr_c::RegisterOpener();
     gui_relocationPreview_c::RegisterOpener();
     gui_commandLog_c::RegisterOpener();

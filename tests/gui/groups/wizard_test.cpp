@@ -1,0 +1,341 @@
+// The availability rule wizard and its live page against zrsimd: a group created in the wizard
+// (nodes chosen in the node box, processes, an address and a data source added through their
+// boxes) and saved, its descriptor as the agent keeps it, the group on the main window; then
+// driven from the live page (on-line on a chosen node, moved, taken off-line) with the refusals
+// the operator meets; an existing group opened twice; descriptors that cannot be read.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <string>
+#include <vector>
+
+#include "gui_availWiz.h"
+#include "gui_availWiz_codes.h"
+#include "gui_defModRule_Common.h"
+#include "gui_eventLogConsole.h"
+#include "gui_zem_conven.h"
+#include "gui_zem_mappings.h"
+#include "tk_wm.h"
+#include "gui_zem_lists.h"
+#include "mm.h"
+#include "nodes_fixture.h"
+#include "rm.h"
+
+namespace {
+
+using consoletest::deliver;
+using consoletest::waitFor;
+using nodestest::node;
+using nodestest::obj;
+
+// Three nodes; a class with two processes and a service; an address, a data source and an alias
+// for groups to take; the group "old" (nodes n1, a separator, n2) on-line on n1.
+QJsonObject scenario() {
+    QJsonObject s;
+    s.insert("domain", "wtest");
+    s.insert("nodes", QJsonArray{node("n1", 1, 0, 2), node("n2", 2, 0, 2), node("n3", 3, 0, 2)});
+    s.insert(
+        "users",
+        QJsonArray{obj({{"name", QString::fromLocal8Bit(rc_GetUserName())}, {"node", "*"}, {"rights", 15}})});
+    s.insert("classes", QJsonArray{obj({{"name", "shop"}, {"folder", "main"}})});
+    s.insert("procs", QJsonArray{obj({{"class", "shop"}, {"name", "web"}, {"type", 0}, {"state", 2}}),
+                                 obj({{"class", "shop"}, {"name", "worker"}, {"type", 0}, {"state", 2}}),
+                                 obj({{"class", "shop"}, {"name", "spooler"}, {"type", 1}, {"state", 2}})});
+    s.insert("ips",
+             QJsonArray{obj({{"name", "shop_vip"},
+                             {"addr", "10.9.0.1"},
+                             {"state", 4},
+                             {"targets", QJsonArray{QJsonArray{"n1", "eth0"}, QJsonArray{"n2", "eth0"}}}})});
+    s.insert("voltypes",
+             QJsonArray{obj({{"name", "UX_File_System"}, {"desc", "Mount"}, {"command", "/bin/true"}})});
+    s.insert("datasources", QJsonArray{obj({{"name", "shopdata"},
+                                            {"voltype", "UX_File_System"},
+                                            {"max", 1},
+                                            {"nodes", QJsonArray{"n1", "n2"}}})});
+    s.insert("aliases", QJsonArray{obj({{"name", "shophost"}, {"state", 4}})});
+    s.insert("rules", QJsonArray{obj(
+                          {{"name", "old"},
+                           {"type", 2},
+                           {"folder", "Availability Rules"},
+                           {"flags", 1},
+                           {"state", 2},
+                           {"node", "n1"},
+                           {"monitoring", 1},
+                           {"plan", obj({{"nodes", QJsonArray{"n1", "--------", "n2"}},
+                                         {"startup", QJsonArray{QJsonArray{"PROCESS", "shop", "web"}}}})}})});
+    QJsonArray vars;
+    vars.append(QJsonArray{"zr_Trace", "off"});
+    s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "old"}, {"entries", vars}})});
+    return s;
+}
+
+class Wizard : public nodestest::Console {
+protected:
+    void TearDown() override {
+        if (auto* wm = tk_WindowManager::Instance()) {
+            std::vector<tk_Window*> open = wm->Windows();
+            for (tk_Window* w : open)
+                if (w != mainConsoleP && w != static_cast<tk_Window*>(gui_event_log_windowP)) w->Close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        nodestest::Console::TearDown();
+    }
+
+    static std::string line(UIConv_ErrorLine_c* l) { return l->Text().toStdString(); }
+
+    // Adds an object of the kind to a sequence through its box: the box's choice, then OK.
+    static void addObject(gui_defModRule_AvailWiz_EditPg_c* page, gui_ARDSequenceType section,
+                          ARD_OBJECT_Type kind, const char* choice,
+                          const std::function<void(gui_availWiz_EditPg_AddModObjectBox_c*)>& fill = {}) {
+        UIConv_dynCombo_c* kinds = section == gui_ARDSeq_Startup ? page->StartCombo() : page->ShutCombo();
+        ASSERT_TRUE(kinds->SetSelectedButton(int(kind)));
+        page->AddObject(section);
+        QPointer<gui_availWiz_EditPg_AddModObjectBox_c> box = page->ObjectBox();
+        ASSERT_NE(box, nullptr);
+        if (choice) {
+            ASSERT_TRUE(box->Combo()->SetSelectedButton(QString::fromLatin1(choice))) << choice;
+        }
+        if (fill) fill(box);
+        box->Post(GUI_WIZ_AM_OK);
+        deliver();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(box.isNull()) << (box ? line(box->ErrorLine()) : std::string()); // OK closed it
+    }
+
+    static std::string ruleText(const char* name) {
+        rum_ruleID id{};
+        snprintf(id.name, sizeof id.name, "%s", name);
+        rum_ruleDef* def = nullptr;
+        zemError err;
+        if (rum_GetRuleDef(&id, &def, &err) != 0) return "<none>";
+        std::string t = def->ruleText ? def->ruleText : "";
+        rc_free(def);
+        return t;
+    }
+    static rum_ruleSummary summary(const char* name) {
+        rum_ruleID id{};
+        snprintf(id.name, sizeof id.name, "%s", name);
+        gui_ZEM_ruleSummaryList rules(1);
+        rum_ruleSummary* s = rules.GetSummary(&id);
+        return s ? *s : rum_ruleSummary{};
+    }
+    static bool runsOn(const char* group, const char* node) {
+        rum_ruleSummary s = summary(group);
+        return s.resourceState == 2 && std::string(s.node) == node;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Wizard, CreateGroupThenDriveItFromTheLivePage) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
+    mainConsoleP->Post(26001); // New
+    deliver();
+    ASSERT_EQ(gui_defModRule_AvailWiz_c::OpenCount(), 0); // a new group is in no list yet
+    gui_defModRule_AvailWiz_c* w = nullptr;
+    for (tk_Window* x : tk_WindowManager::Instance()->Windows())
+        if (auto* wiz = dynamic_cast<gui_defModRule_AvailWiz_c*>(x)) w = wiz;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title().toStdString(), "Resource Group Editor [<New Resource Group>]");
+    gui_defModRule_AvailWiz_EditPg_c* page = w->EditPage();
+
+    // Preferred nodes n2, n1 in that order, from the node box.
+    page->SelectNodes();
+    gui_availWiz_EditPg_SelNodesBox_c* nodes = page->NodesBox();
+    ASSERT_NE(nodes, nullptr);
+    for (const char* n : {"n2", "n1"}) {
+        selectKey(nodes->AvailList(), n);
+        command(nodes, GUI_WIZ_SEL_ADD);
+    }
+    command(nodes, GUI_WIZ_SEL_OK);
+    EXPECT_EQ(page->ValidNodes(), (std::vector<std::string>{"n2", "n1"}));
+    EXPECT_EQ(w->FieldText(QStringLiteral("FID_AUTOLBL_RULEWIZ_EDITPG")).toStdString(), "(To n2)");
+
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_PROCESS, "shop/web");
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_PROCESS, "shop/worker", [](auto* box) {
+        consoletest::click(box, "RADIO_PARAMS_YES_WIZ_AM_PROC");
+        type(box, "FID_PARAMS_TLINE_WIZ_AM_PROC", QStringLiteral("-v  --fast"));
+        consoletest::click(box, "FID_NOACTION_CHECK");
+    });
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_IP, "10.9.0.1");
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_DATA_SOURCE, "shopdata");
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_DELAY, nullptr,
+              [](auto* box) { type(box, "FID_TIME_TLINE_WIZ_AM_DLY", QStringLiteral("5")); });
+    // The rows read kind, object, wait, what happens on failure.
+    EXPECT_EQ(page->StartList()->At(1)->Text().toStdString(),
+              "Process         worker                                      No action");
+    EXPECT_EQ(page->ShutList()->At(0)->Text().toStdString(),
+              "Data Source     shopdata" + std::string(24, ' '));
+    EXPECT_EQ(page->ShutList()->At(3)->Text().toStdString(),
+              "Process         web                              15 s");
+
+    // Save As names the group; it appears on the main window.
+    command(w, GUI_WIZ_SAVE);
+    ASSERT_NE(w->SaveAsBox(), nullptr);
+    type(w->SaveAsBox(), "FID_NAME_TLINE_RULEDEF_SAVEAS", QStringLiteral("shop"));
+    command(w->SaveAsBox(), 27101);
+    EXPECT_EQ(line(w->ErrorLine()), "INFO: Resource Group \"shop\" saved to domain.");
+    EXPECT_EQ(w->Title().toStdString(), "Resource Group Editor [shop]");
+    EXPECT_EQ(gui_defModRule_AvailWiz_c::already_created("shop"), w);
+    EXPECT_TRUE(waitFor([] { return mainConsoleP->GroupList()->FindButtonByKey(QStringLiteral("shop")); }));
+    EXPECT_EQ(ruleText("shop"),
+              "# BEGIN_HEADER\n"
+              "# VERSION:   NUMBER= 3\n"
+              "# VALID_NODES: TYPE= <BEGIN_LIST> n2 n1 <END_LIST>\n"
+              "# OPTIONS: FAILBACK= NO\n"
+              "# NOTIFICATION: EMAIL= NO RECIPIENTS= <BEGIN_LIST>  <END_LIST>\n"
+              "# END_HEADER\n"
+              "# BEGIN_STARTUP\n"
+              "# PROCESS: CLASS= shop PROCESS= web PARAMS= NO RESTART= YES SHUTDOWN= NO\n"
+              "# PROCESS: CLASS= shop PROCESS= worker PARAMS= <BEGIN_LIST> -v  --fast <END_LIST> RESTART= NO "
+              "SHUTDOWN= NO\n"
+              "# IP: ADDRESS= 10.9.0.1 REL_IPFAIL= YES REL_PATHFAIL= YES\n"
+              "# DATA_SOURCE: NAME= shopdata REL_DETACH= YES REL_NR= YES\n"
+              "# DELAY: TIME= 5\n"
+              "# END_STARTUP\n"
+              "# BEGIN_SHUTDOWN\n"
+              "# DATA_SOURCE: NAME= shopdata\n"
+              "# IP: ADDRESS= 10.9.0.1\n"
+              "# PROCESS: CLASS= shop PROCESS= worker WAIT_STOP= 15\n"
+              "# PROCESS: CLASS= shop PROCESS= web WAIT_STOP= 15\n"
+              "# END_SHUTDOWN\n");
+
+    // The live page: the preferred nodes with their state, the startup objects that live.
+    gui_defModRule_AvailWiz_LivePg_c* live = w->LivePage();
+    EXPECT_EQ(live->NodeList()->Count(), 2);
+    EXPECT_EQ(live->ObjectList()->Count(), 4); // the delay has no state
+    command(w, GUI_WIZ_ENABLE);
+    ASSERT_TRUE(waitFor([] { return GUI_RuleStateIsEnabled(summary("shop").stateFlags); }));
+
+    // An enabled group comes on-line on its first preferred node (or is brought there).
+    if (!waitFor([] { return summary("shop").resourceState == 2; }, 8000)) {
+        selectKey(live->NodeList(), "n2");
+        command(w, GUI_WIZ_LIVE_TOGGLE_STATE);
+        EXPECT_EQ(line(w->ErrorLine()), "");
+    }
+    ASSERT_TRUE(waitFor([] { return runsOn("shop", "n2"); }, 30000))
+        << summary("shop").resourceState << " on " << summary("shop").node << " flags "
+        << summary("shop").stateFlags << " asked " << answers.asked.size() << " " << line(w->ErrorLine());
+    // The objects follow as the agents push their states.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            auto* r = live->ObjectList()->FindButtonByKey(QStringLiteral("1:10.9.0.1"));
+            return r && r->Text().contains(QStringLiteral("Assigned"));
+        },
+        30000));
+    EXPECT_TRUE(waitFor([&] {
+        return w->FieldText(QStringLiteral("FID_TOGGLE_RG_STATE_BUT_RULEWIZ")) ==
+               QLatin1String("Take Group Offline");
+    }));
+
+    // A move to where it runs is refused with the node named; a move to n1 goes through Rehost.
+    selectKey(live->NodeList(), "n2");
+    command(w, GUI_WIZ_LIVE_MOVE);
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Resource Group is already running on \"n2\".");
+    selectKey(live->NodeList(), "n1");
+    answers.answers.push_back(tk_Answer::Yes);
+    command(w, GUI_WIZ_LIVE_MOVE);
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.back().title.toStdString(), "Confirm Resource Group Move");
+    EXPECT_EQ(answers.asked.back().text.toStdString(),
+              "Are you sure you want to move the resource group?\nfrom \"n2\" to \"n1\"?");
+    EXPECT_TRUE(waitFor([] { return runsOn("shop", "n1"); }, 30000));
+
+    // Off-line after the question.
+    answers.answers.push_back(tk_Answer::Yes);
+    command(w, GUI_WIZ_LIVE_TOGGLE_STATE);
+    EXPECT_EQ(answers.asked.back().title.toStdString(), "Confirm Application Shutdown");
+    EXPECT_TRUE(waitFor([] { return summary("shop").resourceState == 4; }, 30000));
+
+    // On-line again on the node chosen in the list.
+    selectKey(live->NodeList(), "n2");
+    command(w, GUI_WIZ_LIVE_TOGGLE_STATE);
+    EXPECT_EQ(line(w->ErrorLine()), "");
+    EXPECT_TRUE(waitFor([] { return runsOn("shop", "n2"); }, 30000));
+}
+
+TEST_F(Wizard, LivePageRefusalsAndOneWindowPerGroup) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
+    selectKey(mainConsoleP->GroupList(), "old");
+    command(mainConsoleP, 26008); // Edit
+    gui_defModRule_AvailWiz_c* w = gui_defModRule_AvailWiz_c::already_created("old");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->EditPage()->ValidNodes(), (std::vector<std::string>{"n1", "--------", "n2"}));
+    // The second open raises the same window.
+    EXPECT_EQ(gui_defModRule_AvailWiz_c::ExternalOpen("old", true, mainConsoleP->ErrorLine()), w);
+    EXPECT_EQ(gui_defModRule_AvailWiz_c::OpenCount(), 1);
+
+    gui_defModRule_AvailWiz_LivePg_c* live = w->LivePage();
+    ASSERT_EQ(live->NodeList()->Count(), 3);
+    live->NodeList()->SetSelectedButton(live->NodeList()->FindButtonInListByPos(1), true); // the separator
+    live->BringOnline();
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Select the destination node from the Preferred Nodes List.");
+    live->MoveGroup();
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Select the destination node from the Preferred Nodes List.");
+    selectKey(live->NodeList(), "n2");
+    live->BringOnline();
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Group is already online. Use relocate to move it.");
+    live->SetMonitoring(true);
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Resource Group monitoring is already enabled.");
+
+    // Tracing sets the group's variable.
+    live->SetTracing(true);
+    EXPECT_EQ(
+        line(w->ErrorLine()),
+        "INFO: Trace output will now be displayed in Event Log Console if \"Show Rule Tracing\" is enabled.");
+    EXPECT_EQ(simAttrs(3, "old"), (std::vector<std::string>{"zr_Trace=on"}));
+
+    // Behind the window the group is replaced by a rule of that name whose text the reader
+    // cannot read.
+    rum_ruleID id{};
+    snprintf(id.name, sizeof id.name, "old");
+    zemError err;
+    ASSERT_EQ(GUI_EnableDisableRuleWrapper(nullptr, &id, false), 1);
+    ASSERT_TRUE(waitFor([] { return !GUI_RuleStateIsEnabled(summary("old").stateFlags); }, 30000));
+    ASSERT_EQ(rum_DeleteRule(&id, &err), 0);
+    std::string broken = "# BEGIN_HEADER\n# VERSION:   NUMBER= 3\n# BOGUS: X= 1\n";
+    rum_ruleDef def{};
+    def.ruleType = RUM_RULE_CUSTOM;
+    snprintf(def.folder.name, sizeof def.folder.name, "main");
+    def.ruleText = broken.data();
+    ASSERT_EQ(rum_CreateRule(&id, &def, &err), 0);
+    live->Refresh();
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Can not read Availability Rule, syntax error at line 3");
+    EXPECT_EQ(live->ObjectList()->Count(), 0);
+}
+
+TEST_F(Wizard, UnreadableDescriptorsAreNotOpened) {
+    QJsonObject s = scenario();
+    QJsonArray rules = s.value("rules").toArray();
+    rules.append(obj({{"name", "bad"},
+                      {"type", 2},
+                      {"folder", "Availability Rules"},
+                      {"flags", 0},
+                      {"state", 4},
+                      {"text", "# BEGIN_HEADER\n# VERSION:   NUMBER= 3\n# VALID_NODES: TYPE= SOME\n"}}));
+    rules.append(obj({{"name", "older"},
+                      {"type", 2},
+                      {"folder", "Availability Rules"},
+                      {"flags", 0},
+                      {"state", 4},
+                      {"text", "# BEGIN_HEADER\n# VERSION:   NUMBER= 1\n# END_HEADER\n"}}));
+    s.insert("rules", rules);
+    ASSERT_NO_FATAL_FAILURE(startConsole(s));
+    EXPECT_EQ(gui_defModRule_AvailWiz_c::ExternalOpen("bad", false, mainConsoleP->ErrorLine()), nullptr);
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.back().title.toStdString(), "Availability Read Error");
+    EXPECT_EQ(answers.asked.back().text.toStdString(),
+              "This Resource Group can not be opened,\nits definition contains a syntax error at line 3.");
+    EXPECT_EQ(gui_defModRule_AvailWiz_c::ExternalOpen("older", false, mainConsoleP->ErrorLine()), nullptr);
+    EXPECT_EQ(answers.asked.back().text.toStdString(),
+              "This Resource Group can not be opened because its\n"
+              "format is obsolete (compatibility between beta releases\n"
+              "is not guaranteed). Version 1 was seen, but version 3\n"
+              "was expected. Please delete rule then recreate it.");
+    EXPECT_EQ(gui_defModRule_AvailWiz_c::OpenCount(), 0);
+}
+
+} // namespace
