@@ -20,7 +20,6 @@
 #include "gui_zem_lists.h"
 #include "mm.h"
 #include "rc_env.h"
-#include "rc_password.h"
 #include "tk_services.h"
 
 static const char* const zem_unit = "gui_configDef";
@@ -50,19 +49,6 @@ const char* const kNoMonitor = "<None>";
 
 QString field(const tk_Window* w, const char* name) {
     return w->FieldText(QString::fromLatin1(name)).trimmed();
-}
-
-bool checked(const tk_Window* w, const char* name) {
-    auto* c = qobject_cast<QCheckBox*>(w->FindField(QString::fromLatin1(name)));
-    return c && c->isChecked();
-}
-
-void setChecked(tk_Window* w, const char* name, bool on) {
-    if (auto* c = qobject_cast<QCheckBox*>(w->FindField(QString::fromLatin1(name)))) c->setChecked(on);
-}
-
-void setVisible(tk_Window* w, const char* name, bool on) {
-    if (auto* x = qobject_cast<QWidget*>(w->FindField(QString::fromLatin1(name)))) x->setVisible(on);
 }
 
 } // namespace
@@ -405,10 +391,10 @@ void gui_appDefModConfigBox_Common_c::SetNT(bool nt) {
     os_->SetSelectedButton(nt ? kNT : kUnix);
     SetFieldText(QStringLiteral("FID_LABEL_USERNAME_CFGDEFMOD"),
                  nt ? QStringLiteral("Domain\\Username:") : QStringLiteral("User Name:"));
-    setVisible(this, "FID_LABEL_GROUPNAME_CFGDEFMOD", !nt);
-    setVisible(this, "FID_GRPNAME_TEXTLINE_CFGDEFMOD", !nt);
-    setVisible(this, "FID_LABEL_PASSWD_CFGDEFMOD", nt);
-    setVisible(this, "FID_PASSWD_TEXTLINE_CFGDEFMOD", nt);
+    GUI_PD_SetVisible(this, "FID_LABEL_GROUPNAME_CFGDEFMOD", !nt);
+    GUI_PD_SetVisible(this, "FID_GRPNAME_TEXTLINE_CFGDEFMOD", !nt);
+    GUI_PD_SetVisible(this, "FID_LABEL_PASSWD_CFGDEFMOD", nt);
+    GUI_PD_SetVisible(this, "FID_PASSWD_TEXTLINE_CFGDEFMOD", nt);
     if (book_ && book_->OptionsPage()) book_->OptionsPage()->SetNT(nt);
 }
 
@@ -562,14 +548,7 @@ bool gui_appDefModConfigBox_Common_c::Pvt_Execute(DefBox_ConfigDef_c* out) {
     memset(d.text64, 0, sizeof d.text64);
     GUI_PD_SetText(d.userName, sizeof d.userName, user);
     GUI_PD_SetText(d.groupName, sizeof d.groupName, group);
-    if (!nt || user.isEmpty()) {
-        memset(d.password, 0, sizeof d.password);
-    } else if (!password.isEmpty()) {
-        char encoded[RC_PW_ENCODED_LEN + 1] = {};
-        rc_NewEncryptPW(password.toUtf8().constData(), encoded);
-        GUI_PD_SetText(d.password, sizeof d.password, QString::fromLatin1(encoded));
-        memset(encoded, 0, sizeof encoded);
-    }
+    GUI_PD_StorePassword(d.password, sizeof d.password, nt, user, password);
     GUI_PD_SetText(d.workDir, sizeof d.workDir, wd);
     std::string startStorage, stopStorage;
     start.ToTarget(&d.startTarget, startStorage);
@@ -645,8 +624,8 @@ gui_configRedirBox_c::gui_configRedirBox_c(QWidget* container) : tk_Window(QStri
                           "FID_STDERR_TEXTLINE_CFGREDIR", "FID_AUTOREST_CHECK_CFGDEFMOD",
                           "FID_STOP_CMD_CHECK", "FID_INTERACT_WITH_DT"})
         GetField(f);
-    setChecked(this, "FID_AUTOREST_CHECK_CFGDEFMOD", true);
-    setChecked(this, "FID_STOP_CMD_CHECK", true);
+    GUI_PD_SetChecked(this, "FID_AUTOREST_CHECK_CFGDEFMOD", true);
+    GUI_PD_SetChecked(this, "FID_STOP_CMD_CHECK", true);
     FillMonitors();
     GUI_PD_EmbedPage(container, this);
 }
@@ -669,7 +648,7 @@ void gui_configRedirBox_c::FillMonitors() {
 
 void gui_configRedirBox_c::SetNT(bool nt) {
     SetFieldEnabled(QStringLiteral("FID_INTERACT_WITH_DT"), nt);
-    if (!nt) setChecked(this, "FID_INTERACT_WITH_DT", false);
+    if (!nt) GUI_PD_SetChecked(this, "FID_INTERACT_WITH_DT", false);
 }
 
 QString gui_configRedirBox_c::ExistenceMonitor() const {
@@ -683,9 +662,9 @@ void gui_configRedirBox_c::Load(const apm_configDef& d) {
                  GUI_PD_Text(d.stdoutPath, sizeof d.stdoutPath));
     SetFieldText(QStringLiteral("FID_STDERR_TEXTLINE_CFGREDIR"),
                  GUI_PD_Text(d.stderrPath, sizeof d.stderrPath));
-    setChecked(this, "FID_AUTOREST_CHECK_CFGDEFMOD", d.autoRestart != 0);
-    setChecked(this, "FID_STOP_CMD_CHECK", d.useStopCommand != 0);
-    setChecked(this, "FID_INTERACT_WITH_DT", d.value3 != 0);
+    GUI_PD_SetChecked(this, "FID_AUTOREST_CHECK_CFGDEFMOD", d.autoRestart != 0);
+    GUI_PD_SetChecked(this, "FID_STOP_CMD_CHECK", d.useStopCommand != 0);
+    GUI_PD_SetChecked(this, "FID_INTERACT_WITH_DT", d.value3 != 0);
     const char* combos[2] = {"FID_EXISTENCE_MONITORS_COMBO", "FID_RESPONSE_MONITORS_COMBO"};
     for (int i = 0; i < 2; i++) {
         auto* c = qobject_cast<QComboBox*>(FindField(QString::fromLatin1(combos[i])));
@@ -711,9 +690,9 @@ void gui_configRedirBox_c::Store(apm_configDef* d, bool stopGiven) const {
                    FieldText(QStringLiteral("FID_STDOUT_TEXTLINE_CFGREDIR")).trimmed());
     GUI_PD_SetText(d->stderrPath, sizeof d->stderrPath,
                    FieldText(QStringLiteral("FID_STDERR_TEXTLINE_CFGREDIR")).trimmed());
-    d->autoRestart = checked(this, "FID_AUTOREST_CHECK_CFGDEFMOD") ? 1 : 0;
-    d->value3 = checked(this, "FID_INTERACT_WITH_DT") ? 1 : 0;
-    const bool useStop = stopGiven && checked(this, "FID_STOP_CMD_CHECK");
+    d->autoRestart = GUI_PD_Checked(this, "FID_AUTOREST_CHECK_CFGDEFMOD") ? 1 : 0;
+    d->value3 = GUI_PD_Checked(this, "FID_INTERACT_WITH_DT") ? 1 : 0;
+    const bool useStop = stopGiven && GUI_PD_Checked(this, "FID_STOP_CMD_CHECK");
     d->useStopCommand = useStop ? 1 : 0;
     d->stopFlags = useStop ? (d->stopFlags | 1) : 0;
     const char* combos[2] = {"FID_EXISTENCE_MONITORS_COMBO", "FID_RESPONSE_MONITORS_COMBO"};

@@ -42,19 +42,6 @@ gui_DefModBoxInstPair_c& proxyBoxes() {
     return pair;
 }
 
-QString procKeyOf(const rc_procID& id) {
-    return GUI_PD_Text(id.procClass.name, sizeof id.procClass.name) + QLatin1Char('/') +
-           GUI_PD_Text(id.procName, sizeof id.procName);
-}
-
-rc_procID procIdOf(const QString& key) {
-    rc_procID id{};
-    const int slash = key.indexOf(QLatin1Char('/'));
-    GUI_PD_SetText(id.procClass.name, sizeof id.procClass.name, key.left(slash));
-    GUI_PD_SetText(id.procName, sizeof id.procName, key.mid(slash + 1));
-    return id;
-}
-
 const char* const kNoTarget = "<None>";
 
 } // namespace
@@ -114,7 +101,7 @@ gui_appDefModProcBox_Common_c* gui_appDefModProcBox_Common_c::ExternalOpen(int b
     }
     gui_DefModBoxInstPair_c& boxes = proxy ? proxyBoxes() : procBoxes();
     if (auto* open = static_cast<gui_appDefModProcBox_Common_c*>(boxes.GetPointer(boxType))) {
-        if (boxType == DefModType_Define || procKeyOf(open->loadedId_) == procKeyOf(*proc)) {
+        if (boxType == DefModType_Define || GUI_PD_ProcKey(open->loadedId_) == GUI_PD_ProcKey(*proc)) {
             open->Show();
             return open;
         }
@@ -160,7 +147,7 @@ void gui_appDefModProcBox_Common_c::FillProxyTargets() {
     gui_ZEM_procSummaryListforClass procs(&all);
     for (apm_procSummary* p = procs.GetFirstProc(); p; p = procs.GetNextProc()) {
         if (p->procType == APM_TYPE_PROXY || p->procType == APM_TYPE_UTILITY) continue;
-        const QString key = procKeyOf(p->proc);
+        const QString key = GUI_PD_ProcKey(p->proc);
         c->addItem(GUI_PD_Text(p->proc.procName, sizeof p->proc.procName) + QStringLiteral("  (") +
                        GUI_PD_Text(p->proc.procClass.name, sizeof p->proc.procClass.name) + QLatin1Char(')'),
                    key);
@@ -187,7 +174,7 @@ void gui_appDefModProcBox_Common_c::Load(const rc_procID& id, const apm_procDef&
             rc_procID t{};
             memcpy(t.procClass.name, def.text3, sizeof t.procClass.name);
             memcpy(t.procName, def.text4, sizeof t.procName);
-            loadedTarget_ = procKeyOf(t);
+            loadedTarget_ = GUI_PD_ProcKey(t);
         }
         if (auto* c = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_PROXY_COMBO")))) {
             int at = loadedTarget_.isEmpty() ? 0 : c->findData(loadedTarget_);
@@ -254,7 +241,7 @@ void gui_appDefModProcBox_Common_c::SetAttrs(const gui_AttrList& a) {
 }
 
 void gui_appDefModProcBox_Common_c::ConfigListForProc_Changed_CB(rc_procID* proc) {
-    if (boxType_ == DefModType_Modify && proc && procKeyOf(*proc) == procKeyOf(loadedId_))
+    if (boxType_ == DefModType_Modify && proc && GUI_PD_ProcKey(*proc) == GUI_PD_ProcKey(loadedId_))
         RebuildConfigList();
 }
 
@@ -329,7 +316,7 @@ void gui_appDefModProcBox_Common_c::DeleteConfig() {
 }
 
 bool gui_appDefModProcBox_Common_c::SetProxyOfTarget(const QString& targetKey, const QString& proxyName) {
-    rc_procID target = procIdOf(targetKey);
+    rc_procID target = GUI_PD_ProcIdOf(targetKey);
     apm_procDef* def = nullptr;
     if (!GUI_GetProcDefWrapper(&errLine_, &target, &def)) return false;
     apm_procDef d = *def;
@@ -437,7 +424,7 @@ bool gui_appDefModProcBox_Common_c::Pvt_Execute() {
     def.value = 0;
     def.procType = proxy_ ? APM_TYPE_PROXY : APM_TYPE_PROCESS;
     if (proxy_) {
-        const rc_procID t = procIdOf(FieldTarget());
+        const rc_procID t = GUI_PD_ProcIdOf(FieldTarget());
         memcpy(def.text3, t.procClass.name, sizeof def.text3);
         memcpy(def.text4, t.procName, sizeof def.text4);
     }

@@ -1,5 +1,6 @@
 #include "gui_procDef_util.h"
 
+#include <QCheckBox>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -8,6 +9,7 @@
 
 #include "gui_rule_core.h"
 #include "gui_uiconv_field.h"
+#include "rc_password.h"
 #include "tk_window.h"
 
 void GUI_PD_SetText(char* dst, size_t size, const QString& s) {
@@ -19,6 +21,43 @@ void GUI_PD_SetText(char* dst, size_t size, const QString& s) {
 
 QString GUI_PD_Text(const char* s, size_t size) {
     return QString::fromUtf8(s, qsizetype(strnlen(s, size)));
+}
+
+QString GUI_PD_ProcKey(const rc_procID& id) {
+    return GUI_PD_Text(id.procClass.name, sizeof id.procClass.name) + QLatin1Char('/') +
+           GUI_PD_Text(id.procName, sizeof id.procName);
+}
+
+rc_procID GUI_PD_ProcIdOf(const QString& key) {
+    rc_procID id{};
+    const int slash = key.indexOf(QLatin1Char('/'));
+    GUI_PD_SetText(id.procClass.name, sizeof id.procClass.name, key.left(slash));
+    GUI_PD_SetText(id.procName, sizeof id.procName, key.mid(slash + 1));
+    return id;
+}
+
+bool GUI_PD_Checked(const tk_Window* w, const char* name) {
+    auto* c = qobject_cast<QCheckBox*>(w->FindField(QString::fromLatin1(name)));
+    return c && c->isChecked();
+}
+
+void GUI_PD_SetChecked(tk_Window* w, const char* name, bool on) {
+    if (auto* c = qobject_cast<QCheckBox*>(w->FindField(QString::fromLatin1(name)))) c->setChecked(on);
+}
+
+void GUI_PD_SetVisible(tk_Window* w, const char* name, bool on) {
+    if (auto* x = qobject_cast<QWidget*>(w->FindField(QString::fromLatin1(name)))) x->setVisible(on);
+}
+
+void GUI_PD_StorePassword(char* dst, size_t size, bool nt, const QString& user, const QString& password) {
+    if (!nt || user.isEmpty()) {
+        memset(dst, 0, size);
+    } else if (!password.isEmpty()) {
+        char encoded[RC_PW_ENCODED_LEN + 1] = {};
+        rc_NewEncryptPW(password.toUtf8().constData(), encoded);
+        GUI_PD_SetText(dst, size, QString::fromLatin1(encoded));
+        memset(encoded, 0, sizeof encoded);
+    }
 }
 
 int32_t GUI_PD_LastCode(const zemError& err) {

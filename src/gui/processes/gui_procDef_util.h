@@ -20,6 +20,19 @@ class UIConv_ErrorLine_c;
 void GUI_PD_SetText(char* dst, size_t size, const QString& s);
 QString GUI_PD_Text(const char* s, size_t size);
 
+// "class/name" of a process and back.
+QString GUI_PD_ProcKey(const rc_procID& id);
+rc_procID GUI_PD_ProcIdOf(const QString& key);
+
+// Check boxes and visibility of a window's fields by name (silent when the field is missing).
+bool GUI_PD_Checked(const tk_Window* w, const char* name);
+void GUI_PD_SetChecked(tk_Window* w, const char* name, bool on);
+void GUI_PD_SetVisible(tk_Window* w, const char* name, bool on);
+
+// The account password of a definition: cleared without a Windows NT user, replaced by the
+// encoded form of password when one was typed, kept as stored otherwise.
+void GUI_PD_StorePassword(char* dst, size_t size, bool nt, const QString& user, const QString& password);
+
 // The code of the newest entry of an error record, 0 when there is none.
 int32_t GUI_PD_LastCode(const zemError& err);
 

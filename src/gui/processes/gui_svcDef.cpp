@@ -28,28 +28,6 @@ gui_DefModBoxInstPair_c& svcBoxes() {
     return pair;
 }
 
-QString keyOf(const rc_procID& id) {
-    return GUI_PD_Text(id.procClass.name, sizeof id.procClass.name) + QLatin1Char('/') +
-           GUI_PD_Text(id.procName, sizeof id.procName);
-}
-
-rc_procID idOf(const QString& key) {
-    rc_procID id{};
-    const int slash = key.indexOf(QLatin1Char('/'));
-    GUI_PD_SetText(id.procClass.name, sizeof id.procClass.name, key.left(slash));
-    GUI_PD_SetText(id.procName, sizeof id.procName, key.mid(slash + 1));
-    return id;
-}
-
-bool checked(const tk_Window* w, const char* name) {
-    auto* c = qobject_cast<QCheckBox*>(w->FindField(QString::fromLatin1(name)));
-    return c && c->isChecked();
-}
-
-void setChecked(tk_Window* w, const char* name, bool on) {
-    if (auto* c = qobject_cast<QCheckBox*>(w->FindField(QString::fromLatin1(name)))) c->setChecked(on);
-}
-
 QString serviceRowText(const apm_ntServiceSummary& s) {
     QString t =
         GUI_PD_Text(s.service.name, sizeof s.service.name).left(32).leftJustified(33, QLatin1Char(' '));
@@ -68,8 +46,8 @@ gui_appDefModSvcBox_Common_c::gui_appDefModSvcBox_Common_c(int boxType)
                           "FID_OPTS_GROUP_SVCDEFMOD", "FID_AUTOREST_CHECK_SVCDEFMOD", "FID_STOP_CMD_CHECK"})
         GetField(f);
     SetTitle(boxType == DefModType_Define ? QStringLiteral("New Service") : QStringLiteral("Edit Service"));
-    setChecked(this, "FID_AUTOREST_CHECK_SVCDEFMOD", true);
-    setChecked(this, "FID_STOP_CMD_CHECK", true);
+    GUI_PD_SetChecked(this, "FID_AUTOREST_CHECK_SVCDEFMOD", true);
+    GUI_PD_SetChecked(this, "FID_STOP_CMD_CHECK", true);
     if (auto* c = Field<QComboBox>("FID_SENSOR_PROC_CLASS")) {
         gui_ZEM_procClassSummaryList classes;
         while (apm_procClassSummary* s = classes.GetNextProcClass()) {
@@ -99,7 +77,7 @@ gui_appDefModSvcBox_Common_c* gui_appDefModSvcBox_Common_c::ExternalOpen(int box
         return nullptr;
     }
     if (auto* open = static_cast<gui_appDefModSvcBox_Common_c*>(svcBoxes().GetPointer(boxType))) {
-        if (boxType == DefModType_Define || keyOf(open->loadedId_) == keyOf(*proc)) {
+        if (boxType == DefModType_Define || GUI_PD_ProcKey(open->loadedId_) == GUI_PD_ProcKey(*proc)) {
             open->Show();
             return open;
         }
@@ -170,7 +148,7 @@ void gui_appDefModSvcBox_Common_c::FillProxies() {
     gui_ZEM_procSummaryListforClass procs(&cls);
     for (apm_procSummary* p = procs.GetFirstProc(); p; p = procs.GetNextProc())
         if (p->procType == APM_TYPE_PROXY)
-            c->addItem(GUI_PD_Text(p->proc.procName, sizeof p->proc.procName), keyOf(p->proc));
+            c->addItem(GUI_PD_Text(p->proc.procName, sizeof p->proc.procName), GUI_PD_ProcKey(p->proc));
     const int at = chosen.isEmpty() ? 0 : c->findData(chosen);
     c->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -207,8 +185,8 @@ bool gui_appDefModSvcBox_Common_c::Load(const rc_procID& id, const apm_procDef& 
                              : QString();
     SetFieldText(QStringLiteral("FID_STARTPARAMS_TLINE_SVCDEFMOD"),
                  GUI_PD_Text(cfg->startTarget.text, sizeof cfg->startTarget.text));
-    setChecked(this, "FID_AUTOREST_CHECK_SVCDEFMOD", cfg->autoRestart != 0);
-    setChecked(this, "FID_STOP_CMD_CHECK", cfg->useStopCommand != 0);
+    GUI_PD_SetChecked(this, "FID_AUTOREST_CHECK_SVCDEFMOD", cfg->autoRestart != 0);
+    GUI_PD_SetChecked(this, "FID_STOP_CMD_CHECK", cfg->useStopCommand != 0);
     if (auto* c = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_RESPONSE_MONITOR_COMBO")))) {
         const QString m = GUI_PD_Text(cfg->stateMons[1].name, sizeof cfg->stateMons[1].name);
         const int at = m.isEmpty() ? 0 : c->findText(m);
@@ -232,14 +210,14 @@ bool gui_appDefModSvcBox_Common_c::Load(const rc_procID& id, const apm_procDef& 
         rc_procID p{};
         GUI_PD_SetText(p.procClass.name, sizeof p.procClass.name, QString::fromLatin1(GUI_ProxyProcClass));
         memcpy(p.procName, def.text2, sizeof def.text2);
-        loadedProxy_ = keyOf(p);
+        loadedProxy_ = GUI_PD_ProcKey(p);
         FillProxies();
     }
     return true;
 }
 
 bool gui_appDefModSvcBox_Common_c::SetProxyLink(const QString& proxyKey, const rc_procID* service) {
-    rc_procID proxy = idOf(proxyKey);
+    rc_procID proxy = GUI_PD_ProcIdOf(proxyKey);
     apm_procDef* def = nullptr;
     if (!GUI_GetProcDefWrapper(&errLine_, &proxy, &def)) return false;
     apm_procDef d = *def;
@@ -302,7 +280,7 @@ bool gui_appDefModSvcBox_Common_c::Pvt_Execute() {
     def.value = 0;
     def.procType = APM_TYPE_SERVICE;
     memset(def.text2, 0, sizeof def.text2);
-    if (!proxy.isEmpty()) memcpy(def.text2, idOf(proxy).procName, sizeof def.text2);
+    if (!proxy.isEmpty()) memcpy(def.text2, GUI_PD_ProcIdOf(proxy).procName, sizeof def.text2);
     gui_AttrList attrStorage;
     GUI_AttrStoreToMemDef(attrs_, attrStorage, &def.attrs);
 
@@ -316,8 +294,8 @@ bool gui_appDefModSvcBox_Common_c::Pvt_Execute() {
     cfg.scope.kind = APM_SCOPE_NODE_LIST;
     cfg.scope.count = 1;
     cfg.scope.nodes = &node;
-    cfg.autoRestart = checked(this, "FID_AUTOREST_CHECK_SVCDEFMOD") ? 1 : 0;
-    cfg.useStopCommand = checked(this, "FID_STOP_CMD_CHECK") ? 1 : 0;
+    cfg.autoRestart = GUI_PD_Checked(this, "FID_AUTOREST_CHECK_SVCDEFMOD") ? 1 : 0;
+    cfg.useStopCommand = GUI_PD_Checked(this, "FID_STOP_CMD_CHECK") ? 1 : 0;
     cfg.stopFlags = cfg.useStopCommand ? (cfg.stopFlags | 1) : 0;
     cfg.stateMons[1] = sam_stateMonID{};
     if (auto* m = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_RESPONSE_MONITOR_COMBO")));

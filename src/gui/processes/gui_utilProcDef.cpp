@@ -17,7 +17,6 @@
 #include "gui_zem_conven.h"
 #include "mm.h"
 #include "rc_env.h"
-#include "rc_password.h"
 #include "tk_services.h"
 
 static const char* const zem_unit = "gui_utilProcDef";
@@ -44,10 +43,6 @@ gui_DefModBoxInstPair_c& utilBoxes() {
 
 QString field(const tk_Window* w, const char* name) {
     return w->FieldText(QString::fromLatin1(name)).trimmed();
-}
-
-void setVisible(tk_Window* w, const char* name, bool on) {
-    if (auto* x = qobject_cast<QWidget*>(w->FindField(QString::fromLatin1(name)))) x->setVisible(on);
 }
 
 } // namespace
@@ -184,10 +179,10 @@ void gui_defModUtilProcBox_Common_c::SetNT(bool nt) {
     os_->SetSelectedButton(nt ? kNT : kUnix);
     SetFieldText(QStringLiteral("FID_LABEL_USERNAME_UPRCDEFMOD"),
                  nt ? QStringLiteral("Domain\\Username:") : QStringLiteral("User Name:"));
-    setVisible(this, "FID_LABEL_GROUPNAME_UPRCDEFMOD", !nt);
-    setVisible(this, "FID_GRPNAME_TEXTLINE_UPRCDEFMOD", !nt);
-    setVisible(this, "FID_LABEL_PASSWD_UPRCDEFMOD", nt);
-    setVisible(this, "FID_PASSWD_TEXTLINE_UPRCDEFMOD", nt);
+    GUI_PD_SetVisible(this, "FID_LABEL_GROUPNAME_UPRCDEFMOD", !nt);
+    GUI_PD_SetVisible(this, "FID_GRPNAME_TEXTLINE_UPRCDEFMOD", !nt);
+    GUI_PD_SetVisible(this, "FID_LABEL_PASSWD_UPRCDEFMOD", nt);
+    GUI_PD_SetVisible(this, "FID_PASSWD_TEXTLINE_UPRCDEFMOD", nt);
     if (book_ && book_->OptionsPage()) book_->OptionsPage()->SetNT(nt);
 }
 
@@ -284,14 +279,7 @@ bool gui_defModUtilProcBox_Common_c::Pvt_Execute() {
     GUI_PD_SetText(d.folder.name, sizeof d.folder.name, QString::fromLatin1(GUI_MainApplFolderID));
     GUI_PD_SetText(d.userName, sizeof d.userName, user);
     GUI_PD_SetText(d.groupName, sizeof d.groupName, group);
-    if (!nt || user.isEmpty()) {
-        memset(d.password, 0, sizeof d.password);
-    } else if (!password.isEmpty()) {
-        char encoded[RC_PW_ENCODED_LEN + 1] = {};
-        rc_NewEncryptPW(password.toUtf8().constData(), encoded);
-        GUI_PD_SetText(d.password, sizeof d.password, QString::fromLatin1(encoded));
-        memset(encoded, 0, sizeof encoded);
-    }
+    GUI_PD_StorePassword(d.password, sizeof d.password, nt, user, password);
     GUI_PD_SetText(d.workDir, sizeof d.workDir, wd);
     std::string storage;
     op.ToTarget(&d.command, storage);
