@@ -19,8 +19,10 @@ endfunction()
 # same time; different executables do.
 function(zr_unit_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  add_executable(test_${T_NAME} ${T_SOURCES})
+  add_executable(test_${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_state_home.cpp)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # The console's per-user state of a test run stays in the build tree.
+  target_compile_definitions(test_${T_NAME} PRIVATE ZR_TEST_STATE_HOME="${CMAKE_CURRENT_BINARY_DIR}/state")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
