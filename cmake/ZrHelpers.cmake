@@ -22,7 +22,9 @@ function(zr_unit_test)
   add_executable(test_${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_state_home.cpp)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # The console's per-user state of a test run stays in the build tree.
-  target_compile_definitions(test_${T_NAME} PRIVATE ZR_TEST_STATE_HOME="${CMAKE_CURRENT_BINARY_DIR}/state")
+  # (a property of that one file in this directory, so the test's own sources keep their flags)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/test_state_home.cpp
+    PROPERTIES COMPILE_DEFINITIONS ZR_TEST_STATE_HOME="${CMAKE_CURRENT_BINARY_DIR}/state")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

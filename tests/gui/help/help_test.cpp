@@ -1,16 +1,23 @@
 // The help pages that ship with the console: every link leads to a page and anchor that exist,
-// and every page can be reached from the contents.
+// every page can be reached from the contents, every window of the bundle has a section carrying
+// its layout name as an anchor (what F1 in that window opens), and every Help command of a layout
+// names a topic that exists.
 #include "tk_help.h"
 #include "tk_resources.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Layouts that are no window of the console (the conventions' test bench).
+const QSet<QString> kNotWindows = {QStringLiteral("BID_UICONV_TEST")};
 
 class Help : public ::testing::Test {
 protected:
@@ -59,6 +66,36 @@ TEST_F(Help, LinksResolveAndEveryPageIsReachableFromTheContents) {
     }
     for (const tk_HelpPage& p : pages)
         EXPECT_TRUE(seen.contains(p.file)) << p.file.toStdString() << " cannot be reached from the contents";
+}
+
+TEST_F(Help, EveryWindowHasASection) {
+    QStringList missing;
+    for (const QString& layout : tk_LayoutNames()) {
+        if (kNotWindows.contains(layout)) continue;
+        if (tk_HelpResolve(layout).fragment() != layout) missing << layout;
+    }
+    EXPECT_EQ(missing.join(' ').toStdString(), "") << "windows without a help section";
+}
+
+TEST_F(Help, EveryHelpCommandNamesATopicThatExists) {
+    static const QRegularExpression topic(
+        "name=\"helpTopic\"[^>]*>\\s*<string[^>]*>([^<]*)</string>");
+    const QUrl index = tk_HelpResolve(QStringLiteral("index"));
+    int topics = 0;
+    for (const QString& layout : tk_LayoutNames()) {
+        QFile f(tk_ResourcePath(QStringLiteral("ui"), layout + QStringLiteral(".ui")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << layout.toStdString();
+        const QString xml = QString::fromUtf8(f.readAll());
+        for (auto it = topic.globalMatch(xml); it.hasNext();) {
+            const QString t = it.next().captured(1);
+            topics++;
+            if (t != QLatin1String("index")) {
+                EXPECT_NE(tk_HelpResolve(t), index) << layout.toStdString() << ": help topic " << t.toStdString()
+                                                    << " is no page or section";
+            }
+        }
+    }
+    EXPECT_GT(topics, 0);
 }
 
 TEST_F(Help, SearchFindsTheMainWindowPage) {
