@@ -172,6 +172,8 @@ void registerApmHandlers(Sim& s) {
             QString key = procKey(id);
             Obj* o = r.sim.model.find(kProcs, key);
             if (!o) return dbFail(r, 10021);
+            if (nameOf(id.procClass) == r.sim.model.domain)
+                return r.fail(2055, QStringLiteral("\"%1\" is a node proxy.").arg(qs(id.procName)));
             if (active(*o)) return procFail(r, 2013, QStringLiteral("Process"), key);
             QStringList configs;
             for (const auto& [k, c] : r.sim.model.kind(kConfigs))
@@ -225,6 +227,10 @@ void registerApmHandlers(Sim& s) {
         setProcID(rt.config.proc, p);
         setText(rt.config.configName, p.str("config"));
         rt.values1[0] = p.i("state", APM_PROC_STOPPED);
+        // How the last start chose its parameters (0 default, 1 given, 2 the configuration's) and
+        // the parameters it was given.
+        rt.values1[1] = p.i("paramMode", 0);
+        setText(rt.text512, p.str("params"));
         rt.time.low = int32_t(p.f.value(QStringLiteral("since")).toInteger(0));
         setProcID(rt.proc, p);
         return rt;
@@ -429,8 +435,8 @@ void registerApmHandlers(Sim& s) {
         auto id = r.get<rc_procID>();
         auto node = r.get<rc_nodeID>();
         r.i32();
-        r.i32(); // start mode
-        r.fixedText(511);
+        const int32_t mode = r.i32();
+        const QString params = r.fixedText(511);
         r.fixedText(255);
         r.i32();
         if (r.bad() || !r.mayChange()) return;
@@ -453,6 +459,10 @@ void registerApmHandlers(Sim& s) {
         }
         if (!any) return dbFail(r, 10016);
         if (config.isEmpty()) return r.fail(2022, QStringLiteral("Process \"%1\" has no configuration for node \"%2\".").arg(key, n));
+        // The parameters are kept, never run: the run-time record reports them.
+        Obj* started = r.sim.model.find(kProcs, key);
+        started->set("paramMode", mode == 3 ? 1 : mode == 2 ? 2 : 0);
+        started->set("params", mode == 3 ? params : QString());
         r.sim.startProc(key, n, config);
     });
     s.on(APM_COMPONENT, APM_REQ_STOP_PROC, [](Req& r) {
@@ -463,7 +473,10 @@ void registerApmHandlers(Sim& s) {
         QString key = procKey(id);
         const Obj* p = r.sim.model.find(kProcs, key);
         if (!p) return dbFail(r, 10021);
-        if (!active(*p)) return r.fail(2015, QStringLiteral("Process \"%1\" is not running.").arg(key));
+        const int st = p->i("state", APM_PROC_STOPPED);
+        if (st == APM_PROC_UNKNOWN) return r.fail(2029, QStringLiteral("Process \"%1\" is in an unknown state.").arg(key));
+        if (st == APM_PROC_STOPPING) return procFail(r, 2014, QStringLiteral("Process"), key);
+        if (!active(*p)) return r.fail(2019, QStringLiteral("Process \"%1\" is not running.").arg(key));
         r.sim.stopProc(key);
     });
     s.on(APM_COMPONENT, APM_REQ_START_UTIL_PROC, [nodeUsable](Req& r) {

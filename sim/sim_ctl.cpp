@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "apm_records.h"
 #include "sim.h"
 
 namespace sim {
@@ -36,6 +37,7 @@ QString Control::usage() {
         "failnic NODE IF        a NIC stops answering: its addresses fail over to its standby\n"
         "                       NIC (NIC to NIC) or their path fails\n"
         "recovernic NODE IF     the NIC answers again, its failed addresses with it\n"
+        "failproc CLASS/PROC    fail a running process where it runs\n"
         "wait NODE TEXT...      the node's agent reports state 4, waiting for TEXT\n"
         "ready NODE             the node's agent reports state 5 again\n"
         "event [SEVERITY] TEXT  post an event (severity 0-4, default 3)\n"
@@ -235,6 +237,20 @@ QString Control::execute(const QStringList& args) {
                 }
             }
         return QStringLiteral("OK malformed frame (%1) sent to %2 connections").arg(kind).arg(n);
+    }
+    if (cmd == QLatin1String("failproc")) {
+        if (args.size() != 2 || !args[1].contains(QLatin1Char('/')))
+            return QStringLiteral("ERROR failproc needs CLASS/PROC");
+        const QString key = args[1];
+        Obj* p = sim_.model.find(QStringLiteral("procs"), key);
+        if (!p) return QStringLiteral("ERROR no process \"%1\"").arg(key);
+        if (!apm_procIsActive(p->i("state", APM_PROC_STOPPED)))
+            return QStringLiteral("ERROR process \"%1\" is not running").arg(key);
+        const QString node = p->str("node");
+        p->set("state", APM_PROC_FAILED);
+        sim_.notify(QStringLiteral("procs"), key);
+        sim_.postEvent(1, QStringLiteral("Process \"%1\" failed on node \"%2\".").arg(key, node), key);
+        return QStringLiteral("OK process %1 failed on %2").arg(key, node);
     }
     if (cmd == QLatin1String("wait") || cmd == QLatin1String("ready")) {
         if (!(err = needNode(&node)).isEmpty()) return err;

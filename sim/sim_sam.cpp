@@ -1,6 +1,10 @@
 // Sensor, actuator and monitor manager (component 50) and attribute manager (component 70):
 // triggers, state monitors, sensors, actuators, the signal triggers of resource groups, and the
 // attributes and user data of nodes, processes and rules.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "atm_records.h"
 #include "sam_records.h"
 #include "sim_util.h"
@@ -70,6 +74,18 @@ static QString nodeOfSignal(const Model& m, const sam_monitorData& d) {
     for (const QString& c : candidates)
         if (m.has(QStringLiteral("nodes"), c.trimmed())) return c.trimmed();
     return {};
+}
+
+// A numeric sensor's reading at a moment: its base value moved by a slow wave of its own (a tenth
+// of the base, at least 3), so that successive reads see the value change. The same sensor and
+// parameter read at the same second give the same value.
+static int32_t sensorReading(int32_t base, const QString& what, int64_t now) {
+    const uint h = qHash(what);
+    const double period = 60.0 + double(h % 120);  // seconds
+    const double phase = double(h % 628) / 100.0;
+    const int amplitude = std::max(3, std::abs(base) / 10);
+    const int32_t v = base + int32_t(std::lround(amplitude * std::sin(double(now) * 6.283185 / period + phase)));
+    return base >= 0 ? std::max(0, v) : v;
 }
 
 static QString objKey(const atm_attrObjId& id, int* kind) {
@@ -252,28 +268,48 @@ void registerSamHandlers(Sim& s) {
         r.sim.changed(true);
     });
 
-    // ---- sensors and actuators of a class
+    // ---- sensors and actuators of a class. Every process class has the built-in process state
+    // sensor; the class of the node proxies (named like the domain) the node state sensor too.
+    // Each sensor and actuator says whether it takes a parameter (0 no, 1 optional, 2 required)
+    // and what the parameter means.
     auto listOf = [](const QString& kind, int32_t emptyCode, bool sensors) {
         return [kind, emptyCode, sensors](Req& r) {
             auto cls = r.get<rc_procClassID>();
             if (r.bad()) return;
-            std::vector<const Obj*> v;
+            const QString clsName = nameOf(cls);
+            std::vector<Obj> v;
+            if (sensors && r.sim.model.has(QStringLiteral("classes"), clsName)) {
+                Obj proc;
+                proc.set("name", QStringLiteral("zr_ProcState"));
+                proc.set("desc", QStringLiteral("State of the process"));
+                v.push_back(proc);
+                if (clsName == r.sim.model.domain) {
+                    Obj node;
+                    node.set("name", QStringLiteral("zr_NodeState"));
+                    node.set("desc", QStringLiteral("State of the node"));
+                    v.push_back(node);
+                }
+            }
             for (const auto& [k, o] : r.sim.model.kind(kind))
-                if (o.str("class") == nameOf(cls)) v.push_back(&o);
+                if (o.str("class") == clsName) v.push_back(o);
             if (emptyList(r, v.size(), emptyCode)) return;
             r.putI32(int32_t(v.size()));
-            for (const Obj* o : v) {
+            for (const Obj& o : v) {
                 if (sensors) {
                     sam_sensorSummary ss{};
-                    setText(ss.sensor.procClass.name, o->str("class"));
-                    setText(ss.sensor.name, o->str("name"));
-                    setText(ss.description, o->str("desc"));
+                    setText(ss.sensor.procClass.name, clsName);
+                    setText(ss.sensor.name, o.str("name"));
+                    setText(ss.description, o.str("desc"));
+                    ss.value = o.i("param");
+                    setText(ss.text, o.str("paramDesc"));
                     r.put(ss);
                 } else {
                     sam_actuatorSummary as{};
-                    setText(as.actuator.procClass.name, o->str("class"));
-                    setText(as.actuator.name, o->str("name"));
-                    setText(as.description, o->str("desc"));
+                    setText(as.actuator.procClass.name, clsName);
+                    setText(as.actuator.name, o.str("name"));
+                    setText(as.description, o.str("desc"));
+                    as.value = o.i("param");
+                    setText(as.text, o.str("paramDesc"));
                     r.put(as);
                 }
             }
@@ -309,13 +345,24 @@ void registerSamHandlers(Sim& s) {
         auto id = r.get<sam_sensorID>();
         if (r.bad() || !r.mayChange()) return;
         if (builtInSensor(qs(id.name))) return samFail(r, 5012);
-        if (!r.sim.model.erase(kSensors, Model::key2(nameOf(id.procClass), qs(id.name)))) return samFail(r, 5004);
+        if (!r.sim.model.has(QStringLiteral("classes"), nameOf(id.procClass))) return dbFail(r, 10008);
+        const QString key = Model::key2(nameOf(id.procClass), qs(id.name));
+        if (!r.sim.model.has(kSensors, key)) return dbFail(r, 10025);
+        for (const auto& [k, m] : r.sim.model.kind(kMon))
+            if (m.str("sensor") == qs(id.name)) {
+                sam_monitorDef d{};
+                // A trigger of another class that watches a sensor of the same name does not count.
+                if (fromWire(m.wire, d) && nameOf(d.sensor.procClass) != nameOf(id.procClass)) continue;
+                return r.fail(10030, QStringLiteral("Trigger \"%1\" watches sensor \"%2\".").arg(k, qs(id.name)));
+            }
+        r.sim.model.erase(kSensors, key);
         r.sim.changed(true);
     });
     s.on(SAM_COMPONENT, SAM_REQ_DELETE_ACTUATOR, [](Req& r) {
         auto id = r.get<sam_actuatorID>();
         if (r.bad() || !r.mayChange()) return;
-        if (!r.sim.model.erase(kActs, Model::key2(nameOf(id.procClass), qs(id.name)))) return samFail(r, 5005);
+        if (!r.sim.model.has(QStringLiteral("classes"), nameOf(id.procClass))) return dbFail(r, 10008);
+        if (!r.sim.model.erase(kActs, Model::key2(nameOf(id.procClass), qs(id.name)))) return dbFail(r, 10019);
         r.sim.changed(true);
     });
     auto runningProc = [](Req& r, const rc_procID& p) -> const Obj* {
@@ -333,7 +380,7 @@ void registerSamHandlers(Sim& s) {
     s.on(SAM_COMPONENT, SAM_REQ_GET_SENSOR_VALUE, [runningProc](Req& r) {
         auto p = r.get<rc_procID>();
         auto id = r.get<sam_sensorID>();
-        r.fixedText(512);
+        const QString param = r.fixedText(512);
         if (r.bad()) return;
         QString name = qs(id.name);
         const Obj* proc = r.sim.model.find(QStringLiteral("procs"), Model::key2(nameOf(p.procClass), qs(p.procName)));
@@ -342,6 +389,12 @@ void registerSamHandlers(Sim& s) {
             if (!proc) return dbFail(r, 10021);
             v.type = SAM_VALUE_INT;
             v.intValue = proc->i("state", 2);
+        } else if (name == QLatin1String("zr_NodeState") && nameOf(p.procClass) == r.sim.model.domain) {
+            // A node proxy reports the state of its node.
+            if (!proc) return dbFail(r, 10021);
+            const Obj* node = r.sim.model.find(QStringLiteral("nodes"), qs(p.procName));
+            v.type = SAM_VALUE_INT;
+            v.intValue = node ? node->i("state", 2) : 0;
         } else {
             const Obj* s = r.sim.model.find(kSensors, Model::key2(nameOf(id.procClass), name));
             if (!s) return samFail(r, 5004);
@@ -352,7 +405,7 @@ void registerSamHandlers(Sim& s) {
                 setText(v.textValue, val.toString());
             } else {
                 v.type = SAM_VALUE_INT;
-                v.intValue = val.toInt(0);
+                v.intValue = sensorReading(val.toInt(0), name + QLatin1Char('/') + param, r.sim.now());
             }
         }
         r.put(v);
