@@ -79,3 +79,34 @@ std::string GUI_StartErrorSentence(const zemError* err, int32_t procType, const 
     default: return "";
     }
 }
+
+std::string GUI_StopErrorSentence(const zemError* err, int32_t procType, const char* name, const char* configName) {
+    const zemErrorCode* e = zem_newestError(err);
+    if (!e) return "";
+    const char* word = GUI_MapProcTypeToDisplayString(procType, false);
+    const char* nm = name ? name : "";
+    const char* cfg = configName ? configName : "";
+    if (e->kind == ZEM_ERRKIND_OS) {
+        char buf[512];
+        snprintf(buf, sizeof buf, "OS error [%d] encountered when stopping %s \"%s\".", int(e->code), word, nm);
+        return buf;
+    }
+    if (e->kind != ZEM_ERRKIND_TABLE) return "";
+    switch (e->code) {
+    case 10016: return cfg[0] ? F("Configuration \"%s\" does not exist.", cfg) : "";
+    case 10021: return F("%s \"%s\" does not exist.", word, nm);
+    case 15013:
+    case 15014: return F("Agent on node where %s is running is not responding.", nm);
+    case 15025: return F("Can not stop \"%s\", its NT Service is not responding.", nm);
+    case 2014: return F("Can not stop %s \"%s\", it is already stopping.", word, nm);
+    case 2019: return F("%s \"%s\" is not currently running, can not be stopped.", word, nm);
+    case 2029: return F("%s \"%s\" is in Unknown state, can not be stopped.", word, nm);
+    case 2043: return F("Can not stop \"%s\", other running NT Services depend on it.", nm);
+    case 2044: return F("Can not stop \"%s\", illegal action for its NT Service.", nm);
+    case 2045: return F("Can not stop \"%s\", its NT Service is not started.", nm);
+    case 2046: return F("Can not stop \"%s\", illegal action for its NT Service state.", nm);
+    case 2047: return cfg[0] ? F("Can not stop %s, its \"%s\" Configuration has a bad Stop Command Option.", nm, cfg) : "";
+    case 2048: return F("Can not stop %s, it was started by Agent running in SYSTEM account.", nm);
+    default: return "";
+    }
+}

@@ -25,6 +25,7 @@
 #include "gui_nodes_openers.h"
 #include "gui_storage_openers.h"
 #include "gui_network_openers.h"
+#include "gui_procConsole.h"
 #include "gui_availTracking.h"
 #include "gui_availWiz.h"
 #include "gui_rgConsole.h"
@@ -770,6 +771,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     GUI_RegisterNodeWindowOpeners();
     GUI_RegisterStorageWindowOpeners();
     GUI_RegisterNetworkWindowOpeners();
+    GUI_RegisterProcessWindows();
     gui_AvailTracking_Console_c::RegisterOpener();
     gui_defModRule_AvailWiz_c::RegisterOpeners();
     gui_secMgr_c::RegisterOpener();

@@ -1,4 +1,5 @@
 #include "gui_zem_conven.h"
+#include "gui_sigtrigger.h"
 
 #include "gui_group_model.h"
 #include "gui_start_errors.h"
@@ -514,19 +515,8 @@ int GUI_GetFdDomainInfoWrapper(fdm_domainInfo** info) {
 }
 
 int GUI_FireSigTriggerWrapper(rc_monitorID* trigger, int32_t number, const char* text, int32_t state) {
-    sam_sensorData data{};
-    snprintf(data.node.name, sizeof data.node.name, "%s", Name(rc_GetMyNode()));
-    data.value.type = SAM_VALUE_INT;
-    data.value.intValue = number;
-    data.text = const_cast<char*>(Name(text));
-    sam_monitorData m{};
-    m.monitor = *trigger;
-    m.value1 = state;
-    snprintf(m.text, sizeof m.text, "%s", Name(text));
-    m.count = 1;
-    m.data = &data;
     zemError err;
-    if (sam_SendRuleMonitorData(&m, &err) == 0) return 1;
+    if (GUI_SendSigTrigger(trigger, number, Name(text), state, &err) == 0) return 1;
     return Failed(err, nullptr, {}, __LINE__);
 }
 
