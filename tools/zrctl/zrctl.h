@@ -89,6 +89,8 @@ int zrctl_printDone(ZrContext& ctx, const std::string& what);
 
 // Prints a finished JSON document on its own line.
 void zrctl_emitJson(ZrContext& ctx, const ZrJson& j);
+// A list result: the table, or {"command":..., "ok":true, "<key>":[...]}.
+int zrctl_printTable(ZrContext& ctx, const char* key, const ZrTable& t);
 
 // ---------------------------------------------------------------------------------------------
 // Commands
@@ -123,6 +125,16 @@ int zrctl_cmdUser(ZrContext& ctx, const std::vector<std::string>& args);
 
 // The watch loop (zrctl_watch.cpp).
 int zrctl_runWatch(ZrContext& ctx, const std::vector<std::string>& args);
+
+// Process, sensor, actuator and trigger commands (zrctl_procs.cpp).
+std::string zrctl_checkProcs(const std::vector<std::string>& args);
+int zrctl_cmdProcs(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkSensors(const std::vector<std::string>& args);
+int zrctl_cmdSensors(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkFire(const std::vector<std::string>& args);
+int zrctl_cmdFire(ZrContext& ctx, const std::vector<std::string>& args);
+std::string zrctl_checkSignal(const std::vector<std::string>& args);
+int zrctl_cmdSignal(ZrContext& ctx, const std::vector<std::string>& args);
 
 // Node, node alias and attribute commands (zrctl_nodes.cpp).
 std::string zrctl_checkNode(const std::vector<std::string>& args);

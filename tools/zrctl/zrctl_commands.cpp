@@ -126,21 +126,10 @@ std::string checkProc(const std::string& s) {
 // ---------------------------------------------------------------------------------------------
 // Printing a result
 
-// A list result: table, or {"command":..., "ok":true, "<key>":[...]}.
 int printTable(ZrContext& ctx, const char* key, const ZrTable& t) {
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).key(key);
-        t.json(j);
-        j.endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fputs(t.render().c_str(), ctx.out);
-    }
-    return ZRCTL_OK;
+    return zrctl_printTable(ctx, key, t);
 }
 
-// A drive command accepted by the agent.
 int printDone(ZrContext& ctx, const std::string& what) {
     return zrctl_printDone(ctx, what);
 }
@@ -458,9 +447,10 @@ int cmdMonitors(ZrContext& ctx, const std::vector<std::string>&) {
     return printTable(ctx, "monitors", t);
 }
 
-int cmdProcs(ZrContext& ctx, const std::vector<std::string>&) {
+// Every class ("*"), or the one given with --class.
+int cmdProcs(ZrContext& ctx, const std::vector<std::string>& a) {
     rc_procClassID all{};
-    setName(all.name, "*");
+    setName(all.name, a.size() == 2 ? a[1] : std::string("*"));
     int32_t n = 0;
     apm_procSummary* p = nullptr;
     zemError err;
@@ -1024,11 +1014,6 @@ int32_t procTypeOf(rc_procID* p) {
     return type;
 }
 
-// The process's type word.
-std::string procTypeWord(rc_procID* p) {
-    return GUI_MapProcTypeToDisplayString(procTypeOf(p));
-}
-
 struct StartArgs {
     std::string proc, node, params;
     bool hasParams = false;
@@ -1095,35 +1080,7 @@ int cmdStop(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (apm_StopProc(&p, 0, 0, &err) != 0) {
         zemError keep = err;
-        std::string word = procTypeWord(&p);
-        const zemErrorCode* e = newest(keep);
-        std::string s;
-        if (e && e->kind == ZEM_ERRKIND_OS) {
-            char buf[512];
-            snprintf(buf, sizeof buf, "OS error [%d] encountered when stopping %s \"%s\".", int(e->code),
-                     word.c_str(), name.c_str());
-            s = buf;
-        } else if (e) {
-            static const CodeText typeName[] = {
-                {10021, "%s \"%s\" does not exist."},
-                {2014, "Can not stop %s \"%s\", it is already stopping."},
-                {2019, "%s \"%s\" is not currently running, can not be stopped."},
-                {2029, "%s \"%s\" is in Unknown state, can not be stopped."},
-            };
-            static const CodeText nameOnly[] = {
-                {15025, "Can not stop \"%s\", its NT Service is not responding."},
-                {2043, "Can not stop \"%s\", other running NT Services depend on it."},
-                {2044, "Can not stop \"%s\", illegal action for its NT Service."},
-                {2045, "Can not stop \"%s\", its NT Service is not started."},
-                {2046, "Can not stop \"%s\", illegal action for its NT Service state."},
-            };
-            s = sentenceFor(typeName, e->code, word, name);
-            if (s.empty()) s = sentenceFor(nameOnly, e->code, name);
-            if (s.empty() && (e->code == 15013 || e->code == 15014))
-                s = fmt1("Agent on node where %s is running is not responding.", name);
-            if (s.empty() && e->code == 2048)
-                s = fmt1("Can not stop %s, it was started by Agent running in SYSTEM account.", name);
-        }
+        const std::string s = GUI_StopErrorSentence(&keep, procTypeOf(&p), name.c_str(), nullptr);
         return zrctl_reportFailure(ctx, &keep, s);
     }
     return printDone(ctx, fmt1("\"%s\" is being stopped.", a[0]));
@@ -1288,7 +1245,11 @@ const ZrCommand zrctl_commands[] = {
     {"rules", "", "custom rules with their enable state", 0, 0, noCheck, cmdRules, false},
     {"triggers", "", "triggers", 0, 0, noCheck, cmdTriggers, false},
     {"monitors", "", "state monitors", 0, 0, noCheck, cmdMonitors, false},
-    {"procs", "", "processes, services and proxies of all classes", 0, 0, noCheck, cmdProcs, false},
+    {"procs", "[--class CLASS]", "processes, services and proxies of all classes or of one", 0, 2, zrctl_checkProcs,
+     cmdProcs, false},
+    {"sensors", "CLASS [PROC [SENSOR [PARAM]]]",
+     "sensors of a class; with PROC their values (with SENSOR that one, given PARAM)", 1, 4, zrctl_checkSensors,
+     zrctl_cmdSensors, false},
     {"utilprocs", "", "utility processes", 0, 0, noCheck, cmdUtilProcs, false},
     {"ips", "", "managed IP addresses", 0, 0, noCheck, cmdIps, false},
     {"nics", "", "network interfaces of all nodes", 0, 0, noCheck, cmdNics, false},
@@ -1310,6 +1271,11 @@ const ZrCommand zrctl_commands[] = {
      cmdRule, false},
     {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart, cmdStart, false},
     {"stop", "CLASS/PROC", "stop a process or service", 1, 1, checkStop, cmdStop, false},
+    {"fire", "CLASS/PROC ACTUATOR [PARAM]", "fire an actuator of a running process", 2, 3, zrctl_checkFire,
+     zrctl_cmdFire, false},
+    {"signal", "TRIGGER VALUE [TEXT] [--cleared]",
+     "signal a hand-signaled trigger with a number (and a text); --cleared: the condition cleared", 2, 4,
+     zrctl_checkSignal, zrctl_cmdSignal, false},
     {"alias", "VERB NAME [NODE]", "assign NAME NODE, release, add or delete a node alias", 2, 3, checkAlias, cmdAlias,
      false},
     {"node", "VERB NODE", "promote, demote, shutdown [--stop-procs] a node's agent; its props or status", 2, 3,

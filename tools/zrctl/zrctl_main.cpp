@@ -124,7 +124,7 @@ void onSignal(int sig) {
 
 bool zrctl_isCommandValueOption(const std::string& a) {
     return a == "--params" || a == "--from" || a == "--to" || a == "--node" || a == "--access" ||
-           a == "--desc" || a == "--listen";
+           a == "--desc" || a == "--listen" || a == "--class";
 }
 
 int main(int argc, char** argv) {

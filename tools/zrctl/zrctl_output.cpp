@@ -85,6 +85,19 @@ void zrctl_emitJson(ZrContext& ctx, const ZrJson& j) {
     fflush(ctx.out);
 }
 
+int zrctl_printTable(ZrContext& ctx, const char* key, const ZrTable& t) {
+    if (ctx.json) {
+        ZrJson j;
+        j.beginObject().field("command", ctx.command).field("ok", true).key(key);
+        t.json(j);
+        j.endObject();
+        zrctl_emitJson(ctx, j);
+    } else {
+        fputs(t.render().c_str(), ctx.out);
+    }
+    return ZRCTL_OK;
+}
+
 int zrctl_printDone(ZrContext& ctx, const std::string& what) {
     if (ctx.json) {
         ZrJson j;

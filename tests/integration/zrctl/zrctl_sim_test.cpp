@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -1032,4 +1033,85 @@ TEST_F(ZrctlSim, ManagedAddressNICUsageAndNICGroupCommands) {
                                                 {"nic", "speed", nif, node, "usable"},
                                                 {"nicgroups", "x"}})
         EXPECT_EQ(zrctl(bad).status, 2) << bad[0] << " " << bad[1];
+}
+
+TEST_F(ZrctlSim, ProcessSensorActuatorAndTriggerCommands) {
+    // One class's processes.
+    CtlRun web = zrctl({"--json", "procs", "--class", "web"});
+    ASSERT_EQ(web.status, 0) << web.err;
+    QJsonArray procs = web.json().value("procs").toArray();
+    int want = 0;
+    for (const auto& p : scenario.value("procs").toArray())
+        want += p.toObject().value("class").toString() == "web" ? 1 : 0;
+    EXPECT_EQ(procs.size(), want);
+    for (const auto& p : procs)
+        EXPECT_EQ(p.toObject().value("class").toString().toStdString(), "web");
+    EXPECT_EQ(zrctl({"procs", "--class"}, false).status, 2);
+
+    // Sensors of a class, then the values one process reports.
+    CtlRun list = zrctl({"--json", "sensors", "web"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::map<std::string, QJsonObject> byName;
+    for (const auto& s : list.json().value("sensors").toArray())
+        byName[s.toObject().value("name").toString().toStdString()] = s.toObject();
+    ASSERT_TRUE(byName.count("disk_usage") && byName.count("zr_ProcState")) << list.out;
+    EXPECT_EQ(byName["disk_usage"].value("parameter").toString().toStdString(), "Optional");
+    EXPECT_FALSE(byName["disk_usage"].contains("value"));
+    CtlRun values = zrctl({"--json", "sensors", "web", "httpd"});
+    ASSERT_EQ(values.status, 0) << values.err;
+    for (const auto& s : values.json().value("sensors").toArray()) {
+        QJsonObject o = s.toObject();
+        if (o.value("name") == "zr_ProcState") {
+            EXPECT_EQ(o.value("value").toString().toStdString(), "Running");
+        }
+        if (o.value("name") == "disk_usage") {
+            EXPECT_TRUE(o.value("valueNumber").isDouble()) << values.out;
+        }
+    }
+    CtlRun required = zrctl({"sensors", "db", "postgres", "table_rows"});
+    EXPECT_EQ(required.status, 1);
+    EXPECT_NE(required.err.find("requires a parameter"), std::string::npos) << required.err;
+    CtlRun given = zrctl({"--json", "sensors", "db", "postgres", "table_rows", "public.orders"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.json().value("sensors").toArray().size(), 1);
+
+    // Actuators: a required parameter is refused before anything is sent.
+    CtlRun noParam = zrctl({"fire", "web/httpd", "set_log_level"});
+    EXPECT_EQ(noParam.status, 1);
+    EXPECT_NE(noParam.err.find("requires a parameter"), std::string::npos) << noParam.err;
+    CtlRun fired = zrctl({"fire", "web/httpd", "set_log_level", "debug"});
+    EXPECT_EQ(fired.status, 0) << fired.err;
+    EXPECT_NE(fired.out.find("Actuator \"set_log_level\" fired."), std::string::npos);
+    CtlRun stopped = zrctl({"fire", "batch/scheduler", "nosuch"});
+    EXPECT_EQ(stopped.status, 1);
+
+    // Triggers: only hand-signaled ones, with a number.
+    std::string handSignaled, generated;
+    for (const auto& m : scenario.value("monitors").toArray()) {
+        QJsonObject o = m.toObject();
+        if (o.value("type").toInt() != 3) continue;
+        (o.value("flags").toInt() & 1 ? generated : handSignaled) = o.value("name").toString().toStdString();
+    }
+    ASSERT_FALSE(handSignaled.empty());
+    CtlRun sig = zrctl({"signal", handSignaled, "5", "from zrctl"});
+    EXPECT_EQ(sig.status, 0) << sig.err;
+    if (!generated.empty()) {
+        EXPECT_EQ(zrctl({"signal", generated, "1"}).status, 1);
+    }
+    EXPECT_EQ(zrctl({"signal", handSignaled, "12x"}, false).status, 2);
+    EXPECT_EQ(zrctl({"signal", handSignaled, "99999999999"}, false).status, 2);
+
+    // A process failed from the simulator shows failed, and starts again.
+    ctl({"failproc", "web/tomcat"});
+    auto stateOf = [&](const char* name) {
+        for (const auto& p : zrctl({"--json", "procs", "--class", "web"}).json().value("procs").toArray())
+            if (p.toObject().value("name") == name) return p.toObject().value("state").toString().toStdString();
+        return std::string();
+    };
+    EXPECT_EQ(stateOf("tomcat"), "Failed");
+    QString node;
+    for (const auto& p : scenario.value("procs").toArray())
+        if (p.toObject().value("name") == "tomcat") node = p.toObject().value("node").toString();
+    ASSERT_EQ(zrctl({"start", "web/tomcat", node.toStdString()}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return stateOf("tomcat") == "Running"; }));
 }
