@@ -1274,7 +1274,7 @@ const ZrCommand zrctl_commands[] = {
     {"fire", "CLASS/PROC ACTUATOR [PARAM]", "fire an actuator of a running process", 2, 3, zrctl_checkFire,
      zrctl_cmdFire, false},
     {"signal", "TRIGGER VALUE [TEXT] [--cleared]",
-     "signal a hand-signaled trigger with a number (and a text); --cleared: the condition cleared", 2, 4,
+     "signal a hand-signaled trigger with a number (and a text) as holding, or cleared (--cleared)", 2, 4,
      zrctl_checkSignal, zrctl_cmdSignal, false},
     {"alias", "VERB NAME [NODE]", "assign NAME NODE, release, add or delete a node alias", 2, 3, checkAlias, cmdAlias,
      false},
