@@ -114,8 +114,7 @@ private:
     void StartIt();
 
     apm_procSummary proc_;
-    QPointer<QObject> lineField_; // the console's message line (it may close first)
-    UIConv_ErrorLine_c line_;
+    UIConv_ErrorLine_c line_; // the console's message line (it may close first: the line then shows nothing)
     UIConv_dynVtList_RunTime_c nodes_;
     std::unique_ptr<UIConv_Radio_c> radio_;
     QString typed_; // the parameters last typed, restored when the typed source is chosen again
