@@ -9,13 +9,16 @@
 #include "apm.h"
 #include "gui_connect.h"
 #include "gui_proc_core.h"
+#include "gui_procDef.h"
 #include "gui_rgConsole.h"
 #include "gui_rules_open.h"
 #include "gui_sensors.h"
 #include "gui_startup.h"
+#include "gui_svcDef.h"
 #include "gui_uiconv_bitmap.h"
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_rows.h"
+#include "gui_utilProcDef.h"
 #include "gui_zem_conven.h"
 #include "gui_zem_lists.h"
 #include "gui_zem_mappings.h"
@@ -115,6 +118,21 @@ bool GUI_OpenUtilProcDefinition(const char* utilProcName) {
 }
 
 void GUI_RegisterProcessWindows() {
+    // The definition windows: a failure to read what is modified goes to the console's line.
+    GUI_SetProcDefinitionOpener([](int32_t procType, const rc_procID* proc) {
+        gui_liveProcConsole_c* c = gui_liveProcConsole_c::Instance();
+        UIConv_ErrorLine_c* line = c ? c->ErrorLine() : nullptr;
+        const int boxType = proc ? DefModType_Modify : DefModType_Define;
+        if (procType == APM_TYPE_SERVICE)
+            gui_appDefModSvcBox_Common_c::ExternalOpen(boxType, proc, line);
+        else
+            gui_appDefModProcBox_Common_c::ExternalOpen(boxType, procType == APM_TYPE_PROXY, proc, line);
+    });
+    GUI_SetUtilProcDefinitionOpener([](const char* name) {
+        gui_startUtilProcBox_c* box = gui_startUtilProcBox_c::Instance();
+        gui_util_notebookwin_c::ExternalOpen(name ? DefModType_Modify : DefModType_Define, name,
+                                             box ? box->ErrorLine() : nullptr);
+    });
     gui_rgConsole_c::SetOpener(
         20008, [](gui_rgConsole_c*, const rum_ruleSummary*) { gui_liveProcConsole_c::ExternalOpen(); });
     gui_rgConsole_c::SetOpener(

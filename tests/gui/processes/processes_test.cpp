@@ -174,6 +174,25 @@ TEST_F(Processes, RowsFiltersAndProxies) {
     EXPECT_EQ(rows(c->List()).size(), 5u);
 }
 
+TEST_F(Processes, NewAndEditOpenTheDefinitionWindows) {
+    gui_liveProcConsole_c* c = openConsole();
+    command(c, 20015);
+    EXPECT_EQ(c->ErrorLine()->Text().toStdString(), "ERROR: Process to edit must be selected in list.");
+    select(c, "app/batch");
+    command(c, 20015);
+    QWidget* box = shownWindow("BID_PROCDEFMOD");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->windowTitle().startsWith("Edit Process")) << box->windowTitle().toStdString();
+    box->close();
+    deliver();
+    command(c, 20102);
+    box = shownWindow("BID_PROCDEFMOD");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->windowTitle().startsWith("New Proxy Process")) << box->windowTitle().toStdString();
+    box->close();
+    deliver();
+}
+
 TEST_F(Processes, FailureNoticeOnTheMainWindowOnlyWhileTheConsoleIsOpen) {
     ProcWatch watch;
     ASSERT_EQ(sim.ctl("failproc app/lb").rfind("OK", 0), 0u);
