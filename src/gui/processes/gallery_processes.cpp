@@ -144,6 +144,7 @@ GUI_GALLERY_ENTRY(sensors_view, "Sensors of a process, a value read", "BID_VIEWS
     gui_viewSensors_c* v = gui_viewSensors_c::Open(s);
     if (auto* row = v->List()->FindButtonByKey(QStringLiteral("disk_usage"))) {
         v->List()->SetSelectedButton(row, true);
+        v->Post(23402); // as a click on the row: its description and parameter
         GUI_Gallery::Settle();
         v->Post(23400);
         GUI_Gallery::Settle();
@@ -155,8 +156,10 @@ GUI_GALLERY_ENTRY(actuators_view, "Actuators of a process", "BID_VIEWACTS") {
     apm_procSummary s{};
     if (!summaryOf("web", "httpd", &s)) return g.Window(nullptr);
     gui_viewActs_c* v = gui_viewActs_c::Open(s);
-    if (auto* row = v->List()->FindButtonByKey(QStringLiteral("set_log_level")))
+    if (auto* row = v->List()->FindButtonByKey(QStringLiteral("set_log_level"))) {
         v->List()->SetSelectedButton(row, true);
+        v->Post(23412); // as a click on the row: its description and parameter
+    }
     GUI_Gallery::Settle();
     return g.Window(v);
 }
