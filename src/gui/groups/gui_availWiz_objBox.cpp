@@ -16,8 +16,6 @@
 #include "gui_zem_lists.h"
 #include "tk_services.h"
 
-static const char* const zem_unit = "gui_availWiz_objBox";
-
 namespace {
 
 void copyText(char* dst, size_t size, const QString& text) {

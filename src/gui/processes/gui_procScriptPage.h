@@ -37,6 +37,8 @@ public:
     // The name the syntax check reports the script under.
     void SetScriptName(const QString& name) { name_ = name; }
     gui_defModRule_CoreEditWin_c* Editor() const { return editor_.get(); }
+    // Which of the configuration's scripts the page edits.
+    Which Page() const { return which_; }
     // Checks the script with the agent and reports the outcome on the line.
     void CheckSyntax();
 
