@@ -505,6 +505,9 @@ void gui_rgConsole_c::DeleteGroup() {
         GUI_DeleteRulesTriggersSilently(&id, def);
         rc_free(def);
         def = nullptr;
+        // Notices the agent sent before the deletion (the group being disabled) are applied
+        // before the list is rebuilt: applied after it, they would bring the group's row back.
+        if (!gui_no_agent_mode_flag && UPM_isProxyConnected()) GUI_PumpAgentTraffic();
         const int pos = list_->PreAction_OnDeletingItem();
         gui_g_centralDataChangeNotifier.DomainRuleList_Changed();
         list_->PostAction_OnDeletingItem(pos);

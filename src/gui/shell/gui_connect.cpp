@@ -303,9 +303,10 @@ bool gui_domainConnection_c::reconnectRound() {
             return false;
         }
         tk_Beep();
-        tk_Answer a = tk_Ask(GUI_MainWindowAsOwner(), "Console",
-                             QString::fromStdString(GUI_ReconnectQuestionText(DomainName, time(nullptr))),
-                             tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question, tk_Answer::Yes); // No ends the console
+        tk_Answer a =
+            tk_Ask(GUI_MainWindowAsOwner(), "Console",
+                   QString::fromStdString(GUI_ReconnectQuestionText(DomainName, time(nullptr))),
+                   tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question, tk_Answer::Yes); // No ends the console
         if (a != tk_Answer::Yes) {
             clean_up();
             GUI_RequestExit(0);
@@ -354,10 +355,29 @@ void GUI_PumpAgentTraffic() {
     gui_domainConnection_c::Instance().Pump();
 }
 
+namespace {
+// Messages that a request took off the socket together with its reply wait in the library's queue,
+// where the socket watcher cannot see them: the pump runs for them as soon as the event loop is
+// back, not at the next tick. One run is posted at a time.
+bool pumpPosted = false;
+void postPump() {
+    if (pumpPosted || !QCoreApplication::instance()) return;
+    pumpPosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            pumpPosted = false;
+            if (gui_init_flag && !gui_no_agent_mode_flag && UPM_isProxyConnected()) GUI_PumpAgentTraffic();
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
 void GUI_RegisterProxyInput(int sock) {
     GUI_UnregisterProxyInput();
     auto* wm = tk_WindowManager::Instance();
     if (!wm || sock < 0) return;
+    UPM_setAsyncPendingHook(postPump);
     input_id = wm->AddInput(sock, handle_async);
     close_input_id = input_id > 0 ? 1 : 0;
 }

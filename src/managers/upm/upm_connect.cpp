@@ -337,6 +337,7 @@ int UPM_getUserAuthorization(int timeoutMs, zemError* err) {
             rb = nullptr;
         }
         if (failed) break;
+        UPM_queueBufferedMessages();
 
         size_t length = rh->length > 0 && rb ? size_t(rh->length) : 0;
         if (rh->result == UPM_RESULT_ERROR) {

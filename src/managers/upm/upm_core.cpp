@@ -8,9 +8,11 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "upm_transport.h"
 
@@ -124,7 +126,62 @@ int UPM_setSocketReuseAddr(int sock, zemError* err) {
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Receive buffer of the proxy connection. A read takes whatever the socket holds (up to the
+// buffer's room) in one call and messages are cut from the buffer, so a burst of small messages
+// costs one system call instead of two for each. Only the proxy socket is buffered and every read
+// of it comes through here, so bytes are taken in the socket's order.
+
+namespace {
+struct RxBuffer {
+    int sock = -1;
+    std::vector<char> data;
+    size_t start = 0, end = 0;
+};
+RxBuffer upm_rx;
+constexpr size_t kRxChunk = 64 * 1024;
+
+void rxReset(int sock) {
+    upm_rx.sock = sock;
+    upm_rx.start = upm_rx.end = 0;
+}
+
+// As recv(): the bytes copied, 0 at the end of the stream, -1 with errno set.
+ssize_t upm_recv(int sock, char* dst, size_t want) {
+    if (sock < 0 || sock != UPM_proxySock) return recv(sock, dst, want, 0);
+    if (upm_rx.sock != sock) rxReset(sock);
+    if (upm_rx.start == upm_rx.end) {
+        upm_rx.start = upm_rx.end = 0;
+        // A large body goes straight into its own buffer (nothing is held before it).
+        if (want >= kRxChunk) return recv(sock, dst, want, 0);
+        if (upm_rx.data.size() < kRxChunk) upm_rx.data.resize(kRxChunk);
+        const ssize_t n = recv(sock, upm_rx.data.data(), upm_rx.data.size(), 0);
+        if (n <= 0) return n;
+        upm_rx.end = size_t(n);
+    }
+    const size_t take = std::min(want, upm_rx.end - upm_rx.start);
+    memcpy(dst, upm_rx.data.data() + upm_rx.start, take);
+    upm_rx.start += take;
+    return ssize_t(take);
+}
+} // namespace
+
+size_t UPM_bufferedInput() {
+    return UPM_proxySock >= 0 && upm_rx.sock == UPM_proxySock ? upm_rx.end - upm_rx.start : 0;
+}
+
+UPM_bufferedFront UPM_bufferedMessage() {
+    const size_t have = UPM_bufferedInput();
+    if (have < sz_UPM_msgHdr_bytes) return UPM_BUFFERED_PART;
+    const auto* p = reinterpret_cast<const unsigned char*>(upm_rx.data.data() + upm_rx.start);
+    const int32_t length =
+        int32_t(uint32_t(p[20]) << 24 | uint32_t(p[21]) << 16 | uint32_t(p[22]) << 8 | p[23]);
+    if (length < 0 || length > UPM_MAX_BODY_LENGTH) return UPM_BUFFERED_BAD;
+    return have - sz_UPM_msgHdr_bytes >= size_t(length) ? UPM_BUFFERED_WHOLE : UPM_BUFFERED_PART;
+}
+
 int UPM_closeSocket(int sock) {
+    if (sock >= 0 && sock == upm_rx.sock) rxReset(-1); // what it held belongs to the closed connection
     if (sock >= 0) close(sock);
     return 0;
 }
@@ -241,7 +298,7 @@ int recvBytes(int sock, char** buffer, size_t count, const struct timeval* first
             }
             allocated = true;
         }
-        ssize_t n = recv(sock, *buffer + done, count - done, 0);
+        ssize_t n = upm_recv(sock, *buffer + done, count - done);
         if (n == 0) {
             release();
             ZEM_PUSH(err, ZEM_ERRKIND_TABLE, "The connection between the user and the proxy has been closed.",

@@ -2,6 +2,8 @@
 // of manager dispatchers the pump delivers to.
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <new>
 
 #include "mm.h"
 #include "upm_transport.h"
@@ -27,39 +29,32 @@ void UPM_setTimeSource(void (*source)(struct timeval* now)) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Asynchronous queue: circular, doubly linked, oldest first.
+// Asynchronous queue: oldest first. Headers are kept by value in blocks of entries (a deque), so
+// queueing a message allocates nothing beyond its body.
 
 namespace {
-struct QueueNode {
-    UPM_msgHdr* hdr;
+struct Queued {
+    UPM_msgHdr hdr;
     char* body;
-    QueueNode* prev;
-    QueueNode* next;
 };
-QueueNode* UPM_msgsFromProxy = nullptr; // the oldest; its prev is the newest
-size_t upm_queueLength = 0;
+std::deque<Queued> UPM_msgsFromProxy;
+void (*upm_pendingHook)() = nullptr;
+
+bool queue(const UPM_msgHdr& hdr, char* body, zemError* err) {
+    try {
+        UPM_msgsFromProxy.push_back({hdr, body});
+    } catch (const std::bad_alloc&) {
+        PUSH(UPM_ERR_NO_MEMORY);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int UPM_userQueueAsyncMessage(UPM_msgHdr* hdr, char* body, zemError* err) {
     zem_clearError(err);
-    auto* n = static_cast<QueueNode*>(malloc(sizeof(QueueNode)));
-    if (!n) {
-        PUSH(UPM_ERR_NO_MEMORY);
-        return 1;
-    }
-    n->hdr = hdr;
-    n->body = body;
-    if (!UPM_msgsFromProxy) {
-        n->prev = n->next = n;
-        UPM_msgsFromProxy = n;
-    } else {
-        QueueNode* newest = UPM_msgsFromProxy->prev;
-        n->prev = newest;
-        n->next = UPM_msgsFromProxy;
-        newest->next = n;
-        UPM_msgsFromProxy->prev = n;
-    }
-    upm_queueLength++;
+    if (!queue(*hdr, body, err)) return 1; // the caller still owns both
+    free(hdr);
     return 0;
 }
 
@@ -67,24 +62,25 @@ int UPM_userDequeueAsyncMessage(UPM_msgHdr** hdr, char** body, zemError* err) {
     zem_clearError(err);
     *hdr = nullptr;
     *body = nullptr;
-    QueueNode* n = UPM_msgsFromProxy;
-    if (!n) return 1;
-    if (n->next == n) {
-        UPM_msgsFromProxy = nullptr;
-    } else {
-        n->prev->next = n->next;
-        n->next->prev = n->prev;
-        UPM_msgsFromProxy = n->next;
+    if (UPM_msgsFromProxy.empty()) return 1;
+    auto* h = static_cast<UPM_msgHdr*>(malloc(sizeof(UPM_msgHdr)));
+    if (!h) {
+        PUSH(UPM_ERR_NO_MEMORY);
+        return 1;
     }
-    upm_queueLength--;
-    *hdr = n->hdr;
-    *body = n->body;
-    free(n);
+    *h = UPM_msgsFromProxy.front().hdr;
+    *hdr = h;
+    *body = UPM_msgsFromProxy.front().body;
+    UPM_msgsFromProxy.pop_front();
     return 0;
 }
 
 size_t UPM_asyncQueueLength() {
-    return upm_queueLength;
+    return UPM_msgsFromProxy.size();
+}
+
+void UPM_setAsyncPendingHook(void (*hook)()) {
+    upm_pendingHook = hook;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,6 +130,27 @@ UPM_dispatchFn UPM_dispatcherFor(int32_t component) {
 // ---------------------------------------------------------------------------------------------
 // Exchange
 
+void UPM_queueBufferedMessages() {
+    // Whole messages that the reply's read took off the socket wait in the queue, not in the
+    // receive buffer. Part of a message stays (its rest comes through the socket, which the
+    // watcher sees); a malformed header stays too, for the pump to refuse with the connection.
+    static const struct timeval noWait = {0, 0};
+    UPM_bufferedFront front;
+    while ((front = UPM_bufferedMessage()) == UPM_BUFFERED_WHOLE) {
+        UPM_msgHdr h;
+        UPM_msgHdr* rh = &h;
+        char* rb = nullptr;
+        zemError scratch;
+        if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, &noWait, &scratch) != 0) break;
+        if (!queue(h, rb, &scratch)) {
+            free(rb); // out of memory: the message is lost, as a failed append loses it
+            break;
+        }
+    }
+    front = UPM_bufferedMessage();
+    if (upm_pendingHook && (!UPM_msgsFromProxy.empty() || front != UPM_BUFFERED_PART)) upm_pendingHook();
+}
+
 static UPM_exchangeObserver upm_exchangeObserver = nullptr;
 
 void UPM_setExchangeObserver(UPM_exchangeObserver observer) {
@@ -162,21 +179,21 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         return 1;
     }
     for (;;) {
-        UPM_msgHdr* rh = nullptr;
+        UPM_msgHdr h;
+        UPM_msgHdr* rh = &h;
         char* rb = nullptr;
         if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, nullptr, err) != 0) {
             UPM_disconnectProxy(1);
             return 1;
         }
         UPM_getTimeOfDay(&UPM_lastProxyContact);
-        if (rh->component == component && rh->request == request) {
-            *replyHdr = *rh;
+        if (h.component == component && h.request == request) {
+            *replyHdr = h;
             *replyBody = rb;
-            free(rh);
+            UPM_queueBufferedMessages();
             return 0;
         }
-        if (UPM_userQueueAsyncMessage(rh, rb, err) != 0) {
-            free(rh);
+        if (!queue(h, rb, err)) {
             free(rb);
             return 1;
         }
@@ -214,29 +231,29 @@ int UPM_execute(zemError* err) {
 
     static const struct timeval noWait = {0, 0};
     for (;;) {
-        UPM_msgHdr* rh = nullptr;
+        UPM_msgHdr h;
+        UPM_msgHdr* rh = &h;
         char* rb = nullptr;
         if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, &noWait, err) != 0) {
             if (zem_newestIs(err, UPM_ERR_TIMEOUT)) break; // nothing more is waiting
             UPM_disconnectProxy(1);
             return 1;
         }
-        if (UPM_userQueueAsyncMessage(rh, rb, err) != 0) {
-            free(rh);
+        if (!queue(h, rb, err)) {
             free(rb);
             return 1;
         }
     }
     zem_clearError(err);
 
-    UPM_msgHdr* hdr;
-    char* body;
-    zemError scratch;
-    while (UPM_userDequeueAsyncMessage(&hdr, &body, &scratch) == 0) {
-        UPM_dispatchFn fn = UPM_dispatcherFor(hdr->component);
-        if (fn) fn(hdr, &body);
-        free(hdr);
-        free(body);
+    // Deliver, oldest first. A dispatcher may run a request, which queues what it meets behind
+    // these; they are delivered in the same run.
+    while (!UPM_msgsFromProxy.empty()) {
+        Queued q = UPM_msgsFromProxy.front();
+        UPM_msgsFromProxy.pop_front();
+        UPM_dispatchFn fn = UPM_dispatcherFor(q.hdr.component);
+        if (fn) fn(&q.hdr, &q.body);
+        free(q.body);
     }
     return 0;
 }

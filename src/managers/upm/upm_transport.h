@@ -72,6 +72,12 @@ int UPM_setSocketNoLinger(int sock, zemError* err);
 int UPM_setSocketNoDelay(int sock, zemError* err); // 1 on failure, no entry pushed
 int UPM_setSocketReuseAddr(int sock, zemError* err);
 int UPM_closeSocket(int sock);
+// Bytes of the proxy connection read from the socket and not yet taken by a receive (a read takes
+// what the socket holds in one call), and what their front holds: nothing or part of a message (the
+// rest is still to come through the socket), a whole message, or a header no receive accepts.
+size_t UPM_bufferedInput();
+enum UPM_bufferedFront { UPM_BUFFERED_PART, UPM_BUFFERED_WHOLE, UPM_BUFFERED_BAD };
+UPM_bufferedFront UPM_bufferedMessage();
 int UPM_closeAllSockets(); // disconnects the proxy without calling the disconnect handler
 
 // Readiness of one socket. Time-out: the single entry 13024.
@@ -193,6 +199,14 @@ int UPM_userDequeueAsyncMessage(UPM_msgHdr** hdr, char** body, zemError* err);
 size_t UPM_asyncQueueLength();
 
 int UPM_execute(zemError* err);
+// Called when a request (or the authorisation) returns with messages waiting off the socket: in
+// the asynchronous queue (met before its reply, or read together with it), or a malformed header
+// in the receive buffer. The socket watcher cannot see them, so the program runs the pump soon
+// (from its event loop, never inside the request) instead of at its next tick.
+void UPM_setAsyncPendingHook(void (*hook)());
+// After a reply: moves the whole messages the receive buffer holds to the queue and calls the hook
+// when something waits off the socket (used by the exchange and the authorisation).
+void UPM_queueBufferedMessages();
 
 int UPM_setAsyncInfo(int32_t mask, int32_t value, zemError* err);
 int UPM_submitAsyncInfo(const UPM_asyncInfo* info, zemError* err);

@@ -1,6 +1,8 @@
 // Requests, the asynchronous queue and the pump against the in-process agent peer.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <string>
 #include <vector>
 
@@ -15,14 +17,47 @@ using namespace zr::test;
 
 namespace {
 
-// What the test dispatchers saw, in delivery order: "component/message:first body byte".
+// What the test dispatchers saw, in delivery order: "component/message:first body byte", and the
+// bodies.
 std::vector<std::string> g_delivered;
+std::vector<Bytes> g_bodies;
 
 int recordDispatch(UPM_msgHdr* hdr, char** bodyP) {
     std::string s = std::to_string(hdr->component) + "/" + std::to_string(hdr->request);
     if (hdr->length > 0 && *bodyP) s += ":" + std::to_string(int((*bodyP)[0]));
     g_delivered.push_back(s);
+    g_bodies.emplace_back(*bodyP, *bodyP + (*bodyP ? hdr->length : 0));
     return 0;
+}
+
+// Times the library said that messages wait off the socket.
+int g_hookCalls = 0;
+void countHook() {
+    g_hookCalls++;
+}
+
+size_t bytesOnSocket() {
+    int n = 0;
+    ioctl(UPM_getProxySock(), FIONREAD, &n);
+    return size_t(n);
+}
+
+// Runs the pump only when the console's event loop would: the socket is readable, or the library
+// said that messages wait off it. Ends when `want` messages have been delivered (true), when the
+// pump fails or after ms (false).
+bool pumpAsTheEventLoopDoes(size_t want, int ms = 10000) {
+    for (int waited = 0; g_delivered.size() < want && waited < ms;) {
+        zemError e;
+        bool run = g_hookCalls > 0;
+        g_hookCalls = 0;
+        if (!run) {
+            struct timeval tv = {0, 50000};
+            run = UPM_waitForSingleInput(UPM_getProxySock(), &tv, &e) == 0;
+            waited += 50;
+        }
+        if (run && UPM_execute(&e) != 0) return false;
+    }
+    return g_delivered.size() >= want;
 }
 
 struct timeval g_now {
@@ -36,6 +71,9 @@ class ExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_delivered.clear();
+        g_bodies.clear();
+        g_hookCalls = 0;
+        UPM_setAsyncPendingHook(countHook);
         g_now = {1000000, 0};
         UPM_setTimeSource(fakeClock);
         for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85})
@@ -44,6 +82,7 @@ protected:
     }
     void TearDown() override {
         disconnectClient();
+        UPM_setAsyncPendingHook(nullptr);
         UPM_setTimeSource(nullptr);
         for (int32_t c : {3, 20, 30, 50, 61, 80, 83, 85})
             UPM_registerDispatcher(c, nullptr);
@@ -71,13 +110,15 @@ TEST_F(ExchangeTest, AuthorisationSendsOneRequestAndKeepsTheCookie) {
     EXPECT_STREQ(UPM_getProxyName(), "127.0.0.1");
 }
 
+// Delivery order is the contract, not where a message waits: one pushed after the reply may
+// already be in the queue (read together with the reply) or still on the socket.
 TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
     peer.on(9000, 6, [](const Request& rq, PeerConnection& c) {
         c.push(30, 3010, {1});
         c.push(9000, 2, {2}); // same component, other request: not the reply
         c.push(85, 12, {3});
         c.reply(rq, {0, 0, 0, 5, 'o', 'k', 0});
-        c.push(99, 17, {4}); // after the reply: left on the socket for the pump
+        c.push(99, 17, {4});
     });
     int32_t state = 0;
     char* text = nullptr;
@@ -85,13 +126,11 @@ TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
     EXPECT_EQ(state, 5);
     EXPECT_STREQ(text, "ok");
     EXPECT_EQ(rc_free(text), 0);
-    EXPECT_EQ(UPM_asyncQueueLength(), 3u);
     EXPECT_TRUE(g_delivered.empty()); // nothing runs inside a request
+    EXPECT_GE(UPM_asyncQueueLength(), 3u);
+    EXPECT_GE(g_hookCalls, 1); // messages wait off the socket: the program is told
 
-    struct timeval tv = {5, 0}; // the message pushed after the reply may still be on its way
-    ASSERT_EQ(UPM_waitForSingleInput(UPM_getProxySock(), &tv, &err), 0);
-    ASSERT_EQ(UPM_execute(&err), 0);
-    EXPECT_EQ(err.count, 0);
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(3));
     // 9000 has no dispatcher: dropped. 99 goes to the rule manager's dispatcher.
     EXPECT_EQ(g_delivered, (std::vector<std::string>{"30/3010:1", "85/12:3", "99/17:4"}));
     EXPECT_EQ(UPM_asyncQueueLength(), 0u);
@@ -100,6 +139,89 @@ TEST_F(ExchangeTest, OtherMessagesAreQueuedAndPumpedInArrivalOrder) {
     EXPECT_EQ(UPM_registerDispatcher(62, recordDispatch), 1);
     EXPECT_EQ(UPM_registerDispatcher(9000, recordDispatch), 1);
     EXPECT_EQ(UPM_dispatcherFor(99), &recordDispatch);
+}
+
+// The agent writes the reply and what follows it in one go, so one read usually takes them all.
+// Whatever the read left behind the reply is either in the queue, with the program told, or still
+// on the socket where the watcher sees it; never only in the receive buffer.
+TEST_F(ExchangeTest, MessagesReadWithTheReplyAreNeverLeftUnseen) {
+    const Bytes stateReply = frame(0, 9000, 6, cat({be32(5), cstr("")}));
+    int32_t state = 0;
+    char* text = nullptr;
+
+    peer.on(9000, 6, [&](const Request&, PeerConnection& c) {
+        c.sendRaw(cat({stateReply, frame(0, 30, 3010, {7}), frame(0, 85, 12, {8})}));
+    });
+    ASSERT_EQ(UPM_getAgentState(&state, &text, &err), 0);
+    rc_free(text);
+    EXPECT_TRUE(g_delivered.empty());
+    if (bytesOnSocket() == 0) {
+        // Both were read with the reply: the socket is quiet, only the hook gets the pump going.
+        EXPECT_EQ(UPM_asyncQueueLength(), 2u);
+        EXPECT_EQ(g_hookCalls, 1);
+    }
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(2));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"30/3010:7", "85/12:8"}));
+
+    // A body larger than one read takes, between two small messages.
+    g_delivered.clear();
+    g_bodies.clear();
+    const Bytes big(150000, 0x6b);
+    peer.on(9000, 6, [&](const Request&, PeerConnection& c) {
+        c.sendRaw(cat({stateReply, frame(0, 30, 3010, {7}), frame(0, 20, 2001, big), frame(0, 85, 12, {8})}));
+    });
+    ASSERT_EQ(UPM_getAgentState(&state, &text, &err), 0);
+    rc_free(text);
+    EXPECT_TRUE(g_delivered.empty());
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(3));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"30/3010:7", "20/2001:107", "85/12:8"}));
+    EXPECT_EQ(g_bodies[1], big);
+    EXPECT_EQ(UPM_bufferedInput(), 0u);
+
+    // A header no receive accepts, read with a reply, is refused by the pump that the program is
+    // told to run: the connection ends with notification instead of the stream going astray.
+    static int lost = 0;
+    lost = 0;
+    UPM_setProxyDisconnectHandler([](const char*) { lost++; });
+    peer.on(9000, 6, [&](const Request&, PeerConnection& c) {
+        c.sendRaw(cat({stateReply, frameWithLength(0, 30, 3010, -5, {})}));
+    });
+    g_delivered.clear();
+    g_hookCalls = 0;
+    ASSERT_EQ(UPM_getAgentState(&state, &text, &err), 0);
+    rc_free(text);
+    if (bytesOnSocket() == 0) {
+        EXPECT_EQ(g_hookCalls, 1);
+    }
+    EXPECT_FALSE(pumpAsTheEventLoopDoes(1, 5000));
+    EXPECT_FALSE(UPM_isProxyConnected());
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(g_delivered.empty());
+    UPM_setProxyDisconnectHandler(nullptr);
+}
+
+// A message that one read cut in two: the part read with the reply waits in the receive buffer,
+// the rest arrives later on the socket, and the pump delivers it whole.
+TEST_F(ExchangeTest, MessageSplitAcrossTwoReads) {
+    const Bytes pushed = frame(0, 50, 5004, {9, 8, 7, 6, 5, 4, 3, 2, 1});
+    for (size_t cut : {size_t(1), size_t(10), size_t(24), size_t(28)}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        g_delivered.clear();
+        g_bodies.clear();
+        g_hookCalls = 0;
+        const Bytes first(pushed.begin(), pushed.begin() + long(cut));
+        peer.on(9000, 5, [&first](const Request&, PeerConnection& c) {
+            c.sendRaw(cat({frame(0, 9000, 5, {}), first}));
+        });
+        ASSERT_EQ(UPM_clearAgentTraceRing(&err), 0);
+        EXPECT_EQ(UPM_asyncQueueLength(), 0u); // nothing whole waits
+        EXPECT_EQ(g_hookCalls, 0);
+        peer.sendRaw(Bytes(pushed.begin() + long(cut), pushed.end()));
+        ASSERT_TRUE(pumpAsTheEventLoopDoes(1));
+        EXPECT_EQ(g_delivered, (std::vector<std::string>{"50/5004:9"}));
+        EXPECT_EQ(g_bodies[0], (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1}));
+        EXPECT_EQ(UPM_bufferedInput(), 0u);
+    }
 }
 
 TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {
