@@ -14,10 +14,18 @@ struct mm_block {
     mm_block* next;
 };
 
+// Where a scope was created and associated: the unit (a static text) and line, formatted only when
+// the list is displayed.
+struct mm_place {
+    const char* unit;
+    int line;
+};
+
 struct mm_scope {
     void* key;
-    char createdAt[100];
-    char associatedAt[100];
+    mm_place created;
+    bool firstScope;     // created when no other scope existed ("line:" in its text)
+    mm_place associated; // unit null: not associated yet
     long total;
     mm_block* first;
     mm_block* last;
@@ -47,14 +55,13 @@ int mm_startScope(const char* unit, int line) {
         fprintf(stderr, "Error mallocing memory.\n");
         return 1;
     }
-    if (!TopMemScopeRecP)
-        snprintf(s->createdAt, sizeof s->createdAt, "%s line: %d", unit ? unit : "", line);
-    else
-        snprintf(s->createdAt, sizeof s->createdAt, "%s line %d", unit ? unit : "", line);
-    snprintf(s->associatedAt, sizeof s->associatedAt, "Not Associated yet");
+    s->created = {unit ? unit : "", line};
+    s->firstScope = !TopMemScopeRecP;
     s->prev = BotMemScopeRecP;
-    if (BotMemScopeRecP) BotMemScopeRecP->next = s;
-    else TopMemScopeRecP = s;
+    if (BotMemScopeRecP)
+        BotMemScopeRecP->next = s;
+    else
+        TopMemScopeRecP = s;
     BotMemScopeRecP = s;
     return 0;
 }
@@ -77,8 +84,10 @@ void* mm_Malloc(size_t size) {
     b->mem = mem;
     b->size = size;
     b->prev = s->last;
-    if (s->last) s->last->next = b;
-    else s->first = b;
+    if (s->last)
+        s->last->next = b;
+    else
+        s->first = b;
     s->last = b;
     s->total += long(size);
     return mem;
@@ -87,8 +96,7 @@ void* mm_Malloc(size_t size) {
 int mm_assocScope(void* address, const char* unit, int line) {
     if (!BotMemScopeRecP) return 1;
     BotMemScopeRecP->key = address;
-    snprintf(BotMemScopeRecP->associatedAt, sizeof BotMemScopeRecP->associatedAt, "%s line: %d",
-             unit ? unit : "", line);
+    BotMemScopeRecP->associated = {unit ? unit : "", line};
     return 0;
 }
 
@@ -98,15 +106,20 @@ int rc_free(void* address) {
         return 1;
     }
     mm_scope* s = BotMemScopeRecP;
-    while (s && !(s->key == address && address != nullptr)) s = s->prev;
+    while (s && !(s->key == address && address != nullptr))
+        s = s->prev;
     if (!s) {
         fprintf(stdout, "No memory scope found for address.\n");
         return 1;
     }
-    if (s->prev) s->prev->next = s->next;
-    else TopMemScopeRecP = s->next;
-    if (s->next) s->next->prev = s->prev;
-    else BotMemScopeRecP = s->prev;
+    if (s->prev)
+        s->prev->next = s->next;
+    else
+        TopMemScopeRecP = s->next;
+    if (s->next)
+        s->next->prev = s->prev;
+    else
+        BotMemScopeRecP = s->prev;
     releaseScope(s);
     return 0;
 }
@@ -114,8 +127,10 @@ int rc_free(void* address) {
 void mm_DisplayMemoryList(const char* target) {
     FILE* out = nullptr;
     bool close = false;
-    if (!target || strcmp(target, "stderr") == 0) out = stderr;
-    else if (strcmp(target, "stdout") == 0) out = stdout;
+    if (!target || strcmp(target, "stderr") == 0)
+        out = stderr;
+    else if (strcmp(target, "stdout") == 0)
+        out = stdout;
     else {
         out = fopen(target, "w");
         close = true;
@@ -123,13 +138,23 @@ void mm_DisplayMemoryList(const char* target) {
     if (!out) return;
     fprintf(out, "\n=============== Current Allocated Memory ====================\n\n");
     for (mm_scope* s = TopMemScopeRecP; s; s = s->next) {
+        char createdAt[100], associatedAt[100];
+        snprintf(createdAt, sizeof createdAt, s->firstScope ? "%s line: %d" : "%s line %d", s->created.unit,
+                 s->created.line);
+        if (s->associated.unit)
+            snprintf(associatedAt, sizeof associatedAt, "%s line: %d", s->associated.unit,
+                     s->associated.line);
+        else
+            snprintf(associatedAt, sizeof associatedAt, "Not Associated yet");
         fprintf(out, "Scope: 0x%lx  Total bytes allocated: %ld\n  Created at: %s\n  Associated at: %s\n",
-                (unsigned long)(uintptr_t)s, s->total, s->createdAt, s->associatedAt);
+                (unsigned long)(uintptr_t)s, s->total, createdAt, associatedAt);
         for (mm_block* b = s->first; b; b = b->next)
             fprintf(out, "\t%-8ld bytes @  0x%lx\n", long(b->size), (unsigned long)(uintptr_t)b->mem);
     }
-    if (close) fclose(out);
-    else fflush(out);
+    if (close)
+        fclose(out);
+    else
+        fflush(out);
 }
 
 int mm_endScope() {
@@ -139,15 +164,18 @@ int mm_endScope() {
         return 1;
     }
     BotMemScopeRecP = s->prev;
-    if (BotMemScopeRecP) BotMemScopeRecP->next = nullptr;
-    else TopMemScopeRecP = nullptr;
+    if (BotMemScopeRecP)
+        BotMemScopeRecP->next = nullptr;
+    else
+        TopMemScopeRecP = nullptr;
     releaseScope(s);
     return 0;
 }
 
 int mm_openScopeCount() {
     int n = 0;
-    for (mm_scope* s = TopMemScopeRecP; s; s = s->next) n++;
+    for (mm_scope* s = TopMemScopeRecP; s; s = s->next)
+        n++;
     return n;
 }
 

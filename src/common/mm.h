@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+// unit: the name of the calling unit, a text that lasts as long as the program (it is kept, and
+// formatted only when the list is displayed).
 int mm_startScope(const char* unit, int line);
 void* mm_Malloc(size_t size);
 int mm_assocScope(void* address, const char* unit, int line);

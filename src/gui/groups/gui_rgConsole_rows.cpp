@@ -37,27 +37,40 @@ std::string GUI_RGRowText(const rum_ruleSummary& s) {
 
     char started[16] = "<Never Started>";
     if (s.startTime != 0) {
-        // ctime's "Mmm dd hh:mm:ss" (the 15 characters after the weekday), without printf.
-        static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-        time_t t = time_t(s.startTime);
-        struct tm tmv;
-        if (localtime_r(&t, &tmv)) {
-            auto two = [](char* p, int v) {
-                p[0] = char('0' + v / 10 % 10);
-                p[1] = char('0' + v % 10);
-            };
-            memcpy(started, months + 3 * (tmv.tm_mon % 12), 3);
-            started[3] = ' ';
-            two(started + 4, tmv.tm_mday);
-            if (started[4] == '0') started[4] = ' ';
-            started[6] = ' ';
-            two(started + 7, tmv.tm_hour);
-            started[9] = ':';
-            two(started + 10, tmv.tm_min);
-            started[12] = ':';
-            two(started + 13, tmv.tm_sec);
-            started[15] = '\0';
+        // ctime's "Mmm dd hh:mm:ss" (the 15 characters after the weekday), without printf. Status
+        // notices repeat the same start times: the last texts are kept by time.
+        struct Cached {
+            int32_t t = 0;
+            char text[16] = {};
+        };
+        static Cached cache[64];
+        Cached& c = cache[uint32_t(s.startTime) % 64];
+        if (c.t != s.startTime || !c.text[0]) {
+            static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+            time_t t = time_t(s.startTime);
+            struct tm tmv;
+            c.t = s.startTime;
+            c.text[0] = '\0';
+            if (localtime_r(&t, &tmv)) {
+                auto two = [](char* p, int v) {
+                    p[0] = char('0' + v / 10 % 10);
+                    p[1] = char('0' + v % 10);
+                };
+                char* o = c.text;
+                memcpy(o, months + 3 * (tmv.tm_mon % 12), 3);
+                o[3] = ' ';
+                two(o + 4, tmv.tm_mday);
+                if (o[4] == '0') o[4] = ' ';
+                o[6] = ' ';
+                two(o + 7, tmv.tm_hour);
+                o[9] = ':';
+                two(o + 10, tmv.tm_min);
+                o[12] = ':';
+                two(o + 13, tmv.tm_sec);
+                o[15] = '\0';
+            }
         }
+        if (c.text[0]) memcpy(started, c.text, sizeof started);
     }
     HC_String_InsertInField(line, 55, 15, started, HC_String_AlignLeft);
     return std::string(line, GUI_RG_ROW_WIDTH);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -300,4 +301,19 @@ void tk_ListView::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QListView::keyPressEvent(e);
+}
+
+void tk_ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>&) {
+    if (repaintPending_ || !isVisible() || !topLeft.isValid()) return;
+    // Only rows on screen matter; the lists' rows are all of one height.
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 2));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : model()->rowCount() - 1;
+    if (bottomRight.row() < first || topLeft.row() > last) return;
+    repaintPending_ = true;
+    QTimer::singleShot(kRepaintMs, this, [this] {
+        repaintPending_ = false;
+        viewport()->update();
+    });
 }

@@ -51,6 +51,10 @@ protected:
     bool viewportEvent(QEvent* e) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Changed rows repaint together, at most every kRepaintMs, and only when some are on screen:
+    // a storm of status changes costs a few repaints a second, not one per change.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     void ApplyColumns();
@@ -63,4 +67,8 @@ private:
     class Delegate;
     Delegate* delegate_ = nullptr;
     bool applying_ = false;
+    bool repaintPending_ = false;
+
+public:
+    static constexpr int kRepaintMs = 50;
 };
