@@ -1,5 +1,9 @@
 // Decoding cost of a large list reply and the cost of a request round trip, each as a ratio to the
-// raw operation it builds on, measured in the same run (counters "ratio").
+// raw operation it builds on, measured in the same run (counters "ratio"; with repetitions, the
+// "spread" rows give (largest - smallest) / median over the repetitions).
+//
+// Round trips run idle (loaded:0) and under a background load that the benchmark starts itself
+// (loaded:1: one busy thread per processor, at normal priority).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -10,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +35,16 @@ double median(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
     return v[v.size() / 2];
 }
+
+// (largest - smallest) / median of the repetitions' values.
+double spread(const std::vector<double>& v) {
+    if (v.empty()) return 0;
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    const double m = median(v);
+    return m > 0 ? (*hi - *lo) / m : 0;
+}
+
+constexpr int kRepetitions = 5;
 
 // ---------------------------------------------------------------------------------------------
 // 10,000 rule summaries: count, then the records, decoded into one scope as a list reply is.
@@ -98,7 +113,11 @@ void BM_RuleSummaryListDecode(benchmark::State& state) {
     state.counters["ratio"] = d / c;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(wire.size()));
 }
-BENCHMARK(BM_RuleSummaryListDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuleSummaryListDecode)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("spread", spread);
 
 // ---------------------------------------------------------------------------------------------
 // Round trips over loopback against one minimal agent: it answers the authorisation and replies
@@ -130,12 +149,14 @@ void putHdr(uint8_t* h, int32_t comp, int32_t req, int32_t len) {
     hton_UPM_msgHdr(&hdr, reinterpret_cast<char*>(h));
 }
 
+// One thread serves every connection, so the library's requests and the raw client's meet the
+// same code and the same thread, wherever the scheduler puts it.
 struct MiniAgent {
     int listenFd = -1;
+    int stopPipe[2] = {-1, -1};
     uint16_t port = 0;
     size_t replySize;
     std::thread thread;
-    std::vector<std::thread> served;
 
     explicit MiniAgent(size_t reply) : replySize(reply) {
         listenFd = socket(AF_INET, SOCK_STREAM, 0);
@@ -143,54 +164,86 @@ struct MiniAgent {
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd, 4) != 0)
+        if (bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd, 4) != 0 ||
+            pipe(stopPipe) != 0)
             abort();
         getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
         thread = std::thread([this] { run(); });
     }
     ~MiniAgent() {
-        shutdown(listenFd, SHUT_RDWR);
-        close(listenFd);
+        if (write(stopPipe[1], "x", 1) != 1) abort();
         thread.join();
-        for (auto& t : served)
-            t.join();
+        close(listenFd);
+        close(stopPipe[0]);
+        close(stopPipe[1]);
     }
     void run() {
-        for (;;) {
-            int fd = accept(listenFd, nullptr, nullptr);
-            if (fd < 0) return;
-            int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            served.emplace_back([this, fd] {
-                serve(fd);
-                close(fd);
-            });
-        }
-    }
-    void serve(int fd) {
+        std::vector<pollfd> fds = {{stopPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
         std::vector<uint8_t> in, out(24 + replySize);
         for (;;) {
-            uint8_t h[24];
-            if (!readAll(fd, h, 24)) return;
-            UPM_msgHdr hdr{};
-            ntoh_UPM_msgHdr(reinterpret_cast<char*>(h), &hdr, 24);
-            in.resize(size_t(hdr.length));
-            if (hdr.length && !readAll(fd, in.data(), in.size())) return;
-            if (hdr.component == ZR_COMP_UPM && hdr.request == UPM_REQ_AUTHORIZE) {
-                UPM_authReq rq{};
-                ntoh_UPM_authReq(reinterpret_cast<char*>(in.data()), &rq, in.size());
-                UPM_authAns ans{};
-                UPM_serverAnswerAuth(&rq, 1, &ans);
-                std::vector<uint8_t> msg(24 + sz_UPM_authAns(&ans));
-                putHdr(msg.data(), hdr.component, hdr.request, int32_t(msg.size() - 24));
-                hton_UPM_authAns(&ans, reinterpret_cast<char*>(msg.data() + 24));
-                if (!writeAll(fd, msg.data(), msg.size())) return;
-                continue;
+            if (poll(fds.data(), fds.size(), -1) < 0) continue;
+            if (fds[0].revents) break;
+            if (fds[1].revents & POLLIN) {
+                int fd = accept(listenFd, nullptr, nullptr);
+                if (fd >= 0) {
+                    int on = 1;
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                    fds.push_back({fd, POLLIN, 0});
+                }
             }
-            putHdr(out.data(), hdr.component, hdr.request, int32_t(replySize));
-            if (!writeAll(fd, out.data(), out.size())) return;
+            for (size_t i = 2; i < fds.size(); i++) {
+                if (!fds[i].revents) continue;
+                if (!serveOne(fds[i].fd, in, out)) {
+                    close(fds[i].fd);
+                    fds.erase(fds.begin() + long(i--));
+                }
+            }
         }
+        for (size_t i = 2; i < fds.size(); i++)
+            close(fds[i].fd);
+    }
+    bool serveOne(int fd, std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+        uint8_t h[24];
+        if (!readAll(fd, h, 24)) return false;
+        UPM_msgHdr hdr{};
+        ntoh_UPM_msgHdr(reinterpret_cast<char*>(h), &hdr, 24);
+        in.resize(size_t(hdr.length));
+        if (hdr.length && !readAll(fd, in.data(), in.size())) return false;
+        if (hdr.component == ZR_COMP_UPM && hdr.request == UPM_REQ_AUTHORIZE) {
+            UPM_authReq rq{};
+            ntoh_UPM_authReq(reinterpret_cast<char*>(in.data()), &rq, in.size());
+            UPM_authAns ans{};
+            UPM_serverAnswerAuth(&rq, 1, &ans);
+            std::vector<uint8_t> msg(24 + sz_UPM_authAns(&ans));
+            putHdr(msg.data(), hdr.component, hdr.request, int32_t(msg.size() - 24));
+            hton_UPM_authAns(&ans, reinterpret_cast<char*>(msg.data() + 24));
+            return writeAll(fd, msg.data(), msg.size());
+        }
+        putHdr(out.data(), hdr.component, hdr.request, int32_t(replySize));
+        return writeAll(fd, out.data(), out.size());
+    }
+};
+
+// A background load: one busy thread per processor, at the benchmark's own priority.
+struct BusyLoad {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    explicit BusyLoad(bool on) {
+        if (!on) return;
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; i++)
+            threads.emplace_back([this] {
+                volatile uint64_t x = 1;
+                while (!stop.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 10000; k++)
+                        x = x * 6364136223846793005ull + 1442695040888963407ull;
+            });
+    }
+    ~BusyLoad() {
+        stop = true;
+        for (auto& t : threads)
+            t.join();
     }
 };
 
@@ -211,7 +264,7 @@ int rawConnect(uint16_t port) {
     return fd;
 }
 
-// A raw ping-pong: one write of header and body, read of the reply's header and body.
+// A raw ping-pong: one write of header and body, blocking reads of the reply's header and body.
 double rawRoundTrip(int fd, std::vector<uint8_t>& msg, std::vector<uint8_t>& reply) {
     auto t0 = Clock::now();
     if (!writeAll(fd, msg.data(), msg.size()) || !readAll(fd, reply.data(), reply.size())) abort();
@@ -239,14 +292,29 @@ void BM_RequestRoundTrip(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> body(reqSize, 0x5a);
-    // The raw client has its own connection; the two alternate so that both see the same machine.
+    // The raw client has its own connection; the two alternate (each first every other time) so
+    // that both see the same machine.
     int fd = rawConnect(agent.port);
     std::vector<uint8_t> msg(24 + reqSize, 0x5a), reply(24 + replySize);
     putHdr(msg.data(), 30, 3002, int32_t(reqSize));
+    BusyLoad load(state.range(2) != 0);
+    for (int i = 0; i < 200; i++) { // warm up both paths and the load
+        libRoundTrip(body);
+        rawRoundTrip(fd, msg, reply);
+    }
     std::vector<double> lib, raw;
+    lib.reserve(size_t(state.max_iterations));
+    raw.reserve(size_t(state.max_iterations));
+    bool libFirst = true;
     for (auto _ : state) {
-        lib.push_back(libRoundTrip(body));
-        raw.push_back(rawRoundTrip(fd, msg, reply));
+        if (libFirst) {
+            lib.push_back(libRoundTrip(body));
+            raw.push_back(rawRoundTrip(fd, msg, reply));
+        } else {
+            raw.push_back(rawRoundTrip(fd, msg, reply));
+            lib.push_back(libRoundTrip(body));
+        }
+        libFirst = !libFirst;
     }
     close(fd);
     UPM_disconnectProxy(0);
@@ -258,9 +326,15 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     state.counters["ratio"] = l / r;
 }
 BENCHMARK(BM_RequestRoundTrip)
-    ->Args({0, 0})
-    ->Args({36, 260})
-    ->Args({1024, 16384})
+    ->ArgNames({"req", "reply", "loaded"})
+    ->ArgsProduct({{0}, {0}, {0, 1}})
+    ->Args({36, 260, 0})
+    ->Args({36, 260, 1})
+    ->Args({1024, 16384, 0})
+    ->Args({1024, 16384, 1})
+    ->Iterations(4000)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("spread", spread)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
