@@ -100,9 +100,13 @@ void setEnabled(QObject* o, bool on) {
 } // namespace
 
 gui_liveDataSourceConsole_c* gui_liveDataSourceConsole_c::instance_ = nullptr;
+UIConv_RememberedPlace gui_liveDataSourceConsole_c::place_;
 
 gui_liveDataSourceConsole_c* gui_liveDataSourceConsole_c::ExternalOpen() {
-    if (!instance_) instance_ = new gui_liveDataSourceConsole_c();
+    if (!instance_) {
+        instance_ = new gui_liveDataSourceConsole_c();
+        place_.Restore(instance_);
+    }
     UIConv_ShowWindow(instance_);
     return instance_;
 }
@@ -137,6 +141,7 @@ gui_liveDataSourceConsole_c::gui_liveDataSourceConsole_c() : tk_Window(QStringLi
 }
 
 gui_liveDataSourceConsole_c::~gui_liveDataSourceConsole_c() {
+    place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
     if (defBox_) defBox_->Close();
 }

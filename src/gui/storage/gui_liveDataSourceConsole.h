@@ -54,6 +54,7 @@ private:
     void OpenDefinition(bool modify);
 
     static gui_liveDataSourceConsole_c* instance_;
+    static UIConv_RememberedPlace place_;
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c dsList_;

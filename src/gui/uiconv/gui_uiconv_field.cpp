@@ -157,6 +157,20 @@ void UIConv_ShowWindow(tk_Window* window) {
     if (window) window->Show();
 }
 
+void UIConv_RememberedPlace::Restore(tk_Window* window) const {
+    if (!openedBefore || !window) return;
+    if (auto* wm = tk_WindowManager::Instance()) wm->SetPositionCells(window, x, y);
+}
+
+void UIConv_RememberedPlace::Save(const tk_Window* window) {
+    auto* wm = tk_WindowManager::Instance();
+    if (window && window->Root() && wm && wm->CellWidth() > 0 && wm->CellHeight() > 0) {
+        x = window->Root()->x() / wm->CellWidth();
+        y = window->Root()->y() / wm->CellHeight();
+    }
+    openedBefore = true;
+}
+
 namespace {
 bool Pick(int displayType, int a0, int b0, int a1, int b1, int* a, int* b, const char* what) {
     if (displayType == 0)

@@ -79,6 +79,15 @@ QString UIConv_CheckZAF_MESSAGEString(const char* text);
 
 // Adds the window to the window manager and brings it to the front.
 void UIConv_ShowWindow(tk_Window* window);
+
+// Where a single-instance console stood when it was last deleted in this run, in character cells:
+// the next one of its class opens there.
+struct UIConv_RememberedPlace {
+    bool openedBefore = false;
+    int x = 0, y = 0;
+    void Restore(tk_Window* window) const; // nothing before the first Save
+    void Save(const tk_Window* window);
+};
 // Places / sizes the window by display type: (x0, y0) on the small display (0), (x1, y1) on the
 // large one (1); any other type is an internal error and nothing moves.
 void UIConv_SetCondWindowPosition(int displayType, tk_Window* window, int x0, int y0, int x1, int y1);

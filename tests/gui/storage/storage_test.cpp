@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QScreen>
 
 #include "dm.h"
 #include "gui_dataSourceDefine.h"
@@ -13,6 +14,7 @@
 #include "gui_uiconv_rows.h"
 #include "mm.h"
 #include "nodes_fixture.h"
+#include "tk_wm.h"
 
 namespace {
 
@@ -161,6 +163,24 @@ TEST_F(Storage, RowsValidNodesAndTheNodeFilterFollowingAttachStates) {
     EXPECT_EQ(c->DataSourceList()->Count(), 4);
 }
 
+TEST_F(Storage, AReopenedConsoleStandsWhereTheLastOneWas) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
+    gui_liveDataSourceConsole_c* c = open();
+    auto* wm = tk_WindowManager::Instance();
+    ASSERT_NE(wm, nullptr);
+    wm->SetPositionCells(c, 12, 7);
+    const QPoint at = c->Root()->pos();
+    command(c, 10000);
+    ASSERT_TRUE(waitFor([] { return gui_liveDataSourceConsole_c::Instance() == nullptr; }));
+    c = open();
+    ASSERT_NE(c, nullptr);
+    // Kept on the screen when it would leave it on the right.
+    const QRect avail = c->Root()->screen()->availableGeometry();
+    const int width = c->Root()->frameGeometry().width();
+    EXPECT_EQ(c->Root()->pos().x(), std::min(at.x(), std::max(avail.left(), avail.right() - width)));
+    EXPECT_EQ(c->Root()->pos().y(), at.y());
+}
+
 TEST_F(Storage, CommandsRefusedBeforeAnyRequestAndByType) {
     ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
     gui_liveDataSourceConsole_c* c = open();
@@ -307,7 +327,8 @@ TEST_F(Storage, DefinitionRelabelsValidatesAndSaves) {
         {"FID_PASSWD2_TEXTLINE_DSDEFMOD", "secret", "ERROR: Test Interval must be specified."},
         {"FID_INTERVAL_TEXTLINE_DSDEFMOD", "0", "ERROR: Test Interval must be greater than zero."},
         {"FID_INTERVAL_TEXTLINE_DSDEFMOD", "30x", "ERROR: \"30x\" is not a number."},
-        {"FID_INTERVAL_TEXTLINE_DSDEFMOD", "30", "ERROR: For Node List choice, list must contain at least one Node."},
+        {"FID_INTERVAL_TEXTLINE_DSDEFMOD", "30",
+         "ERROR: For Node List choice, list must contain at least one Node."},
     };
     type(box, "FID_INTERVAL_TEXTLINE_DSDEFMOD", "");
     type(box, "FID_PASSWD_TEXTLINE_DSDEFMOD", "secret");
