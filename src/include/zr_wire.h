@@ -17,8 +17,10 @@
 //
 // Decoding is bounded: every decoder reads through an In cursor that knows where the received body
 // ends, and a count, string or buffer that would run past it marks the cursor bad instead of
-// reading beyond it. Variable parts (strings, buffers, arrays) are allocated in the current memory
-// scope (mm_Malloc), so a caller releases everything a reply decoded with one rc_free.
+// reading beyond it. A record of fixed size is checked once, as a whole, and its fields are then
+// read at their offsets without further checks (an array of such records once for all of them).
+// Variable parts (strings, buffers, arrays) are allocated in the current memory scope (mm_Malloc),
+// so a caller releases everything a reply decoded with one rc_free.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +67,22 @@ struct Out {
     }
 };
 
+// Reads at a position whose bounds the caller has checked.
+inline uint32_t loadU32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+inline uint16_t loadU16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
+// text[N] into a host array of hostWidth bytes: at most hostWidth-1 characters kept, always
+// NUL-terminated.
+inline void loadText(char* dst, size_t hostWidth, const uint8_t* p, size_t n) {
+    size_t keep = n < hostWidth ? n : hostWidth;
+    memcpy(dst, p, keep);
+    dst[keep - 1] = '\0';
+    if (keep < hostWidth) memset(dst + keep, 0, hostWidth - keep);
+}
+
 struct In {
     const uint8_t* p;
     const uint8_t* end;
@@ -83,13 +101,13 @@ struct In {
     }
     uint32_t u32() {
         if (!need(4)) return 0;
-        uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        uint32_t v = loadU32(p);
         p += 4;
         return v;
     }
     uint16_t u16() {
         if (!need(2)) return 0;
-        uint16_t v = uint16_t((p[0] << 8) | p[1]);
+        uint16_t v = loadU16(p);
         p += 2;
         return v;
     }
@@ -108,10 +126,7 @@ struct In {
             dst[0] = '\0';
             return;
         }
-        size_t keep = n < hostWidth ? n : hostWidth;
-        memcpy(dst, p, keep);
-        dst[keep - 1] = '\0';
-        if (keep < hostWidth) memset(dst + keep, 0, hostWidth - keep);
+        loadText(dst, hostWidth, p, n);
         p += n;
     }
     // string: the text through its NUL, copied into the current memory scope.
@@ -137,59 +152,57 @@ struct In {
 // ---------------------------------------------------------------------------------------------
 // Record declarations
 
-template <class T>
-struct Layout; // specialised for every record: using type = Fields<...>;
+template <class T> struct Layout; // specialised for every record: using type = Fields<...>;
 
-template <class... F>
-struct Fields {};
+template <class... F> struct Fields {};
 
-template <class T>
-struct Codec;
+template <class T> struct Codec;
 
-template <class T, class = void>
-struct HasLayout : std::false_type {};
-template <class T>
-struct HasLayout<T, std::void_t<typename Layout<T>::type>> : std::true_type {};
+// A field kind F of record S that can also be read at a checked position: F::decAt(p, s) reads
+// exactly F::minSize bytes at p.
+template <class F, class S>
+concept DecodesAt = requires(const uint8_t* p, S& s) {
+    F::decAt(p, s);
+};
+
+template <class T, class = void> struct HasLayout : std::false_type {};
+template <class T> struct HasLayout<T, std::void_t<typename Layout<T>::type>> : std::true_type {};
 
 // Member-pointer helpers.
-template <auto M>
-struct MemberOf;
-template <class S, class T, T S::*M>
-struct MemberOf<M> {
+template <auto M> struct MemberOf;
+template <class S, class T, T S::*M> struct MemberOf<M> {
     using Struct = S;
     using Type = T;
 };
-template <auto M>
-using StructOf = typename MemberOf<M>::Struct;
-template <auto M>
-using TypeOf = typename MemberOf<M>::Type;
+template <auto M> using StructOf = typename MemberOf<M>::Struct;
+template <auto M> using TypeOf = typename MemberOf<M>::Type;
 
 // Element codec: 32- and 16-bit integers travel as themselves, everything else as a record.
-template <class T>
-struct Elem {
+template <class T> struct Elem {
     static constexpr size_t minSize = Codec<T>::minSize;
     static constexpr bool fixed = Codec<T>::fixed;
     static size_t size(const T& v) { return Codec<T>::size(v); }
     static void enc(Out& o, const T& v) { Codec<T>::enc(o, v); }
     static void dec(In& in, T& v) { Codec<T>::dec(in, v); }
+    static void decAt(const uint8_t* p, T& v) requires Codec<T>::decodesAt { Codec<T>::decAt(p, v); }
 };
 template <class T>
-    requires(std::is_integral_v<T> && sizeof(T) == 4)
-struct Elem<T> {
+requires(std::is_integral_v<T> && sizeof(T) == 4) struct Elem<T> {
     static constexpr size_t minSize = 4;
     static constexpr bool fixed = true;
     static size_t size(const T&) { return 4; }
     static void enc(Out& o, const T& v) { o.u32(uint32_t(v)); }
     static void dec(In& in, T& v) { v = T(in.u32()); }
+    static void decAt(const uint8_t* p, T& v) { v = T(loadU32(p)); }
 };
 template <class T>
-    requires(std::is_integral_v<T> && sizeof(T) == 2)
-struct Elem<T> {
+requires(std::is_integral_v<T> && sizeof(T) == 2) struct Elem<T> {
     static constexpr size_t minSize = 2;
     static constexpr bool fixed = true;
     static size_t size(const T&) { return 2; }
     static void enc(Out& o, const T& v) { o.u16(uint16_t(v)); }
     static void dec(In& in, T& v) { v = T(in.u16()); }
+    static void decAt(const uint8_t* p, T& v) { v = T(loadU16(p)); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -197,30 +210,29 @@ struct Elem<T> {
 // that always takes minSize bytes also says fixed = true.
 
 // int32 (signed or unsigned host field; an enum with a 32-bit base also works).
-template <auto M>
-struct I32 {
+template <auto M> struct I32 {
     using S = StructOf<M>;
     static constexpr size_t minSize = 4;
     static constexpr bool fixed = true;
     static size_t size(const S&) { return 4; }
     static void enc(Out& o, const S& s) { o.u32(uint32_t(s.*M)); }
     static void dec(In& in, S& s) { s.*M = static_cast<TypeOf<M>>(in.u32()); }
+    static void decAt(const uint8_t* p, S& s) { s.*M = static_cast<TypeOf<M>>(loadU32(p)); }
 };
 
 // int16.
-template <auto M>
-struct I16 {
+template <auto M> struct I16 {
     using S = StructOf<M>;
     static constexpr size_t minSize = 2;
     static constexpr bool fixed = true;
     static size_t size(const S&) { return 2; }
     static void enc(Out& o, const S& s) { o.u16(uint16_t(s.*M)); }
     static void dec(In& in, S& s) { s.*M = static_cast<TypeOf<M>>(in.u16()); }
+    static void decAt(const uint8_t* p, S& s) { s.*M = static_cast<TypeOf<M>>(loadU16(p)); }
 };
 
 // text[N] from a host char array (whose width may differ from N).
-template <size_t N, auto M>
-struct Text {
+template <size_t N, auto M> struct Text {
     using S = StructOf<M>;
     static constexpr size_t hostWidth = sizeof(TypeOf<M>);
     static_assert(std::is_array_v<TypeOf<M>>, "Text<> needs a char array member");
@@ -229,12 +241,12 @@ struct Text {
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S& s) { o.text(s.*M, hostWidth, N); }
     static void dec(In& in, S& s) { in.text(s.*M, hostWidth, N); }
+    static void decAt(const uint8_t* p, S& s) { loadText(s.*M, hostWidth, p, N); }
 };
 
 // Lead pair: text[1] then text[3]. Byte 0 is always 0 on the wire; bytes 1-2 carry the host's bytes
 // 1-2 up to the first NUL; byte 3 is 0. The host member is char[4].
-template <auto M>
-struct Lead {
+template <auto M> struct Lead {
     using S = StructOf<M>;
     static_assert(sizeof(TypeOf<M>) == 4, "Lead<> needs a char[4] member");
     static constexpr size_t minSize = 4;
@@ -250,9 +262,12 @@ struct Lead {
         o.bytes(b, 4);
     }
     static void dec(In& in, S& s) {
-        char* h = s.*M;
         uint8_t b[4] = {0, 0, 0, 0};
         in.bytes(b, 4);
+        decAt(b, s);
+    }
+    static void decAt(const uint8_t* b, S& s) {
+        char* h = s.*M;
         h[0] = 0;
         h[1] = char(b[1]);
         h[2] = b[1] ? char(b[2]) : 0;
@@ -261,8 +276,7 @@ struct Lead {
 };
 
 // string: the host text with its NUL, no length prefix. A null host pointer travels as "".
-template <auto M>
-struct Str {
+template <auto M> struct Str {
     using S = StructOf<M>;
     static constexpr size_t minSize = 1;
     static size_t size(const S& s) { return (s.*M ? strlen(s.*M) : 0) + 1; }
@@ -274,8 +288,7 @@ struct Str {
 };
 
 // Byte buffer: int32 flags, int32 length L, L bytes (allocated in the current scope on decode).
-template <auto Flags, auto Len, auto Data>
-struct Buf {
+template <auto Flags, auto Len, auto Data> struct Buf {
     using S = StructOf<Flags>;
     static constexpr size_t minSize = 8;
     static size_t len(const S& s) { return s.*Data ? size_t(uint32_t(s.*Len)) : 0; }
@@ -302,8 +315,7 @@ struct Buf {
 };
 
 // Decodes n elements into a new array of the current scope, refusing counts the input cannot hold.
-template <class T>
-T* decodeArray(In& in, size_t n) {
+template <class T> T* decodeArray(In& in, size_t n) {
     if (n == 0) return nullptr;
     if (in.bad || n > in.left() / (Elem<T>::minSize ? Elem<T>::minSize : 1)) {
         in.bad = true;
@@ -314,22 +326,31 @@ T* decodeArray(In& in, size_t n) {
         in.bad = true;
         return nullptr;
     }
-    for (size_t i = 0; i < n && !in.bad; i++) Elem<T>::dec(in, a[i]);
+    if constexpr (DecodesAt<Elem<T>, T>) {
+        // Records of fixed size: the count check above covers all n of them.
+        const uint8_t* p = in.p;
+        for (size_t i = 0; i < n; i++, p += Elem<T>::minSize)
+            Elem<T>::decAt(p, a[i]);
+        in.p = p;
+    } else {
+        for (size_t i = 0; i < n && !in.bad; i++)
+            Elem<T>::dec(in, a[i]);
+    }
     return a;
 }
 
-template <class T>
-size_t sizeArray(const T* a, size_t n) {
+template <class T> size_t sizeArray(const T* a, size_t n) {
     size_t total = 0;
-    if constexpr (std::is_integral_v<T>) total = n * sizeof(T);
+    if constexpr (std::is_integral_v<T>)
+        total = n * sizeof(T);
     else
-        for (size_t i = 0; i < n; i++) total += Elem<T>::size(a[i]);
+        for (size_t i = 0; i < n; i++)
+            total += Elem<T>::size(a[i]);
     return total;
 }
 
 // array16 / array32 of T: the count, then the elements. Count and pointer are two host members.
-template <int Width, auto Count, auto Ptr>
-struct ArrN {
+template <int Width, auto Count, auto Ptr> struct ArrN {
     using S = StructOf<Count>;
     using T = std::remove_pointer_t<TypeOf<Ptr>>;
     static constexpr size_t minSize = Width;
@@ -337,9 +358,12 @@ struct ArrN {
     static size_t size(const S& s) { return Width + sizeArray(s.*Ptr, count(s)); }
     static void enc(Out& o, const S& s) {
         size_t n = count(s);
-        if constexpr (Width == 2) o.u16(uint16_t(n));
-        else o.u32(uint32_t(n));
-        for (size_t i = 0; i < n; i++) Elem<T>::enc(o, (s.*Ptr)[i]);
+        if constexpr (Width == 2)
+            o.u16(uint16_t(n));
+        else
+            o.u32(uint32_t(n));
+        for (size_t i = 0; i < n; i++)
+            Elem<T>::enc(o, (s.*Ptr)[i]);
     }
     static void dec(In& in, S& s) {
         size_t n = Width == 2 ? in.u16() : in.u32();
@@ -348,14 +372,11 @@ struct ArrN {
         if (in.bad) s.*Count = 0;
     }
 };
-template <auto Count, auto Ptr>
-using Arr16 = ArrN<2, Count, Ptr>;
-template <auto Count, auto Ptr>
-using Arr32 = ArrN<4, Count, Ptr>;
+template <auto Count, auto Ptr> using Arr16 = ArrN<2, Count, Ptr>;
+template <auto Count, auto Ptr> using Arr32 = ArrN<4, Count, Ptr>;
 
 // Fixed array T[N]: N encodings, no count.
-template <auto M>
-struct Fixed {
+template <auto M> struct Fixed {
     using S = StructOf<M>;
     using A = TypeOf<M>;
     using T = std::remove_extent_t<A>;
@@ -364,16 +385,21 @@ struct Fixed {
     static constexpr bool fixed = Elem<T>::fixed;
     static size_t size(const S& s) { return sizeArray(s.*M, N); }
     static void enc(Out& o, const S& s) {
-        for (size_t i = 0; i < N; i++) Elem<T>::enc(o, (s.*M)[i]);
+        for (size_t i = 0; i < N; i++)
+            Elem<T>::enc(o, (s.*M)[i]);
     }
     static void dec(In& in, S& s) {
-        for (size_t i = 0; i < N && !in.bad; i++) Elem<T>::dec(in, (s.*M)[i]);
+        for (size_t i = 0; i < N && !in.bad; i++)
+            Elem<T>::dec(in, (s.*M)[i]);
+    }
+    static void decAt(const uint8_t* p, S& s) requires DecodesAt<Elem<T>, T> {
+        for (size_t i = 0; i < N; i++)
+            Elem<T>::decAt(p + i * Elem<T>::minSize, (s.*M)[i]);
     }
 };
 
 // A nested record, inline.
-template <auto M>
-struct Rec {
+template <auto M> struct Rec {
     using S = StructOf<M>;
     using T = TypeOf<M>;
     static constexpr size_t minSize = Codec<T>::minSize;
@@ -381,11 +407,11 @@ struct Rec {
     static size_t size(const S& s) { return Codec<T>::size(s.*M); }
     static void enc(Out& o, const S& s) { Codec<T>::enc(o, s.*M); }
     static void dec(In& in, S& s) { Codec<T>::dec(in, s.*M); }
+    static void decAt(const uint8_t* p, S& s) requires Codec<T>::decodesAt { Codec<T>::decAt(p, s.*M); }
 };
 
 // Raw block[N]: N bytes copied verbatim from the host member.
-template <size_t N, auto M>
-struct Raw {
+template <size_t N, auto M> struct Raw {
     using S = StructOf<M>;
     static_assert(sizeof(TypeOf<M>) >= N, "Raw<> block larger than its member");
     static constexpr size_t minSize = N;
@@ -393,27 +419,26 @@ struct Raw {
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S& s) { o.bytes(&(s.*M), N); }
     static void dec(In& in, S& s) { in.bytes(&(s.*M), N); }
+    static void decAt(const uint8_t* p, S& s) { memcpy(&(s.*M), p, N); }
 };
 
 // Bytes that travel as zeros and are skipped on decode (padding with no host field).
-template <class S, size_t N>
-struct Pad {
+template <class S, size_t N> struct Pad {
     static constexpr size_t minSize = N;
     static constexpr bool fixed = true;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S&) { o.zeros(N); }
     static void dec(In& in, S&) { in.skip(N); }
+    static void decAt(const uint8_t*, S&) {}
 };
 
 // Union on int32: the selector member, then the variant that Case<value, member> selects;
 // nothing follows for other selector values.
-template <int32_t V, auto M>
-struct Case {
+template <int32_t V, auto M> struct Case {
     static constexpr int32_t value = V;
     using Field = Rec<M>;
 };
-template <auto Sel, class... Cases>
-struct Union {
+template <auto Sel, class... Cases> struct Union {
     using S = StructOf<Sel>;
     static constexpr size_t minSize = 4;
     static size_t size(const S& s) {
@@ -434,61 +459,60 @@ struct Union {
 
 // A field whose shape no kind above describes: F has static size/enc/dec over the whole record
 // and a constexpr minSize (and fixed = true when it always takes minSize bytes).
-template <class F>
-using Custom = F;
+template <class F> using Custom = F;
 
 // Whether a field kind always takes the same number of wire bytes (false unless it says so).
-template <class F, class = void>
-struct FixedKind : std::false_type {};
-template <class F>
-struct FixedKind<F, std::void_t<decltype(F::fixed)>> : std::bool_constant<F::fixed> {};
+template <class F, class = void> struct FixedKind : std::false_type {};
+template <class F> struct FixedKind<F, std::void_t<decltype(F::fixed)>> : std::bool_constant<F::fixed> {};
 
 // ---------------------------------------------------------------------------------------------
 // The codec derived from a layout.
 
-template <class L>
-struct FieldsCodec;
-template <class... F>
-struct FieldsCodec<Fields<F...>> {
+template <class L> struct FieldsCodec;
+template <class... F> struct FieldsCodec<Fields<F...>> {
     static constexpr size_t minSize = (size_t(0) + ... + F::minSize);
     static constexpr bool fixed = (true && ... && FixedKind<F>::value);
-    template <class S>
-    static size_t size(const S& s) {
-        return (size_t(0) + ... + F::size(s));
-    }
-    template <class S>
-    static void enc(Out& o, const S& s) {
-        (F::enc(o, s), ...);
-    }
-    template <class S>
-    static void dec(In& in, S& s) {
-        ((in.bad ? (void)0 : F::dec(in, s)), ...);
+    template <class S> static size_t size(const S& s) { return (size_t(0) + ... + F::size(s)); }
+    template <class S> static void enc(Out& o, const S& s) { (F::enc(o, s), ...); }
+    template <class S> static void dec(In& in, S& s) { ((in.bad ? (void)0 : F::dec(in, s)), ...); }
+    // Every field can be read at its offset: the record is checked once, as a whole.
+    template <class S> static constexpr bool decodesAt = fixed && (true && ... && DecodesAt<F, S>);
+    template <class S> static void decAt(const uint8_t* p, S& s) {
+        size_t at = 0;
+        ((F::decAt(p + at, s), at += F::minSize), ...);
     }
 };
 
-template <class T>
-struct Codec {
+template <class T> struct Codec {
     using FC = FieldsCodec<typename Layout<T>::type>;
     static constexpr size_t minSize = FC::minSize;
     static constexpr bool fixed = FC::fixed;
+    static constexpr bool decodesAt = FC::template decodesAt<T>;
     static size_t size(const T& v) { return FC::size(v); }
     static void enc(Out& o, const T& v) { FC::enc(o, v); }
-    static void dec(In& in, T& v) { FC::dec(in, v); }
+    static void dec(In& in, T& v) {
+        if constexpr (decodesAt) {
+            // A short input takes the field-by-field path, which fills what is there as before.
+            if (in.bad || in.left() < minSize) return FC::dec(in, v);
+            FC::decAt(in.p, v);
+            in.p += minSize;
+        } else {
+            FC::dec(in, v);
+        }
+    }
+    static void decAt(const uint8_t* p, T& v) requires decodesAt { FC::decAt(p, v); }
 };
 
 // Convenience entry points.
-template <class T>
-size_t size(const T& v) {
+template <class T> size_t size(const T& v) {
     return Codec<T>::size(v);
 }
-template <class T>
-int encode(const T& v, void* out) {
+template <class T> int encode(const T& v, void* out) {
     Out o(out);
     Codec<T>::enc(o, v);
     return int(o.p - static_cast<uint8_t*>(out));
 }
-template <class T>
-int decode(const void* in, size_t avail, T& v) {
+template <class T> int decode(const void* in, size_t avail, T& v) {
     In i(in, avail);
     Codec<T>::dec(i, v);
     return i.bad ? -1 : int(i.p - static_cast<const uint8_t*>(in));
@@ -498,21 +522,25 @@ int decode(const void* in, size_t avail, T& v) {
 
 // The named codec functions of a record with a Layout. A record of fixed size also has sz_X() with
 // no argument.
-#define ZR_CODEC(X)                                                                                      \
-    inline size_t sz_##X(const X* r) { return zr::wire::size(*r); }                                     \
-    template <class R_ = X>                                                                              \
-        requires zr::wire::Codec<R_>::fixed                                                              \
-    constexpr size_t sz_##X() {                                                                          \
-        return zr::wire::Codec<R_>::minSize;                                                             \
-    }                                                                                                    \
-    inline int hton_##X(const X* r, char* out) { return zr::wire::encode(*r, out); }                     \
-    inline int ntoh_##X(const char* in, X* r, size_t avail) { return zr::wire::decode(in, avail, *r); }
+#define ZR_CODEC(X)                                                                                          \
+    inline size_t sz_##X(const X* r) {                                                                       \
+        return zr::wire::size(*r);                                                                           \
+    }                                                                                                        \
+    template <class R_ = X>                                                                                  \
+    requires zr::wire::Codec<R_>::fixed constexpr size_t sz_##X() {                                          \
+        return zr::wire::Codec<R_>::minSize;                                                                 \
+    }                                                                                                        \
+    inline int hton_##X(const X* r, char* out) {                                                             \
+        return zr::wire::encode(*r, out);                                                                    \
+    }                                                                                                        \
+    inline int ntoh_##X(const char* in, X* r, size_t avail) {                                                \
+        return zr::wire::decode(in, avail, *r);                                                              \
+    }
 
 // Declares a layout: ZR_LAYOUT(rc_nodeStatus, I32<&S::status>, Rec<&S::node>)
-#define ZR_LAYOUT(X, ...)                                                                                \
-    template <>                                                                                          \
-    struct zr::wire::Layout<X> {                                                                         \
-        using S = X;                                                                                     \
-        using type = Fields<__VA_ARGS__>;                                                                \
-    };                                                                                                   \
+#define ZR_LAYOUT(X, ...)                                                                                    \
+    template <> struct zr::wire::Layout<X> {                                                                 \
+        using S = X;                                                                                         \
+        using type = Fields<__VA_ARGS__>;                                                                    \
+    };                                                                                                       \
     ZR_CODEC(X)
