@@ -16,6 +16,7 @@
 
 #include "apm_records.h"
 #include "dm_records.h"
+#include "gui_group_model.h"
 #include "fdm_records.h"
 #include "nm_records.h"
 #include "rm_records.h"
@@ -131,20 +132,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Naming conventions. Each returns a static buffer (one per function) holding the rule name and
-// the suffix in at most 31 characters: a long rule name is cut so that the suffix and index stay
-// whole, which keeps the generated names distinct.
-
-const char* GUI_GetAvailRule_NodeStateTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_OffLineTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_OnLineTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_RehostTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_TotalFailureTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_RetryStartTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_RetryCheckTriggerID(const char* ruleName);
-const char* GUI_GetAvailRule_DSStateTriggerID(const char* ruleName, int n);
-const char* GUI_GetAvailRule_IPAddrStateTriggerID(const char* ruleName, int n);
-const char* GUI_GetAvailRule_ProcStateTriggerID(const char* ruleName, int n);
+// Naming conventions of the generated triggers (GUI_GetAvailRule_...): gui_group_model.h.
 
 // True for the built-in state sensors ("zr_ProcState", "zr_NodeState", ...).
 bool GUI_IsBuiltInStateSensor(const char* sensorName);
