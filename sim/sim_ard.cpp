@@ -163,15 +163,33 @@ bool expandPlans(Model& m, QString* why) {
         GroupPlan plan;
         plan.allNodes = !p.contains(QStringLiteral("nodes"));
         for (const QJsonValue& n : p.value(QStringLiteral("nodes")).toArray()) plan.validNodes << n.toString();
-        for (const char* seq : {"startup", "shutdown"})
-            for (const QJsonValue& st : p.value(QLatin1String(seq)).toArray()) {
+        for (const char* seq : {"startup", "shutdown"}) {
+            const QJsonValue steps = p.value(QLatin1String(seq));
+            if (!steps.isUndefined() && !steps.isArray()) {
+                if (why)
+                    *why = QStringLiteral("group \"%1\": \"%2\" is not a list of steps")
+                               .arg(k, QLatin1String(seq));
+                return false;
+            }
+            const QJsonArray list = steps.toArray();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                // Each step is a list of its own; a sequence written as one bare step
+                // (["PROCESS", class, name] without the outer list) is named as such.
                 PlanStep s;
-                if (!stepOf(st.toArray(), s, why)) {
-                    if (why) *why = QStringLiteral("group \"%1\": %2").arg(k, *why);
+                QString reason;
+                if (!list.at(i).isArray())
+                    reason = QStringLiteral("%1 step %2 is not a list [KIND, ...]")
+                                 .arg(QLatin1String(seq))
+                                 .arg(i + 1);
+                else if (!stepOf(list.at(i).toArray(), s, &reason))
+                    reason = QStringLiteral("%1 step %2: %3").arg(QLatin1String(seq)).arg(i + 1).arg(reason);
+                if (!reason.isEmpty()) {
+                    if (why) *why = QStringLiteral("group \"%1\": %2").arg(k, reason);
                     return false;
                 }
                 (QLatin1String(seq) == QLatin1String("startup") ? plan.startup : plan.shutdown).push_back(s);
             }
+        }
         o.set("text", QString::fromUtf8(writePlan(plan)));
         o.f.remove(QStringLiteral("plan"));
     }

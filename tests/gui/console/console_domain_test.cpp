@@ -36,6 +36,7 @@
 namespace {
 
 using consoletest::deliver;
+using consoletest::lists;
 using consoletest::waitFor;
 
 QJsonObject obj(std::initializer_list<std::pair<const char*, QJsonValue>> f) {
@@ -43,14 +44,6 @@ QJsonObject obj(std::initializer_list<std::pair<const char*, QJsonValue>> f) {
     for (const auto& [k, v] : f)
         o.insert(QLatin1String(k), v);
     return o;
-}
-
-// An array of arrays (QJsonArray{QJsonArray{...}} is read as a copy by some compilers).
-QJsonArray lists(std::initializer_list<QJsonArray> items) {
-    QJsonArray a;
-    for (const QJsonArray& i : items)
-        a.append(i);
-    return a;
 }
 
 // Three nodes; "web" off-line, "db" on-line on n2, an XR+ group and a custom rule (never listed).

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QThread>
 
 #include <functional>
@@ -25,6 +26,16 @@
 #endif
 
 namespace consoletest {
+
+// A list of lists for a scenario, e.g. lists({{"PROCESS", "web", "httpd"}}). Written out because
+// compilers disagree on QJsonArray{QJsonArray{...}} with one element: clang takes it for a copy of
+// the inner list, g++ for a list holding it.
+inline QJsonArray lists(std::initializer_list<QJsonArray> items) {
+    QJsonArray a;
+    for (const QJsonArray& i : items)
+        a.append(i);
+    return a;
+}
 
 inline QApplication* app() {
     static int argc = 1;

@@ -27,6 +27,7 @@
 namespace {
 
 using consoletest::deliver;
+using consoletest::lists;
 using consoletest::waitFor;
 using nodestest::node;
 using nodestest::obj;
@@ -56,16 +57,15 @@ QJsonObject scenario() {
                                             {"max", 1},
                                             {"nodes", QJsonArray{"n1", "n2"}}})});
     s.insert("aliases", QJsonArray{obj({{"name", "shophost"}, {"state", 4}})});
-    s.insert("rules", QJsonArray{obj(
-                          {{"name", "old"},
-                           {"type", 2},
-                           {"folder", "Availability Rules"},
-                           {"flags", 1},
-                           {"state", 2},
-                           {"node", "n1"},
-                           {"monitoring", 1},
-                           {"plan", obj({{"nodes", QJsonArray{"n1", "--------", "n2"}},
-                                         {"startup", QJsonArray{QJsonArray{"PROCESS", "shop", "web"}}}})}})});
+    s.insert("rules", QJsonArray{obj({{"name", "old"},
+                                      {"type", 2},
+                                      {"folder", "Availability Rules"},
+                                      {"flags", 1},
+                                      {"state", 2},
+                                      {"node", "n1"},
+                                      {"monitoring", 1},
+                                      {"plan", obj({{"nodes", QJsonArray{"n1", "--------", "n2"}},
+                                                    {"startup", lists({{"PROCESS", "shop", "web"}})}})}})});
     QJsonArray vars;
     vars.append(QJsonArray{"zr_Trace", "off"});
     s.insert("attrs", QJsonArray{obj({{"okind", 3}, {"id", "old"}, {"entries", vars}})});

@@ -28,7 +28,14 @@ TEST(SimModel, MalformedScenariosAreRefusedWithAReason) {
         {R"({"domain": "d", "procs": [{"class": "c"}]})", "has no \"name\""},
         {R"({"domain": "d", "nodes": [{"name": "a"}, {"name": "a"}]})", "\"a\" is listed twice"},
         {R"({"domain": "d", "rules": [{"name": "g", "plan": {"startup": [["BOGUS", "x"]]}}]})",
-         "unknown plan step \"BOGUS\""},
+         "startup step 1: unknown plan step \"BOGUS\""},
+        // One step written without its own list: ["PROCESS", ...] is the sequence, not its step.
+        {R"({"domain": "d", "rules": [{"name": "g", "plan": {"startup": ["PROCESS", "c", "p"]}}]})",
+         "group \"g\": startup step 1 is not a list"},
+        {R"({"domain": "d", "rules": [{"name": "g", "plan": {"shutdown": [["DELAY", 5], "POST"]}}]})",
+         "shutdown step 2 is not a list"},
+        {R"({"domain": "d", "rules": [{"name": "g", "plan": {"startup": {"PROCESS": "c"}}}]})",
+         "\"startup\" is not a list of steps"},
     };
     for (const Case& c : cases) {
         Model m;
