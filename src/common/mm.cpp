@@ -1,5 +1,6 @@
 #include "mm.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@ struct mm_block {
     mm_block* prev;
     mm_block* next;
 };
+// The caller's bytes follow the record and must be aligned as malloc's are.
+static_assert(sizeof(mm_block) % alignof(std::max_align_t) == 0);
 
 // Where a scope was created and associated: the unit (a static text) and line, formatted only when
 // the list is displayed.
@@ -40,8 +43,7 @@ void releaseScope(mm_scope* s) {
     mm_block* b = s->first;
     while (b) {
         mm_block* next = b->next;
-        free(b->mem);
-        free(b);
+        free(b); // the block's bytes follow its record
         b = next;
     }
     free(s);
@@ -66,31 +68,45 @@ int mm_startScope(const char* unit, int line) {
     return 0;
 }
 
-void* mm_Malloc(size_t size) {
+namespace {
+
+// A block and its record in one allocation: the record first, the caller's bytes after it.
+void* allocate(size_t size, bool zeroed) {
     if (size == 0) return nullptr;
     if (!BotMemScopeRecP) {
         fprintf(stderr, "Must start memory scope before you can malloc.\n");
         return nullptr;
     }
-    void* mem = calloc(1, size);
-    auto* b = static_cast<mm_block*>(calloc(1, sizeof(mm_block)));
-    if (!mem || !b) {
-        free(mem);
-        free(b);
+    mm_block* b = nullptr;
+    if (size <= SIZE_MAX - sizeof(mm_block))
+        b = static_cast<mm_block*>(zeroed ? calloc(1, sizeof(mm_block) + size)
+                                          : malloc(sizeof(mm_block) + size));
+    if (!b) {
         fprintf(stderr, "Error mallocing memory.\n");
         return nullptr;
     }
     mm_scope* s = BotMemScopeRecP;
-    b->mem = mem;
+    b->mem = b + 1;
     b->size = size;
     b->prev = s->last;
+    b->next = nullptr;
     if (s->last)
         s->last->next = b;
     else
         s->first = b;
     s->last = b;
     s->total += long(size);
-    return mem;
+    return b->mem;
+}
+
+} // namespace
+
+void* mm_Malloc(size_t size) {
+    return allocate(size, true);
+}
+
+void* mm_MallocOverwritten(size_t size) {
+    return allocate(size, false);
 }
 
 int mm_assocScope(void* address, const char* unit, int line) {

@@ -8,6 +8,9 @@
 // formatted only when the list is displayed).
 int mm_startScope(const char* unit, int line);
 void* mm_Malloc(size_t size);
+// As mm_Malloc, but not zeroed: for a block that its caller writes whole before anyone reads it
+// (a decoder filling every byte of an array of records).
+void* mm_MallocOverwritten(size_t size);
 int mm_assocScope(void* address, const char* unit, int line);
 int rc_free(void* address);
 void mm_DisplayMemoryList(const char* target);

@@ -76,10 +76,23 @@ inline uint16_t loadU16(const uint8_t* p) {
 }
 // text[N] into a host array of hostWidth bytes: at most hostWidth-1 characters kept, always
 // NUL-terminated.
+// A text of 16 bytes or more has its terminator put in a register, not with a store of its own:
+// its last 16 bytes are loaded, the final one cleared, and stored together.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 inline void loadText(char* dst, size_t hostWidth, const uint8_t* p, size_t n) {
     size_t keep = n < hostWidth ? n : hostWidth;
-    memcpy(dst, p, keep);
-    dst[keep - 1] = '\0';
+    if (keep >= 16) {
+        static constexpr Bytes16 clearLast = {255, 255, 255, 255, 255, 255, 255, 255,
+                                              255, 255, 255, 255, 255, 255, 255, 0};
+        memcpy(dst, p, keep - 16);
+        Bytes16 tail;
+        memcpy(&tail, p + keep - 16, 16);
+        tail &= clearLast;
+        memcpy(dst + keep - 16, &tail, 16);
+    } else {
+        memcpy(dst, p, keep);
+        dst[keep - 1] = '\0';
+    }
     if (keep < hostWidth) memset(dst + keep, 0, hostWidth - keep);
 }
 
@@ -181,6 +194,7 @@ template <auto M> using TypeOf = typename MemberOf<M>::Type;
 template <class T> struct Elem {
     static constexpr size_t minSize = Codec<T>::minSize;
     static constexpr bool fixed = Codec<T>::fixed;
+    static constexpr size_t hostBytes = Codec<T>::hostBytes;
     static size_t size(const T& v) { return Codec<T>::size(v); }
     static void enc(Out& o, const T& v) { Codec<T>::enc(o, v); }
     static void dec(In& in, T& v) { Codec<T>::dec(in, v); }
@@ -190,6 +204,7 @@ template <class T>
 requires(std::is_integral_v<T> && sizeof(T) == 4) struct Elem<T> {
     static constexpr size_t minSize = 4;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = sizeof(T);
     static size_t size(const T&) { return 4; }
     static void enc(Out& o, const T& v) { o.u32(uint32_t(v)); }
     static void dec(In& in, T& v) { v = T(in.u32()); }
@@ -199,6 +214,7 @@ template <class T>
 requires(std::is_integral_v<T> && sizeof(T) == 2) struct Elem<T> {
     static constexpr size_t minSize = 2;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = sizeof(T);
     static size_t size(const T&) { return 2; }
     static void enc(Out& o, const T& v) { o.u16(uint16_t(v)); }
     static void dec(In& in, T& v) { v = T(in.u16()); }
@@ -214,6 +230,7 @@ template <auto M> struct I32 {
     using S = StructOf<M>;
     static constexpr size_t minSize = 4;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = sizeof(TypeOf<M>);
     static size_t size(const S&) { return 4; }
     static void enc(Out& o, const S& s) { o.u32(uint32_t(s.*M)); }
     static void dec(In& in, S& s) { s.*M = static_cast<TypeOf<M>>(in.u32()); }
@@ -225,6 +242,7 @@ template <auto M> struct I16 {
     using S = StructOf<M>;
     static constexpr size_t minSize = 2;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = sizeof(TypeOf<M>);
     static size_t size(const S&) { return 2; }
     static void enc(Out& o, const S& s) { o.u16(uint16_t(s.*M)); }
     static void dec(In& in, S& s) { s.*M = static_cast<TypeOf<M>>(in.u16()); }
@@ -238,6 +256,7 @@ template <size_t N, auto M> struct Text {
     static_assert(std::is_array_v<TypeOf<M>>, "Text<> needs a char array member");
     static constexpr size_t minSize = N;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = hostWidth;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S& s) { o.text(s.*M, hostWidth, N); }
     static void dec(In& in, S& s) { in.text(s.*M, hostWidth, N); }
@@ -251,6 +270,7 @@ template <auto M> struct Lead {
     static_assert(sizeof(TypeOf<M>) == 4, "Lead<> needs a char[4] member");
     static constexpr size_t minSize = 4;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = 4;
     static size_t size(const S&) { return 4; }
     static void enc(Out& o, const S& s) {
         const char* h = s.*M;
@@ -321,7 +341,12 @@ template <class T> T* decodeArray(In& in, size_t n) {
         in.bad = true;
         return nullptr;
     }
-    T* a = static_cast<T*>(mm_Malloc(n * sizeof(T)));
+    // Records that decAt fills whole are not zeroed first; the count check above means all n are.
+    T* a;
+    if constexpr (DecodesAt<Elem<T>, T> && Elem<T>::hostBytes == sizeof(T))
+        a = static_cast<T*>(mm_MallocOverwritten(n * sizeof(T)));
+    else
+        a = static_cast<T*>(mm_Malloc(n * sizeof(T)));
     if (!a) {
         in.bad = true;
         return nullptr;
@@ -383,6 +408,7 @@ template <auto M> struct Fixed {
     static constexpr size_t N = std::extent_v<A>;
     static constexpr size_t minSize = N * Elem<T>::minSize;
     static constexpr bool fixed = Elem<T>::fixed;
+    static constexpr size_t hostBytes = N * Elem<T>::hostBytes;
     static size_t size(const S& s) { return sizeArray(s.*M, N); }
     static void enc(Out& o, const S& s) {
         for (size_t i = 0; i < N; i++)
@@ -404,6 +430,7 @@ template <auto M> struct Rec {
     using T = TypeOf<M>;
     static constexpr size_t minSize = Codec<T>::minSize;
     static constexpr bool fixed = Codec<T>::fixed;
+    static constexpr size_t hostBytes = Codec<T>::hostBytes;
     static size_t size(const S& s) { return Codec<T>::size(s.*M); }
     static void enc(Out& o, const S& s) { Codec<T>::enc(o, s.*M); }
     static void dec(In& in, S& s) { Codec<T>::dec(in, s.*M); }
@@ -416,6 +443,7 @@ template <size_t N, auto M> struct Raw {
     static_assert(sizeof(TypeOf<M>) >= N, "Raw<> block larger than its member");
     static constexpr size_t minSize = N;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = N;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S& s) { o.bytes(&(s.*M), N); }
     static void dec(In& in, S& s) { in.bytes(&(s.*M), N); }
@@ -426,6 +454,7 @@ template <size_t N, auto M> struct Raw {
 template <class S, size_t N> struct Pad {
     static constexpr size_t minSize = N;
     static constexpr bool fixed = true;
+    static constexpr size_t hostBytes = 0;
     static size_t size(const S&) { return N; }
     static void enc(Out& o, const S&) { o.zeros(N); }
     static void dec(In& in, S&) { in.skip(N); }
@@ -465,6 +494,11 @@ template <class F> using Custom = F;
 template <class F, class = void> struct FixedKind : std::false_type {};
 template <class F> struct FixedKind<F, std::void_t<decltype(F::fixed)>> : std::bool_constant<F::fixed> {};
 
+// How many bytes of the host record a field's decAt always writes (0 unless it says so).
+template <class F, class = void> struct HostBytes : std::integral_constant<size_t, 0> {};
+template <class F>
+struct HostBytes<F, std::void_t<decltype(F::hostBytes)>> : std::integral_constant<size_t, F::hostBytes> {};
+
 // ---------------------------------------------------------------------------------------------
 // The codec derived from a layout.
 
@@ -477,6 +511,7 @@ template <class... F> struct FieldsCodec<Fields<F...>> {
     template <class S> static void dec(In& in, S& s) { ((in.bad ? (void)0 : F::dec(in, s)), ...); }
     // Every field can be read at its offset: the record is checked once, as a whole.
     template <class S> static constexpr bool decodesAt = fixed && (true && ... && DecodesAt<F, S>);
+    static constexpr size_t hostBytes = (size_t(0) + ... + HostBytes<F>::value);
     template <class S> static void decAt(const uint8_t* p, S& s) {
         size_t at = 0;
         ((F::decAt(p + at, s), at += F::minSize), ...);
@@ -488,6 +523,13 @@ template <class T> struct Codec {
     static constexpr size_t minSize = FC::minSize;
     static constexpr bool fixed = FC::fixed;
     static constexpr bool decodesAt = FC::template decodesAt<T>;
+    // decAt writes every byte of the host record: its fields cover the record and it has no padding.
+    // Memory that it fills needs no zeroing first.
+    static constexpr bool writesAll =
+        decodesAt && std::has_unique_object_representations_v<T> && FC::hostBytes == sizeof(T);
+    // The host bytes decAt writes, counted only when it writes them all (a nested record with a
+    // gap leaves its whole size to be zeroed).
+    static constexpr size_t hostBytes = writesAll ? sizeof(T) : 0;
     static size_t size(const T& v) { return FC::size(v); }
     static void enc(Out& o, const T& v) { FC::enc(o, v); }
     static void dec(In& in, T& v) {
