@@ -91,6 +91,10 @@ std::string GUI_GroupLiveCheck(GUI_GroupLiveOp op, const GUI_GroupLiveState& s, 
         if (!s.saved) return kMonNotSaved;
         if (!s.monitored) return kMonAlreadyOff;
         return "";
+    case GUI_GroupLiveOp::Preview:
+        if (!s.saved) return GUI_GroupLiveNotSaved;
+        if (!usableNode(node)) return kSelectNode;
+        return "";
     case GUI_GroupLiveOp::TraceOn:
     case GUI_GroupLiveOp::TraceOff:
         if (!s.saved) return kTraceNotSaved;

@@ -26,7 +26,8 @@ enum class GUI_GroupLiveOp {
     EnableMonitoring,
     DisableMonitoring,
     TraceOn,
-    TraceOff
+    TraceOff,
+    Preview // the relocation preview for the selected node (on-line, or a move when it runs)
 };
 
 // The first refusal of an operation (shown on the error line), or "" to go on. node: the row

@@ -36,10 +36,6 @@ std::string format2(const char* fmt, const char* a, const char* b) {
 constexpr int32_t kNewRuleField1 = 4;
 constexpr int32_t kNewRuleField2 = 1;
 
-// How long a disable may take (an on-line group first runs its shutdown sequence).
-constexpr auto kDisableWait = std::chrono::seconds(60);
-constexpr auto kDisablePoll = std::chrono::milliseconds(200);
-
 template <size_t N> void setName(char (&dst)[N], const std::string& s) {
     snprintf(dst, N, "%s", s.c_str());
 }
@@ -80,10 +76,10 @@ rum_ruleDef GUI_GroupRuleDef(const std::string& description, const std::string& 
 // Hosts
 
 bool GUI_GroupSaveHost::WaitRuleDisabled(const char* name) {
-    const auto end = std::chrono::steady_clock::now() + kDisableWait;
+    const auto end = std::chrono::steady_clock::now() + GUI_GroupDisableWait;
     while (RuleIsEnabled(name, RUM_RULE_AVAIL)) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(kDisablePoll);
+        std::this_thread::sleep_for(GUI_GroupDisablePoll);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 // rule modified. A failure part-way puts the previous triggers back.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@
 #include "sam_records.h"
 
 extern const char* const GUI_AvailRuleFolderName; // "Availability Rules"
+
+// How long a disable may take (an on-line group first runs its shutdown sequence), and how often
+// a wait asks the agent meanwhile.
+inline constexpr std::chrono::milliseconds GUI_GroupDisableWait{60000};
+inline constexpr std::chrono::milliseconds GUI_GroupDisablePoll{200};
 
 class GUI_GroupSaveHost : public GUI_RuleSaveHost {
 public:
@@ -37,7 +43,9 @@ public:
     virtual bool GetRule(const char* name, rum_ruleDef** def) = 0;
     virtual bool DeleteRuleSilently(const char* name) = 0;
     // After a disable request: waits until the group no longer runs (an on-line group first goes
-    // off-line through its shutdown sequence). The default polls RuleIsEnabled for up to a minute.
+    // off-line through its shutdown sequence); false after GUI_GroupDisableWait. The default
+    // polls RuleIsEnabled every GUI_GroupDisablePoll and blocks meanwhile (zrctl); the console
+    // waits with its event loop running.
     virtual bool WaitRuleDisabled(const char* name);
     // True with the node when the group is on-line (or coming on-line); silent.
     virtual bool GroupRunsOn(const char* name, std::string* node) = 0;

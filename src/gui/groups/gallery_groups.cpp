@@ -177,6 +177,10 @@ GUI_GALLERY_ENTRY(wizard_live, "Resource group wizard: the live view of the grou
                   "BID_RULEDEFMOD_AVAILWIZ") {
     gui_defModRule_AvailWiz_c* w = wizardOn("web", ARD_OBJECT_PROCESS, true);
     GUI_Gallery::Settle();
+    // A node chosen, as for on-line, move or preview.
+    if (w && w->LivePage()->NodeList()->Count() > 0)
+        w->LivePage()->NodeList()->SetSelectedButton(w->LivePage()->NodeList()->FindButtonInListByPos(0),
+                                                     true);
     return g.Window(w);
 }
 

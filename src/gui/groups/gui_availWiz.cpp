@@ -235,7 +235,10 @@ bool gui_defModRule_AvailWiz_c::CommonDerived_ValidateFields() {
 bool gui_defModRule_AvailWiz_c::CommonDerived_DoSave(const char* name, const char* description, bool exists,
                                                      bool ask) {
     const std::string before = RuleName();
-    if (!edit_->DoSave(name, description, exists, ask)) return false;
+    saving_ = true;
+    const bool saved = edit_->DoSave(name, description, exists, ask);
+    saving_ = false;
+    if (!saved) return false;
     description_ = QString::fromUtf8(description);
     if (!exists) {
         // From now on the attributes box edits the group's variables in the domain.
@@ -270,6 +273,11 @@ int gui_defModRule_AvailWiz_c::Event(const tk_Event& ev) {
     if (IsEventToBeRedirectedToPage(ev) && CurrentPage()->Event(ev) == 0) return 0;
     switch (ev.code) {
     case tk_EV_CLOSED:
+        // A save waiting for the group to stop runs the event loop: the window stays until it ends.
+        if (saving_) {
+            tk_Beep();
+            return 0;
+        }
         if (CommonBase_HandleWindowClose()) Close();
         return 0;
     case GUI_WIZ_SAVE:

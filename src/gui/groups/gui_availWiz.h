@@ -236,6 +236,9 @@ public:
     void BringOnline();
     void TakeOffline();
     void MoveGroup();
+    // Opens the relocation preview for the selected node: bringing the group on-line there, or
+    // moving it there when it runs.
+    void PreviewGroup();
     void SetMonitoring(bool on);
     void SetTracing(bool on);
 
@@ -332,4 +335,5 @@ private:
     QPointer<gui_Attr_SubordBox_c> attrBox_;
     gui_AttrList attrs_;   // kept by the window until the group is first saved
     rum_ruleDef loaded_{}; // the agent's fields of the last loaded definition
+    bool saving_ = false;  // a save runs (it may wait with the event loop running)
 };

@@ -9,6 +9,7 @@
 #include "gui_availTracking.h"
 #include "gui_availWiz_codes.h"
 #include "gui_connect.h"
+#include "gui_relocationPreview.h"
 #include "gui_uiconv_bitmap.h"
 #include "gui_uiconv_error.h"
 #include "gui_group_save.h"
@@ -113,9 +114,9 @@ gui_defModRule_AvailWiz_LivePg_c::~gui_defModRule_AvailWiz_LivePg_c() = default;
 void gui_defModRule_AvailWiz_LivePg_c::SetActive(bool active) {
     active_ = active;
     for (const char* f :
-         {"FID_TOGGLE_RG_STATE_BUT_RULEWIZ", "FID_MOVE_BUT_RULEWIZ", "FID_TOGGLE_MON_BUT_RULEWIZ",
-          "FID_TRACECHK_RULEWIZ_LIVEPG", "FID_AVAIL_TRACK_BUTTON", "FID_NODES_VTLIST_RULEWIZ_LIVEPG",
-          "FID_OBJS_VTLIST_RULEWIZ_LIVEPG"})
+         {"FID_TOGGLE_RG_STATE_BUT_RULEWIZ", "FID_MOVE_BUT_RULEWIZ", "FID_PREVIEW_BUT_RULEWIZ",
+          "FID_TOGGLE_MON_BUT_RULEWIZ", "FID_TRACECHK_RULEWIZ_LIVEPG", "FID_AVAIL_TRACK_BUTTON",
+          "FID_NODES_VTLIST_RULEWIZ_LIVEPG", "FID_OBJS_VTLIST_RULEWIZ_LIVEPG"})
         wizard_->SetFieldEnabled(QString::fromLatin1(f), active);
 }
 
@@ -539,6 +540,18 @@ void gui_defModRule_AvailWiz_LivePg_c::MoveGroup() {
     UIConv_WaitCursor_Clear(wizard_);
 }
 
+void gui_defModRule_AvailWiz_LivePg_c::PreviewGroup() {
+    const std::string node = SelectedNode();
+    const GUI_GroupLiveState s = LiveState();
+    if (const std::string no = GUI_GroupLiveCheck(GUI_GroupLiveOp::Preview, s, node.c_str()); !no.empty()) {
+        wizard_->ErrorLine()->DisplayError(no.c_str());
+        return;
+    }
+    const bool runs = s.resourceState == RC_RES_ONLINE || s.resourceState == RC_RES_ONLINE_PENDING;
+    gui_relocationPreview_c::Open(wizard_->RuleName(), runs ? GUI_PreviewOp::Move : GUI_PreviewOp::Online,
+                                  node);
+}
+
 void gui_defModRule_AvailWiz_LivePg_c::SetMonitoring(bool on) {
     const GUI_GroupLiveOp op = on ? GUI_GroupLiveOp::EnableMonitoring : GUI_GroupLiveOp::DisableMonitoring;
     if (!Allowed(op)) return;
@@ -597,6 +610,9 @@ int gui_defModRule_AvailWiz_LivePg_c::Event(const tk_Event& ev) {
         return 0;
     case GUI_WIZ_LIVE_MOVE:
         MoveGroup();
+        return 0;
+    case GUI_WIZ_LIVE_PREVIEW:
+        PreviewGroup();
         return 0;
     case GUI_WIZ_LIVE_TOGGLE_MON:
         FetchGroup();

@@ -7,6 +7,7 @@
 #include "gui_connect.h"
 #include "gui_datachange.h"
 #include "gui_group_save.h"
+#include "gui_ruleDisabledWait.h"
 #include "gui_uiconv_error.h"
 #include "gui_zem_conven.h"
 #include "tk_services.h"
@@ -29,6 +30,12 @@ public:
     }
     bool EnableDisable(const char* name, bool enable) override { return w_->EnableDisable(name, enable); }
     void RuleListChanged() override { w_->RuleListChanged(); }
+    // The window keeps repainting and showing what the agents push while the group stops.
+    bool WaitRuleDisabled(const char* name) override {
+        gui_ruleDisabledWait_c wait(
+            name, [this, rule = std::string(name)] { return RuleIsEnabled(rule.c_str(), RUM_RULE_AVAIL); });
+        return wait.Run(GUI_GroupDisableWait, GUI_GroupDisablePoll);
+    }
     void TriggerListChanged() override { gui_g_centralDataChangeNotifier.DomainTriggerList_Changed(); }
     void BusyCursor(bool on) override {
         if (on)

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "gui_availWiz_codes.h"
 #include "gui_defModRule_Common.h"
 #include "gui_eventLogConsole.h"
+#include "gui_group_save.h"
+#include "gui_relocationPreview.h"
+#include "gui_ruleDisabledWait.h"
 #include "gui_zem_conven.h"
 #include "gui_zem_mappings.h"
 #include "tk_wm.h"
@@ -23,6 +28,7 @@
 #include "mm.h"
 #include "nodes_fixture.h"
 #include "rm.h"
+#include "tk_services.h"
 
 namespace {
 
@@ -250,6 +256,14 @@ TEST_F(Wizard, CreateGroupThenDriveItFromTheLivePage) {
     EXPECT_EQ(answers.asked.back().title.toStdString(), "Confirm Application Shutdown");
     EXPECT_TRUE(waitFor([] { return summary("shop").resourceState == 4; }, 30000));
 
+    // Stopped, its preview for the chosen node is bringing it on-line there.
+    selectKey(live->NodeList(), "n1");
+    consoletest::click(w, "FID_PREVIEW_BUT_RULEWIZ");
+    ASSERT_NE(gui_relocationPreview_c::Instance(), nullptr);
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().op, GUI_PreviewOp::Online);
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().target, "n1");
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().group, "shop");
+
     // On-line again on the node chosen in the list.
     selectKey(live->NodeList(), "n2");
     command(w, GUI_WIZ_LIVE_TOGGLE_STATE);
@@ -275,7 +289,19 @@ TEST_F(Wizard, LivePageRefusalsAndOneWindowPerGroup) {
     EXPECT_EQ(line(w->ErrorLine()), "ERROR: Select the destination node from the Preferred Nodes List.");
     live->MoveGroup();
     EXPECT_EQ(line(w->ErrorLine()), "ERROR: Select the destination node from the Preferred Nodes List.");
+    command(w, GUI_WIZ_LIVE_PREVIEW);
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Select the destination node from the Preferred Nodes List.");
+    EXPECT_EQ(gui_relocationPreview_c::Instance(), nullptr);
+    // The group runs on n1: its preview for n2 is the move there.
     selectKey(live->NodeList(), "n2");
+    consoletest::click(w, "FID_PREVIEW_BUT_RULEWIZ");
+    ASSERT_NE(gui_relocationPreview_c::Instance(), nullptr);
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().group, "old");
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().op, GUI_PreviewOp::Move);
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().target, "n2");
+    EXPECT_EQ(gui_relocationPreview_c::Instance()->Preview().currentNode, "n1");
+    gui_relocationPreview_c::Instance()->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     live->BringOnline();
     EXPECT_EQ(line(w->ErrorLine()), "ERROR: Group is already online. Use relocate to move it.");
     live->SetMonitoring(true);
@@ -305,6 +331,105 @@ TEST_F(Wizard, LivePageRefusalsAndOneWindowPerGroup) {
     live->Refresh();
     EXPECT_EQ(line(w->ErrorLine()), "ERROR: Can not read Availability Rule, syntax error at line 3");
     EXPECT_EQ(live->ObjectList()->Count(), 0);
+}
+
+TEST_F(Wizard, SavingARunningGroupWaitsWithTheEventLoopAliveThenBringsItBack) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
+    // A group with its generated triggers (as the wizard or zrctl save it), enabled and running.
+    struct Host : GUI_GroupDirectHost {
+        GUI_SaveAnswer Ask(const char*, const std::string&, bool) override { return GUI_SaveAnswer::Yes; }
+        void Info(const std::string&) override {}
+        void ShowFailure(const zemError& err) override { ADD_FAILURE() << err.entries[0].text; }
+    } host;
+    GUI_GroupSaveRequest req;
+    req.name = "run";
+    GUI_GroupLoadError err;
+    ASSERT_TRUE(GUI_GroupLoadDescriptor(ruleText("old").c_str(), &req.group, &err));
+    ASSERT_TRUE(GUI_GroupSaveSequence(&host).Save(req));
+    ASSERT_TRUE(host.EnableDisable("run", true));
+    if (!waitFor([] { return runsOn("run", "n1"); }, 8000)) {
+        ASSERT_TRUE(host.BringOnline("run", "n1"));
+    }
+    ASSERT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
+    gui_defModRule_AvailWiz_c* w =
+        gui_defModRule_AvailWiz_c::ExternalOpen("run", false, mainConsoleP->ErrorLine());
+    ASSERT_NE(w, nullptr);
+    addObject(w->EditPage(), gui_ARDSeq_Startup, ARD_OBJECT_DELAY, nullptr,
+              [](auto* box) { type(box, "FID_TIME_TLINE_WIZ_AM_DLY", QStringLiteral("2")); });
+    // Events are handled while the save waits for the group to stop (the busy pointer is up).
+    int busyTicks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { busyTicks += tk_BusyDepth() > 0; });
+    tick.start(0);
+    answers.answers.push_back(tk_Answer::Yes); // disable, save, re-enable
+    command(w, GUI_WIZ_SAVE);
+    tick.stop();
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.front().text.toStdString(),
+              "Rule \"run\" can not be saved when it is enabled.\n"
+              "Do you want it to be disabled, saved, then re-enabled?");
+    EXPECT_GT(busyTicks, 0);
+    EXPECT_EQ(line(w->ErrorLine()), "INFO: Resource Group \"run\" was brought on-line again on \"n1\".");
+    EXPECT_NE(ruleText("run").find("# DELAY: TIME= 2\n"), std::string::npos) << ruleText("run");
+    EXPECT_TRUE(GUI_RuleStateIsEnabled(summary("run").stateFlags));
+    EXPECT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
+}
+
+// The console's wait for a rule it disabled: a pushed notice or a poll of the agent ends it;
+// otherwise it times out, the event loop running throughout.
+TEST(RuleDisabledWait, EndsOnTheRulesNoticeOrPollAndTimesOutOtherwise) {
+    consoletest::app();
+    using namespace std::chrono_literals;
+    auto notice = [](const char* name, bool enabled) {
+        rum_ruleSummary s{};
+        snprintf(s.rule.name, sizeof s.rule.name, "%s", name);
+        s.ruleType = RUM_RULE_AVAIL;
+        s.stateFlags = enabled ? 1 : 0;
+        ASSERT_EQ(rum_ruleIsEnabled(s.stateFlags), enabled);
+        gui_g_centralDataChangeNotifier.RuleRTStatus_Changed(&s);
+    };
+    {
+        // Already disabled: no wait.
+        gui_ruleDisabledWait_c wait("g", [] { return false; });
+        EXPECT_TRUE(wait.Run(60s, 1h));
+        EXPECT_EQ(wait.Polls(), 1);
+    }
+    {
+        // The agent is never asked again; another rule's notice and the rule's own while enabled
+        // change nothing, the rule's disabled state ends the wait.
+        QObject scope;
+        int pushed = 0;
+        gui_ruleDisabledWait_c wait("g", [] { return true; });
+        QTimer::singleShot(0, &scope, [&] {
+            notice("other", false);
+            notice("g", true);
+            pushed = 2;
+            QTimer::singleShot(0, &scope, [&] {
+                notice("g", false);
+                pushed = 3;
+            });
+        });
+        EXPECT_TRUE(wait.Run(60s, 1h));
+        EXPECT_EQ(pushed, 3);
+        EXPECT_EQ(wait.Polls(), 1);
+    }
+    {
+        // No notice comes: the poll sees it disabled.
+        int asked = 0;
+        gui_ruleDisabledWait_c wait("g", [&] { return ++asked < 4; });
+        EXPECT_TRUE(wait.Run(60s, 10ms));
+        EXPECT_EQ(asked, 4);
+    }
+    {
+        // Never disabled: the time-out.
+        QObject scope;
+        bool ticked = false;
+        QTimer::singleShot(0, &scope, [&] { ticked = true; });
+        gui_ruleDisabledWait_c wait("g", [] { return true; });
+        EXPECT_FALSE(wait.Run(300ms, 20ms));
+        EXPECT_TRUE(ticked);
+        EXPECT_GT(wait.Polls(), 1);
+    }
 }
 
 TEST_F(Wizard, UnreadableDescriptorsAreNotOpened) {
