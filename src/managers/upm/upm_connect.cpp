@@ -263,6 +263,10 @@ int UPM_connectToProxy(const char* name, int timeoutMs, zemError* err) {
         return fail();
     }
 
+    // Connected: every later transfer is non-blocking by itself, and a wait without limit for a
+    // reply sleeps in its receive.
+    if (UPM_setSocketBlockingWaits(sock, err) != 0) return fail();
+
     UPM_proxySock = sock;
     copyText(UPM_proxyName, sizeof UPM_proxyName, name);
     buildFullName(name, &addr);

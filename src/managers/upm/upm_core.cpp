@@ -81,6 +81,17 @@ int UPM_setSocketNonBlocking(int sock, zemError* err) {
     return 0;
 }
 
+int UPM_setSocketBlockingWaits(int sock, zemError* err) {
+    zem_clearError(err);
+    int off = 0;
+    if (ioctl(sock, FIONBIO, &off) < 0) {
+        ZEM_PUSH_OS(err, errno);
+        PUSH(UPM_ERR_BLOCKING);
+        return 1;
+    }
+    return 0;
+}
+
 int UPM_setSocketBufferSizes(int sock, int sendSize, int recvSize, zemError* err) {
     zem_clearError(err);
     if (setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &sendSize, sizeof sendSize) < 0) {
@@ -146,16 +157,18 @@ void rxReset(int sock) {
     upm_rx.start = upm_rx.end = 0;
 }
 
-// As recv(): the bytes copied, 0 at the end of the stream, -1 with errno set.
-ssize_t upm_recv(int sock, char* dst, size_t want) {
-    if (sock < 0 || sock != UPM_proxySock) return recv(sock, dst, want, 0);
+// As recv(): the bytes copied, 0 at the end of the stream, -1 with errno set. Never waits unless
+// mayWait is set and the socket is in blocking mode (see UPM_setSocketBlockingWaits).
+ssize_t upm_recv(int sock, char* dst, size_t want, bool mayWait) {
+    const int flags = mayWait ? 0 : MSG_DONTWAIT;
+    if (sock < 0 || sock != UPM_proxySock) return recv(sock, dst, want, flags);
     if (upm_rx.sock != sock) rxReset(sock);
     if (upm_rx.start == upm_rx.end) {
         upm_rx.start = upm_rx.end = 0;
         // A large body goes straight into its own buffer (nothing is held before it).
-        if (want >= kRxChunk) return recv(sock, dst, want, 0);
+        if (want >= kRxChunk) return recv(sock, dst, want, flags);
         if (upm_rx.data.size() < kRxChunk) upm_rx.data.resize(kRxChunk);
-        const ssize_t n = recv(sock, upm_rx.data.data(), upm_rx.data.size(), 0);
+        const ssize_t n = recv(sock, upm_rx.data.data(), upm_rx.data.size(), flags);
         if (n <= 0) return n;
         upm_rx.end = size_t(n);
     }
@@ -226,7 +239,7 @@ int UPM_sendData(int sock, const char* bytes, size_t count, const struct timeval
     zem_clearError(err);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = send(sock, bytes + done, count - done, MSG_NOSIGNAL);
+        ssize_t n = send(sock, bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -258,6 +271,16 @@ const struct timeval* stallWait(struct timeval* tv) {
     return tv;
 }
 
+// A time-out that does not wait (as waitFor rounds it).
+bool isZeroWait(const struct timeval* tv) {
+    return tv && (long long)tv->tv_sec * 1000 + (tv->tv_usec + 999) / 1000 <= 0;
+}
+
+// Whether the receive buffer holds bytes of this socket.
+bool heldFor(int sock) {
+    return sock >= 0 && sock == UPM_proxySock && upm_rx.sock == sock && upm_rx.end > upm_rx.start;
+}
+
 // Receives count bytes. The first wait uses firstWait; every later one the stall limit. started:
 // the bytes continue a message that has begun, so even the first wait is a stall when it expires.
 int recvBytes(int sock, char** buffer, size_t count, const struct timeval* firstWait, bool started,
@@ -274,9 +297,14 @@ int recvBytes(int sock, char** buffer, size_t count, const struct timeval* first
             *buffer = nullptr;
         }
     };
-    // The socket is non-blocking: a receive is tried first and the wait comes only when nothing is
-    // there, which spares one readiness call per read and ends the same way for an idle socket.
-    bool mustWait = false;
+    // Every transfer is non-blocking. Where the bytes are most likely there already (the rest of a
+    // message, bytes held in the receive buffer, a drain that does not wait), a receive is tried
+    // first and the wait comes only when it finds nothing; a drain that finds nothing ends there,
+    // as its wait would at once. A new message read with a limited wait waits first: it is rarely
+    // there yet. A wait without limit on a socket in blocking mode is the receive itself, one call
+    // instead of a readiness wait and a receive (on a non-blocking socket it finds nothing and waits).
+    const bool firstIsZero = isZeroWait(firstWait);
+    bool mustWait = !started && firstWait && !firstIsZero && !heldFor(sock);
     for (;;) {
         if (mustWait) {
             if (waitFor(sock, POLLIN, wait, err, __LINE__) != 0) {
@@ -298,7 +326,7 @@ int recvBytes(int sock, char** buffer, size_t count, const struct timeval* first
             }
             allocated = true;
         }
-        ssize_t n = upm_recv(sock, *buffer + done, count - done);
+        ssize_t n = upm_recv(sock, *buffer + done, count - done, wait == nullptr);
         if (n == 0) {
             release();
             ZEM_PUSH(err, ZEM_ERRKIND_TABLE, "The connection between the user and the proxy has been closed.",
@@ -310,7 +338,16 @@ int recvBytes(int sock, char** buffer, size_t count, const struct timeval* first
                 mustWait = false;
                 continue;
             }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (done == 0 && wait == firstWait && firstIsZero) {
+                    // What the wait that does not wait would report.
+                    release();
+                    zem_pushTableError(err, UPM_message_table, UPM_ERR_TIMEOUT, zem_unit, __LINE__);
+                    if (started) PUSH(UPM_ERR_RECEIVE);
+                    return 1;
+                }
+                continue;
+            }
             int e = errno;
             release();
             ZEM_PUSH_OS(err, e);
@@ -352,7 +389,7 @@ int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, cons
         struct msghdr m {};
         m.msg_iov = iov + first;
         m.msg_iovlen = size_t(2 - first);
-        ssize_t n = sendmsg(sock, &m, MSG_NOSIGNAL);
+        ssize_t n = sendmsg(sock, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {

@@ -67,6 +67,10 @@ inline constexpr int32_t UPM_MAX_BODY_LENGTH = 64 * 1024 * 1024;
 
 int UPM_createSocket(int* sock, zemError* err);
 int UPM_setSocketNonBlocking(int sock, zemError* err);
+// Blocking mode for an established connection whose every transfer is non-blocking by itself (this
+// unit sends and receives with MSG_DONTWAIT): only a receive that waits without limit then sleeps
+// in the receive, which saves the readiness call before it. Failure: operating-system entry, 13009.
+int UPM_setSocketBlockingWaits(int sock, zemError* err);
 int UPM_setSocketBufferSizes(int sock, int sendSize, int recvSize, zemError* err);
 int UPM_setSocketNoLinger(int sock, zemError* err);
 int UPM_setSocketNoDelay(int sock, zemError* err); // 1 on failure, no entry pushed

@@ -70,6 +70,41 @@ TEST(UpmSocketTest, ZeroTimeOutOnIdleSocketGivesExactlyOneTimeOutEntry) {
     EXPECT_EQ(h, nullptr);
 }
 
+// The proxy connection is put in blocking mode once connected; every transfer still keeps its
+// time-out, and a wait without limit sleeps in the receive until the bytes come.
+TEST(UpmSocketTest, BlockingModeKeepsEveryTimeOut) {
+    Pair p;
+    zemError err{};
+    ASSERT_EQ(UPM_setSocketBlockingWaits(p.client, &err), 0);
+    char* buf = nullptr;
+    EXPECT_EQ(UPM_recvData(p.client, &buf, 4, &kNoWait, &err), 1);
+    ASSERT_EQ(err.count, 1);
+    EXPECT_EQ(err.entries[0].code, 13024);
+
+    const struct timeval shortWait = {0, 100000};
+    EXPECT_EQ(UPM_recvData(p.client, &buf, 4, &shortWait, &err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13024));
+
+    // A send that meets a full socket buffer waits for room with its time-out, not without limit.
+    std::vector<char> big(16 << 20, 'x');
+    EXPECT_EQ(UPM_sendData(p.client, big.data(), big.size(), &shortWait, &err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13024));
+
+    // Half of the bytes now, the rest later: a wait without limit takes both.
+    Pair q;
+    ASSERT_EQ(UPM_setSocketBlockingWaits(q.client, &err), 0);
+    q.serverSend({1, 2});
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        q.serverSend({3, 4});
+    });
+    EXPECT_EQ(UPM_recvData(q.client, &buf, 4, nullptr, &err), 0);
+    later.join();
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(Bytes(buf, buf + 4), (Bytes{1, 2, 3, 4}));
+    free(buf);
+}
+
 TEST(UpmSocketTest, WholeMessagesInBothDirections) {
     Pair p;
     zemError err{};
