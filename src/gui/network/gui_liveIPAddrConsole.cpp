@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gui_connect.h"
+#include "gui_datachange_shapes.h"
 #include "gui_network_common.h"
 #include "gui_network_rows.h"
 #include "gui_node_rows.h"
@@ -56,11 +57,13 @@ const char* const kUseDefault = "Use Default";
 const char* const kAllGroups = "All NIC Groups";
 const int kMaxTests = 10;
 
-std::unique_ptr<dynVtList_Button_WithIPSummary_c> rowFor(const ipm_ipSummary& s) {
-    return std::make_unique<dynVtList_Button_WithIPSummary_c>(
-        QString::fromStdString(GUI_IPAddrRowText(s)), kRow, kEdit, s,
-        UIConv_ListBitmap(GUI_MapIPAddrStateToDisplayBitmap(s.state)), 3);
-}
+const gui_RowShape<ipm_ipSummary> kRows{
+    nullptr,
+    [](const ipm_ipSummary& s) { return QString::fromStdString(GUI_IPAddrRowText(s)); },
+    [](const ipm_ipSummary& s) { return UIConv_ListBitmap(GUI_MapIPAddrStateToDisplayBitmap(s.state)); },
+    kRow,
+    kEdit,
+    3};
 
 std::string targetText(const ipm_targetIf& t) {
     char line[64];
@@ -71,18 +74,10 @@ std::string targetText(const ipm_targetIf& t) {
 } // namespace
 
 gui_liveIPAddrConsole_c* gui_liveIPAddrConsole_c::instance_ = nullptr;
-bool gui_liveIPAddrConsole_c::openedBefore_ = false;
-int gui_liveIPAddrConsole_c::lastX_ = 0;
-int gui_liveIPAddrConsole_c::lastY_ = 0;
+UIConv_RememberedPlace gui_liveIPAddrConsole_c::place_;
 
 gui_liveIPAddrConsole_c* gui_liveIPAddrConsole_c::ExternalOpen() {
-    if (!instance_) {
-        instance_ = new gui_liveIPAddrConsole_c();
-        if (openedBefore_)
-            if (auto* wm = tk_WindowManager::Instance()) wm->SetPositionCells(instance_, lastX_, lastY_);
-    }
-    UIConv_ShowWindow(instance_);
-    return instance_;
+    return GUI_OpenLiveConsole(instance_, &place_);
 }
 
 gui_liveIPAddrConsole_c::gui_liveIPAddrConsole_c() : tk_Window(QStringLiteral("BID_LIVEIP")) {
@@ -101,12 +96,7 @@ gui_liveIPAddrConsole_c::gui_liveIPAddrConsole_c() : tk_Window(QStringLiteral("B
 }
 
 gui_liveIPAddrConsole_c::~gui_liveIPAddrConsole_c() {
-    if (auto* wm = tk_WindowManager::Instance();
-        wm && Root() && wm->CellWidth() > 0 && wm->CellHeight() > 0) {
-        lastX_ = Root()->x() / wm->CellWidth();
-        lastY_ = Root()->y() / wm->CellHeight();
-    }
-    openedBefore_ = true;
+    place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -117,10 +107,7 @@ void gui_liveIPAddrConsole_c::NotifyAllDisplays_CB() {
 
 void gui_liveIPAddrConsole_c::Pvt_RebuildNodeCombo() {
     nodeCombo_->StartRebuild();
-    gui_ZEM_nodeSummaryList nodes;
-    for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode())
-        nodeCombo_->AddDynButton(
-            std::make_unique<dynCombo_Button_WithNodeID_c>(UIConv_RecordKey(n->node), n->node));
+    GUI_AddDomainNodeRows(nodeCombo_.get());
     nodeCombo_->EndRebuild();
     Pvt_RebuildNICCombo();
 }
@@ -139,34 +126,19 @@ void gui_liveIPAddrConsole_c::Pvt_RebuildNICCombo() {
 }
 
 void gui_liveIPAddrConsole_c::Pvt_RebuildIPAddrList() {
-    QString remembered;
-    if (const ipm_ipSummary* s = Selected()) remembered = UIConv_RecordKey(*s);
-    list_->ClearSelectedButton();
-    list_->StartRebuild();
-    gui_ZEM_ipSummaryList ips;
-    for (ipm_ipSummary* s = ips.GetFirstIPAddr(); s; s = ips.GetNextIPAddr())
-        list_->AddDynButton(rowFor(*s));
-    list_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(list_.List(), [this] {
+        gui_ZEM_ipSummaryList ips;
+        for (ipm_ipSummary* s = ips.GetFirstIPAddr(); s; s = ips.GetNextIPAddr())
+            list_->AddDynButton(GUI_NewRow(kRows, *s));
+    });
 }
 
 void gui_liveIPAddrConsole_c::IPAddrRTStatus_Changed_CB(ipm_ipSummary* s) {
-    if (!s) return;
-    const QString key = UIConv_RecordKey(*s);
-    if (auto* row = static_cast<dynVtList_Button_WithIPSummary_c*>(list_->FindButtonByKey(key))) {
-        row->SetTextAndBitmap(QString::fromStdString(GUI_IPAddrRowText(*s)),
-                              UIConv_ListBitmap(GUI_MapIPAddrStateToDisplayBitmap(s->state)));
-        row->SetRecord(*s, key);
-        return;
-    }
-    list_->AddDynButton(rowFor(*s));
-    list_->RedisplayIfShown();
+    if (s) GUI_UpdateRowForRecord(list_.List(), *s, kRows);
 }
 
 const ipm_ipSummary* gui_liveIPAddrConsole_c::Selected() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithIPSummary_c*>(list_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<ipm_ipSummary>(list_.List());
 }
 
 int gui_liveIPAddrConsole_c::Event(const tk_Event& ev) {

@@ -48,8 +48,7 @@ private:
     void Edit();
 
     static gui_liveIPAddrConsole_c* instance_;
-    static bool openedBefore_;
-    static int lastX_, lastY_;
+    static UIConv_RememberedPlace place_;
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;

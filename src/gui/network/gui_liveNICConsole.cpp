@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gui_datachange_shapes.h"
 #include "gui_network_common.h"
 #include "gui_network_rows.h"
 #include "gui_nicNotebook.h"
@@ -73,9 +74,7 @@ void box(tk_Window* owner, const char* title, const QString& text, tk_MsgKind ki
 gui_liveNICConsole_c* gui_liveNICConsole_c::instance_ = nullptr;
 
 gui_liveNICConsole_c* gui_liveNICConsole_c::ExternalOpen() {
-    if (!instance_) instance_ = new gui_liveNICConsole_c();
-    UIConv_ShowWindow(instance_);
-    return instance_;
+    return GUI_OpenLiveConsole(instance_);
 }
 
 gui_liveNICConsole_c::gui_liveNICConsole_c() : tk_Window(QStringLiteral("BID_LIVENIC")) {
@@ -125,13 +124,9 @@ void gui_liveNICConsole_c::SetFilter(int kind) {
 void gui_liveNICConsole_c::Pvt_RebuildValueList() {
     valueCombo_->StartRebuild();
     switch (filter_) {
-    case GUI_NIC_FILTER_NODE: {
-        gui_ZEM_nodeSummaryList nodes;
-        for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode())
-            valueCombo_->AddDynButton(
-                std::make_unique<dynCombo_Button_WithNodeID_c>(UIConv_RecordKey(n->node), n->node));
+    case GUI_NIC_FILTER_NODE:
+        GUI_AddDomainNodeRows(valueCombo_.get());
         break;
-    }
     case GUI_NIC_FILTER_GROUP: {
         std::vector<ipm_nicGroupDef> groups;
         GUI_ListNICGroups(&groups);
@@ -159,32 +154,27 @@ bool gui_liveNICConsole_c::Passes(const ipm_nicDef& n) const {
 }
 
 void gui_liveNICConsole_c::Pvt_RebuildNICList() {
-    QString remembered;
-    if (const ipm_nicDef* n = Selected()) remembered = UIConv_RecordKey(*n);
-    list_->ClearSelectedButton();
-    list_->StartRebuild();
-    GUI_NICList nics;
-    zemError err;
-    bool ok = true;
-    UIConv_dynCombo_Button_c* v = valueCombo_->GetSelectedButton();
-    if (filter_ == GUI_NIC_FILTER_NODE) {
-        if (auto* node = dynamic_cast<dynCombo_Button_WithNodeID_c*>(v))
-            ok = nics.ByNode(node->Record(), &err);
-    } else if (filter_ == GUI_NIC_FILTER_GROUP) {
-        if (auto* group = dynamic_cast<dynCombo_Button_WithNICGrp_c*>(v))
-            ok = nics.ByGroup(group->Record(), &err);
-    } else {
-        ok = nics.All(&err);
-    }
-    // An agent may answer an empty list with "NIC does not exist".
-    const zemErrorCode* e = ok ? nullptr : zem_newestError(&err);
-    if (!ok && !(e && e->code == IPMERR_NO_SUCH_NIC))
-        errLine_.DisplayError("An Error occurred obtaining NIC information.");
-    for (const ipm_nicDef& n : nics.Items())
-        if (Passes(n)) list_->AddDynButton(rowFor(n));
-    list_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(list_.List(), [this] {
+        GUI_NICList nics;
+        zemError err;
+        bool ok = true;
+        UIConv_dynCombo_Button_c* v = valueCombo_->GetSelectedButton();
+        if (filter_ == GUI_NIC_FILTER_NODE) {
+            if (auto* node = dynamic_cast<dynCombo_Button_WithNodeID_c*>(v))
+                ok = nics.ByNode(node->Record(), &err);
+        } else if (filter_ == GUI_NIC_FILTER_GROUP) {
+            if (auto* group = dynamic_cast<dynCombo_Button_WithNICGrp_c*>(v))
+                ok = nics.ByGroup(group->Record(), &err);
+        } else {
+            ok = nics.All(&err);
+        }
+        // An agent may answer an empty list with "NIC does not exist".
+        const zemErrorCode* e = ok ? nullptr : zem_newestError(&err);
+        if (!ok && !(e && e->code == IPMERR_NO_SUCH_NIC))
+            errLine_.DisplayError("An Error occurred obtaining NIC information.");
+        for (const ipm_nicDef& n : nics.Items())
+            if (Passes(n)) list_->AddDynButton(rowFor(n));
+    });
 }
 
 void gui_liveNICConsole_c::NICRTStatus_Changed_CB(ipm_nicDef* n) {
@@ -200,8 +190,7 @@ void gui_liveNICConsole_c::NICRTStatus_Changed_CB(ipm_nicDef* n) {
 }
 
 const ipm_nicDef* gui_liveNICConsole_c::Selected() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithNICSummary_c*>(list_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<ipm_nicDef>(list_.List());
 }
 
 int gui_liveNICConsole_c::Event(const tk_Event& ev) {

@@ -4,6 +4,7 @@
 
 #include "cam.h"
 #include "gui_connect.h"
+#include "gui_datachange_shapes.h"
 #include "gui_node_rows.h"
 #include "gui_startup.h"
 #include "gui_uiconv_bitmap.h"
@@ -32,11 +33,13 @@ enum : int {
 
 const char* const kNoRow = "Node alias must be selected in the list.";
 
-std::unique_ptr<dynVtList_Button_WithAliasInfo_c> rowFor(const cam_aliasInfo& a) {
-    return std::make_unique<dynVtList_Button_WithAliasInfo_c>(
-        QString::fromStdString(GUI_AliasRowText(a)), kRow, 0, a,
-        UIConv_ListBitmap(GUI_MapAliasStateToDisplayBitmap(a.stateFlags)), 3);
-}
+const gui_RowShape<cam_aliasInfo> kRows{
+    nullptr,
+    [](const cam_aliasInfo& a) { return QString::fromStdString(GUI_AliasRowText(a)); },
+    [](const cam_aliasInfo& a) { return UIConv_ListBitmap(GUI_MapAliasStateToDisplayBitmap(a.stateFlags)); },
+    kRow,
+    0,
+    3};
 
 std::string name8(const rc_nodeID& id) {
     return std::string(id.name, strnlen(id.name, sizeof id.name));
@@ -67,18 +70,10 @@ void aliasFailure(const zemError& err, UIConv_ErrorLine_c* line, const char* osF
 } // namespace
 
 gui_liveAliasConsole_c* gui_liveAliasConsole_c::instance_ = nullptr;
-bool gui_liveAliasConsole_c::openedBefore_ = false;
-int gui_liveAliasConsole_c::lastX_ = 0;
-int gui_liveAliasConsole_c::lastY_ = 0;
+UIConv_RememberedPlace gui_liveAliasConsole_c::place_;
 
 gui_liveAliasConsole_c* gui_liveAliasConsole_c::ExternalOpen() {
-    if (!instance_) {
-        instance_ = new gui_liveAliasConsole_c();
-        if (openedBefore_)
-            if (auto* wm = tk_WindowManager::Instance()) wm->SetPositionCells(instance_, lastX_, lastY_);
-    }
-    UIConv_ShowWindow(instance_);
-    return instance_;
+    return GUI_OpenLiveConsole(instance_, &place_);
 }
 
 gui_liveAliasConsole_c::gui_liveAliasConsole_c() : tk_Window(QStringLiteral("BID_LIVEALIAS")) {
@@ -96,12 +91,7 @@ gui_liveAliasConsole_c::gui_liveAliasConsole_c() : tk_Window(QStringLiteral("BID
 }
 
 gui_liveAliasConsole_c::~gui_liveAliasConsole_c() {
-    if (auto* wm = tk_WindowManager::Instance();
-        wm && Root() && wm->CellWidth() > 0 && wm->CellHeight() > 0) {
-        lastX_ = Root()->x() / wm->CellWidth();
-        lastY_ = Root()->y() / wm->CellHeight();
-    }
-    openedBefore_ = true;
+    place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
     if (addBox_) addBox_->Close();
 }
@@ -113,42 +103,24 @@ void gui_liveAliasConsole_c::NotifyAllDisplays_CB() {
 
 void gui_liveAliasConsole_c::Pvt_RebuildNodeCombo() {
     combo_->StartRebuild();
-    gui_ZEM_nodeSummaryList nodes;
-    for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode())
-        combo_->AddDynButton(
-            std::make_unique<dynCombo_Button_WithNodeID_c>(UIConv_RecordKey(n->node), n->node));
+    GUI_AddDomainNodeRows(combo_.get());
     combo_->EndRebuild();
 }
 
 void gui_liveAliasConsole_c::Pvt_RebuildAliasList() {
-    QString remembered;
-    if (const cam_aliasInfo* a = Selected()) remembered = UIConv_RecordKey(*a);
-    list_->ClearSelectedButton();
-    list_->StartRebuild();
-    gui_ZEM_AliasInfoList aliases;
-    for (cam_aliasInfo* a = aliases.GetFirstAlias(); a; a = aliases.GetNextAlias())
-        list_->AddDynButton(rowFor(*a));
-    list_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(list_.List(), [this] {
+        gui_ZEM_AliasInfoList aliases;
+        for (cam_aliasInfo* a = aliases.GetFirstAlias(); a; a = aliases.GetNextAlias())
+            list_->AddDynButton(GUI_NewRow(kRows, *a));
+    });
 }
 
 void gui_liveAliasConsole_c::AliasRTStatus_Changed_CB(cam_aliasInfo* a) {
-    if (!a) return;
-    const QString key = UIConv_RecordKey(*a);
-    if (auto* row = static_cast<dynVtList_Button_WithAliasInfo_c*>(list_->FindButtonByKey(key))) {
-        row->SetTextAndBitmap(QString::fromStdString(GUI_AliasRowText(*a)),
-                              UIConv_ListBitmap(GUI_MapAliasStateToDisplayBitmap(a->stateFlags)));
-        row->SetRecord(*a, key);
-        return;
-    }
-    list_->AddDynButton(rowFor(*a));
-    list_->RedisplayIfShown();
+    if (a) GUI_UpdateRowForRecord(list_.List(), *a, kRows);
 }
 
 const cam_aliasInfo* gui_liveAliasConsole_c::Selected() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithAliasInfo_c*>(list_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<cam_aliasInfo>(list_.List());
 }
 
 int gui_liveAliasConsole_c::Event(const tk_Event& ev) {

@@ -44,8 +44,7 @@ private:
     void Delete();
 
     static gui_liveAliasConsole_c* instance_;
-    static bool openedBefore_;
-    static int lastX_, lastY_;
+    static UIConv_RememberedPlace place_;
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;

@@ -9,6 +9,7 @@
 #include "adm.h"
 #include "gui_attr_subord.h"
 #include "gui_connect.h"
+#include "gui_datachange_shapes.h"
 #include "gui_nodeDefine.h"
 #include "gui_node_rows.h"
 #include "gui_rgConsole.h"
@@ -67,36 +68,38 @@ rc_nodeID idOf(const char* name) {
     return id;
 }
 
-std::unique_ptr<dynVtList_Button_WithNodeSummary_c> rowFor(const nm_nodeSummary& s) {
-    return std::make_unique<dynVtList_Button_WithNodeSummary_c>(
-        QString::fromStdString(GUI_NodeRowText(s)), kRowSelect, kModify, s,
-        UIConv_ListBitmap(GUI_MapNodeStateToDisplayBitmap(s.state)), 3);
+// Whether the node passes the filter; a bad filter is reported and passes nothing.
+bool passes(const nm_nodeSummary& s, int filter) {
+    const GUI_NodeFilterResult r = GUI_NodeOKForFilter(s, filter);
+    if (r == GUI_NodeFilterResult::BadRadio)
+        UICONV_INTERNAL_ERROR("Pvt_NodeOKForFilter: Bad radio_button_id");
+    return r == GUI_NodeFilterResult::Pass;
 }
 
 } // namespace
 
 gui_liveNodeConsole_c* gui_liveNodeConsole_c::instance_ = nullptr;
-bool gui_liveNodeConsole_c::openedBefore_ = false;
-int gui_liveNodeConsole_c::lastX_ = 0;
-int gui_liveNodeConsole_c::lastY_ = 0;
+UIConv_RememberedPlace gui_liveNodeConsole_c::place_;
 bool gui_liveNodeConsole_c::singlePrimaryNoticeShown_ = false;
 
 void gui_liveNodeConsole_c::ResetRunState() {
-    openedBefore_ = false;
+    place_ = {};
     singlePrimaryNoticeShown_ = false;
 }
 
 gui_liveNodeConsole_c* gui_liveNodeConsole_c::ExternalOpen() {
-    if (!instance_) {
-        instance_ = new gui_liveNodeConsole_c();
-        if (openedBefore_)
-            if (auto* wm = tk_WindowManager::Instance()) wm->SetPositionCells(instance_, lastX_, lastY_);
-    }
-    UIConv_ShowWindow(instance_);
-    return instance_;
+    return GUI_OpenLiveConsole(instance_, &place_);
 }
 
-gui_liveNodeConsole_c::gui_liveNodeConsole_c() : tk_Window(QStringLiteral("BID_LIVEND")) {
+gui_liveNodeConsole_c::gui_liveNodeConsole_c()
+    : tk_Window(QStringLiteral("BID_LIVEND")),
+      rows_{
+          [this](const nm_nodeSummary& s) { return passes(s, filter_); },
+          [](const nm_nodeSummary& s) { return QString::fromStdString(GUI_NodeRowText(s)); },
+          [](const nm_nodeSummary& s) { return UIConv_ListBitmap(GUI_MapNodeStateToDisplayBitmap(s.state)); },
+          kRowSelect,
+          kModify,
+          3} {
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVEND");
@@ -123,12 +126,7 @@ gui_liveNodeConsole_c::gui_liveNodeConsole_c() : tk_Window(QStringLiteral("BID_L
 }
 
 gui_liveNodeConsole_c::~gui_liveNodeConsole_c() {
-    if (auto* wm = tk_WindowManager::Instance();
-        wm && Root() && wm->CellWidth() > 0 && wm->CellHeight() > 0) {
-        lastX_ = Root()->x() / wm->CellWidth();
-        lastY_ = Root()->y() / wm->CellHeight();
-    }
-    openedBefore_ = true;
+    place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
     if (defBox_) defBox_->Close();
 }
@@ -137,8 +135,7 @@ gui_liveNodeConsole_c::~gui_liveNodeConsole_c() {
 // List
 
 const nm_nodeSummary* gui_liveNodeConsole_c::Selected() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithNodeSummary_c*>(list_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<nm_nodeSummary>(list_.List());
 }
 
 void gui_liveNodeConsole_c::Pvt_UpdateLabelToMatchFilter() {
@@ -151,36 +148,21 @@ void gui_liveNodeConsole_c::Pvt_UpdateLabelToMatchFilter() {
 }
 
 void gui_liveNodeConsole_c::Pvt_RebuildNodeList() {
-    if (!list_->TakeLock()) return;
-    do {
-        Pvt_RebuildNodeList_Locked();
-    } while (list_->LockDoPending());
-    list_->ReleaseLock();
+    GUI_GuardedRebuild(list_.List(), [this] { Pvt_RebuildNodeList_Locked(); });
 }
 
 void gui_liveNodeConsole_c::Pvt_RebuildNodeList_Locked() {
     if (!list_->ValidateLock()) return;
     rebuilds_++;
-    QString remembered;
-    if (const nm_nodeSummary* s = Selected()) remembered = UIConv_RecordKey(*s);
-    list_->ClearSelectedButton();
     gui_ZEM_nodeSummaryList nodes;
     if (!singlePrimaryNoticeShown_ && nodes.Count() > 1 && nodes.NumberOfPrimaries() == 1) {
         singlePrimaryNoticeShown_ = true;
         errLine_.DisplayNotice(kSinglePrimary, true);
     }
-    list_->StartRebuild();
-    for (nm_nodeSummary* s = nodes.GetFirstNode(); s; s = nodes.GetNextNode()) {
-        const GUI_NodeFilterResult r = GUI_NodeOKForFilter(*s, filter_);
-        if (r == GUI_NodeFilterResult::BadRadio) {
-            UICONV_INTERNAL_ERROR("Pvt_NodeOKForFilter: Bad radio_button_id");
-            continue;
-        }
-        if (r == GUI_NodeFilterResult::Pass) list_->AddDynButton(rowFor(*s));
-    }
-    list_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(list_.List(), [&] {
+        for (nm_nodeSummary* s = nodes.GetFirstNode(); s; s = nodes.GetNextNode())
+            if (rows_.passes(*s)) list_->AddDynButton(GUI_NewRow(rows_, *s));
+    });
 }
 
 void gui_liveNodeConsole_c::NodeRTStatus_Changed_CB(nm_nodeSummary* s) {
@@ -188,24 +170,7 @@ void gui_liveNodeConsole_c::NodeRTStatus_Changed_CB(nm_nodeSummary* s) {
     if (s->state == NM_NODE_FAILED && mainConsoleP)
         mainConsoleP->ErrorLine()->DisplayNotice(
             QString::asprintf(kNodeFailed, nameOf(*s).c_str()).toUtf8().constData(), !gui_devo_flag);
-    const QString key = UIConv_RecordKey(*s);
-    auto* row = static_cast<dynVtList_Button_WithNodeSummary_c*>(list_->FindButtonByKey(key));
-    GUI_NodeFilterResult r = GUI_NodeOKForFilter(*s, filter_);
-    if (r == GUI_NodeFilterResult::BadRadio) {
-        UICONV_INTERNAL_ERROR("Pvt_NodeOKForFilter: Bad radio_button_id");
-        r = GUI_NodeFilterResult::Fail;
-    }
-    if (row && r == GUI_NodeFilterResult::Pass) {
-        row->SetTextAndBitmap(QString::fromStdString(GUI_NodeRowText(*s)),
-                              UIConv_ListBitmap(GUI_MapNodeStateToDisplayBitmap(s->state)));
-        row->SetRecord(*s, key);
-        return;
-    }
-    if (row)
-        list_->Remove(row);
-    else if (r == GUI_NodeFilterResult::Pass)
-        list_->AddDynButton(rowFor(*s));
-    list_->RedisplayIfShown();
+    GUI_UpdateRowForRecord(list_.List(), *s, rows_);
 }
 
 // ---------------------------------------------------------------------------------------------

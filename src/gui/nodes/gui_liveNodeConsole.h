@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gui_datachange.h"
+#include "gui_datachange_shapes.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
 #include "gui_uiconv_list.h"
@@ -51,8 +52,7 @@ private:
     void OpenDefinition(bool modify);
 
     static gui_liveNodeConsole_c* instance_;
-    static bool openedBefore_;
-    static int lastX_, lastY_; // character cells
+    static UIConv_RememberedPlace place_;
     static bool singlePrimaryNoticeShown_;
 
     UIConv_ErrorLine_c errLine_;
@@ -60,6 +60,7 @@ private:
     std::unique_ptr<UIConv_Radio_c> radio_;
     QObject* label_ = nullptr;
     int filter_ = 20402;
+    gui_RowShape<nm_nodeSummary> rows_; // filtered by filter_
     int lastCode_ = 0;
     int rebuilds_ = 0;
     QPointer<tk_Window> defBox_;

@@ -8,6 +8,7 @@
 
 #include "apm.h"
 #include "gui_connect.h"
+#include "gui_datachange_shapes.h"
 #include "gui_proc_core.h"
 #include "gui_procDef.h"
 #include "gui_rgConsole.h"
@@ -74,12 +75,6 @@ std::string nameOf(const apm_procSummary& s) {
     return std::string(s.proc.procName, strnlen(s.proc.procName, sizeof s.proc.procName));
 }
 
-std::unique_ptr<dynVtList_Button_WithProcSummary_c> rowFor(const apm_procSummary& s) {
-    return std::make_unique<dynVtList_Button_WithProcSummary_c>(
-        QString::fromStdString(GUI_ProcRowText(s, DomainName)), 0, kEdit, s,
-        UIConv_ListBitmap(GUI_MapProcStateToDisplayBitmap(s.state)), 3);
-}
-
 // Reports a filter result that is a programming error; true when the row passes.
 bool passes(GUI_ProcFilterResult r) {
     if (r == GUI_ProcFilterResult::BadState) UICONV_INTERNAL_ERROR("Pvt_ProcessOKForFilter: Bad procState");
@@ -144,27 +139,31 @@ void GUI_RegisterProcessWindows() {
 // Construction
 
 gui_liveProcConsole_c* gui_liveProcConsole_c::instance_ = nullptr;
-bool gui_liveProcConsole_c::openedBefore_ = false;
-int gui_liveProcConsole_c::lastX_ = 0;
-int gui_liveProcConsole_c::lastY_ = 0;
+UIConv_RememberedPlace gui_liveProcConsole_c::place_;
 bool gui_liveProcConsole_c::showProxies_ = false;
 
 void gui_liveProcConsole_c::ResetRunState() {
-    openedBefore_ = false;
+    place_ = {};
     showProxies_ = false;
 }
 
 gui_liveProcConsole_c* gui_liveProcConsole_c::ExternalOpen() {
-    if (!instance_) {
-        instance_ = new gui_liveProcConsole_c();
-        if (openedBefore_)
-            if (auto* wm = tk_WindowManager::Instance()) wm->SetPositionCells(instance_, lastX_, lastY_);
-    }
-    UIConv_ShowWindow(instance_);
-    return instance_;
+    return GUI_OpenLiveConsole(instance_, &place_);
 }
 
-gui_liveProcConsole_c::gui_liveProcConsole_c() : tk_Window(QStringLiteral("BID_LIVEPROC")) {
+gui_liveProcConsole_c::gui_liveProcConsole_c()
+    : tk_Window(QStringLiteral("BID_LIVEPROC")),
+      rows_{[this](const apm_procSummary& s) {
+                return passes(GUI_ProcessOKForFilter(s, nodeFilter_.constData(), radioValue_, showProxies_,
+                                                     DomainName));
+            },
+            [](const apm_procSummary& s) { return QString::fromStdString(GUI_ProcRowText(s, DomainName)); },
+            [](const apm_procSummary& s) {
+                return UIConv_ListBitmap(GUI_MapProcStateToDisplayBitmap(s.state));
+            },
+            0,
+            kEdit,
+            3} {
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVEPROC");
@@ -201,12 +200,7 @@ gui_liveProcConsole_c::gui_liveProcConsole_c() : tk_Window(QStringLiteral("BID_L
 }
 
 gui_liveProcConsole_c::~gui_liveProcConsole_c() {
-    if (auto* wm = tk_WindowManager::Instance();
-        wm && Root() && wm->CellWidth() > 0 && wm->CellHeight() > 0) {
-        lastX_ = Root()->x() / wm->CellWidth();
-        lastY_ = Root()->y() / wm->CellHeight();
-    }
-    openedBefore_ = true;
+    place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -224,8 +218,7 @@ void gui_liveProcConsole_c::Pvt_SetCommandStates() {
 // Lists
 
 const apm_procSummary* gui_liveProcConsole_c::Selected() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithProcSummary_c*>(list_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<apm_procSummary>(list_.List());
 }
 
 void gui_liveProcConsole_c::Pvt_ReadFilters() {
@@ -256,31 +249,20 @@ void gui_liveProcConsole_c::Pvt_RebuildNodeCombo() {
 }
 
 void gui_liveProcConsole_c::Pvt_RebuildProcList() {
-    if (!list_->TakeLock()) return;
-    do {
-        Pvt_RebuildProcList_Locked();
-    } while (list_->LockDoPending());
-    list_->ReleaseLock();
+    GUI_GuardedRebuild(list_.List(), [this] { Pvt_RebuildProcList_Locked(); });
 }
 
 void gui_liveProcConsole_c::Pvt_RebuildProcList_Locked() {
     if (!list_->ValidateLock()) return;
     Pvt_ReadFilters();
     if (gui_no_agent_mode_flag) return;
-    QString remembered;
-    if (const apm_procSummary* s = Selected()) remembered = UIConv_RecordKey(*s);
-    list_->ClearSelectedButton();
-    list_->StartRebuild();
-    rc_procClassID all{};
-    snprintf(all.name, sizeof all.name, "*");
-    gui_ZEM_procSummaryListforClass procs(&all);
-    for (apm_procSummary* s = procs.GetFirstProc(); s; s = procs.GetNextProc())
-        if (passes(
-                GUI_ProcessOKForFilter(*s, nodeFilter_.constData(), radioValue_, showProxies_, DomainName)))
-            list_->AddDynButton(rowFor(*s));
-    list_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(list_.List(), [this] {
+        rc_procClassID all{};
+        snprintf(all.name, sizeof all.name, "*");
+        gui_ZEM_procSummaryListforClass procs(&all);
+        for (apm_procSummary* s = procs.GetFirstProc(); s; s = procs.GetNextProc())
+            if (rows_.passes(*s)) list_->AddDynButton(GUI_NewRow(rows_, *s));
+    });
 }
 
 void gui_liveProcConsole_c::ProcRTStatus_Changed_CB(apm_procSummary* s) {
@@ -293,21 +275,7 @@ void gui_liveProcConsole_c::ProcRTStatus_Changed_CB(apm_procSummary* s) {
                                       QString::fromStdString(name), QString::fromStdString(node));
         mainConsoleP->ErrorLine()->DisplayNotice(text.toUtf8().constData(), !gui_devo_flag);
     }
-    const QString key = UIConv_RecordKey(*s);
-    auto* row = static_cast<dynVtList_Button_WithProcSummary_c*>(list_->FindButtonByKey(key));
-    const bool pass =
-        passes(GUI_ProcessOKForFilter(*s, nodeFilter_.constData(), radioValue_, showProxies_, DomainName));
-    if (row && pass) {
-        row->SetTextAndBitmap(QString::fromStdString(GUI_ProcRowText(*s, DomainName)),
-                              UIConv_ListBitmap(GUI_MapProcStateToDisplayBitmap(s->state)));
-        row->SetRecord(*s, key);
-        return;
-    }
-    if (row)
-        list_->Remove(row);
-    else if (pass)
-        list_->AddDynButton(rowFor(*s));
-    list_->RedisplayIfShown();
+    GUI_UpdateRowForRecord(list_.List(), *s, rows_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "apm_records.h"
 #include "gui_datachange.h"
+#include "gui_datachange_shapes.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
 #include "gui_uiconv_list.h"
@@ -75,8 +76,7 @@ private:
     void OpenClassMembers(bool sensors);
 
     static gui_liveProcConsole_c* instance_;
-    static bool openedBefore_;
-    static int lastX_, lastY_; // character cells
+    static UIConv_RememberedPlace place_;
     static bool showProxies_;
 
     UIConv_ErrorLine_c errLine_;
@@ -85,6 +85,7 @@ private:
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     int radioValue_ = 20012;
     QByteArray nodeFilter_;
+    gui_RowShape<apm_procSummary> rows_; // filtered by the radio, the node and the proxy setting
     QPointer<tk_Window> startBox_;
 };
 

@@ -8,6 +8,7 @@
 #include "dm.h"
 #include "gui_connect.h"
 #include "gui_dataSourceDefine.h"
+#include "gui_datachange_shapes.h"
 #include "gui_sharedDiskConsole.h"
 #include "gui_startup.h"
 #include "gui_uiconv_bitmap.h"
@@ -103,12 +104,7 @@ gui_liveDataSourceConsole_c* gui_liveDataSourceConsole_c::instance_ = nullptr;
 UIConv_RememberedPlace gui_liveDataSourceConsole_c::place_;
 
 gui_liveDataSourceConsole_c* gui_liveDataSourceConsole_c::ExternalOpen() {
-    if (!instance_) {
-        instance_ = new gui_liveDataSourceConsole_c();
-        place_.Restore(instance_);
-    }
-    UIConv_ShowWindow(instance_);
-    return instance_;
+    return GUI_OpenLiveConsole(instance_, &place_);
 }
 
 gui_liveDataSourceConsole_c::gui_liveDataSourceConsole_c() : tk_Window(QStringLiteral("BID_LIVEDS")) {
@@ -150,13 +146,11 @@ gui_liveDataSourceConsole_c::~gui_liveDataSourceConsole_c() {
 // Lists
 
 const dm_sourceSummary* gui_liveDataSourceConsole_c::SelectedSource() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithDSSummary_c*>(dsList_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<dm_sourceSummary>(dsList_.List());
 }
 
 const gui_ZEM_nodeRTEntry* gui_liveDataSourceConsole_c::SelectedNode() const {
-    auto* row = dynamic_cast<dynVtList_Button_WithDSNodeRT_c*>(nodeList_->GetSelectedButton());
-    return row ? &row->Record() : nullptr;
+    return GUI_SelectedRecord<gui_ZEM_nodeRTEntry>(nodeList_.List());
 }
 
 QString gui_liveDataSourceConsole_c::FilterNode() const {
@@ -169,52 +163,35 @@ void gui_liveDataSourceConsole_c::Pvt_RebuildNodeFilter() {
     filter_->StartRebuild();
     filter_->AddDynButton(
         std::make_unique<dynCombo_Button_WithNodeID_c>(QStringLiteral("All Nodes"), rc_nodeID{}));
-    gui_ZEM_nodeSummaryList nodes;
-    for (nm_nodeSummary* n = nodes.GetFirstNode(); n; n = nodes.GetNextNode())
-        filter_->AddDynButton(
-            std::make_unique<dynCombo_Button_WithNodeID_c>(UIConv_RecordKey(n->node), n->node));
+    GUI_AddDomainNodeRows(filter_.get());
     filter_->EndRebuild();
     // A node that left the domain leaves the filter at all nodes: the list follows.
     if (FilterNode() != chosen) Pvt_RebuildDataSourceList();
 }
 
 void gui_liveDataSourceConsole_c::Pvt_RebuildDataSourceList() {
-    if (!dsList_->TakeLock()) return;
-    do {
-        Pvt_RebuildDataSourceList_Locked();
-    } while (dsList_->LockDoPending());
-    dsList_->ReleaseLock();
+    GUI_GuardedRebuild(dsList_.List(), [this] { Pvt_RebuildDataSourceList_Locked(); });
     Pvt_RebuildNodeList();
 }
 
 void gui_liveDataSourceConsole_c::Pvt_RebuildDataSourceList_Locked() {
     if (!dsList_->ValidateLock()) return;
-    QString remembered;
-    if (const dm_sourceSummary* s = SelectedSource()) remembered = UIConv_RecordKey(*s);
-    dsList_->ClearSelectedButton();
     const QString node = FilterNode();
     gui_ZEM_dataSourceSummaryList sources;
-    dsList_->StartRebuild();
-    for (dm_sourceSummary* s = sources.GetFirstDataSource(); s; s = sources.GetNextDataSource())
-        if (GUI_DataSourceOKForNodeFilter(s->source, node)) dsList_->AddDynButton(sourceRow(*s));
-    dsList_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = dsList_->FindButtonByKey(remembered)) dsList_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(dsList_.List(), [&] {
+        for (dm_sourceSummary* s = sources.GetFirstDataSource(); s; s = sources.GetNextDataSource())
+            if (GUI_DataSourceOKForNodeFilter(s->source, node)) dsList_->AddDynButton(sourceRow(*s));
+    });
 }
 
 void gui_liveDataSourceConsole_c::Pvt_RebuildNodeList() {
-    QString remembered;
-    if (const gui_ZEM_nodeRTEntry* e = SelectedNode()) remembered = UIConv_RecordKey(*e);
-    nodeList_->ClearSelectedButton();
-    nodeList_->StartRebuild();
-    if (const dm_sourceSummary* s = SelectedSource()) {
-        gui_ZEM_nodeRTListforDataSource rts(&s->source);
-        for (gui_ZEM_nodeRTEntry* e = rts.GetFirstNodeRT(); e; e = rts.GetNextNodeRT())
-            nodeList_->AddDynButton(nodeRow(*e));
-    }
-    nodeList_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = nodeList_->FindButtonByKey(remembered)) nodeList_->SetSelectedButton(row, true);
+    GUI_RebuildKeepingSelection(nodeList_.List(), [this] {
+        if (const dm_sourceSummary* s = SelectedSource()) {
+            gui_ZEM_nodeRTListforDataSource rts(&s->source);
+            for (gui_ZEM_nodeRTEntry* e = rts.GetFirstNodeRT(); e; e = rts.GetNextNodeRT())
+                nodeList_->AddDynButton(nodeRow(*e));
+        }
+    });
     UpdateTypeCommands();
 }
 
