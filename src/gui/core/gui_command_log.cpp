@@ -18,6 +18,7 @@
 #include "cam_records.h"
 #include "dm_records.h"
 #include "em_records.h"
+#include "gui_json.h"
 #include "fdm_records.h"
 #include "ipm_records.h"
 #include "nm_records.h"
@@ -296,38 +297,6 @@ std::string localTime(int64_t t) {
     return buf;
 }
 
-std::string jsonString(const std::string& s) {
-    std::string r = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            r += "\\\"";
-            break;
-        case '\\':
-            r += "\\\\";
-            break;
-        case '\n':
-            r += "\\n";
-            break;
-        case '\r':
-            r += "\\r";
-            break;
-        case '\t':
-            r += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char buf[8];
-                snprintf(buf, sizeof buf, "\\u%04x", c);
-                r += buf;
-            } else {
-                r += char(c);
-            }
-        }
-    }
-    return r + "\"";
-}
-
 // A text on one line of a comment: control characters become blanks.
 std::string oneLine(std::string s) {
     for (char& c : s)
@@ -440,11 +409,11 @@ std::string GUI_ZrctlLine(const std::string& domain, const std::vector<std::stri
 }
 
 std::string GUI_CommandRecordJson(const GUI_CommandRecord& r) {
-    std::string j = "{\"time\":" + jsonString(isoTime(r.time)) + ",\"epoch\":" + std::to_string(r.time);
-    j += ",\"user\":" + jsonString(r.user) + ",\"agent\":" + jsonString(r.agent);
-    j += ",\"operation\":" + jsonString(r.operation) + ",\"ok\":" + (r.ok ? "true" : "false");
-    j += ",\"code\":" + std::to_string(r.code) + ",\"text\":" + jsonString(r.agentText);
-    j += ",\"zrctl\":" + (r.zrctl.empty() ? std::string("null") : jsonString(r.zrctl)) + "}";
+    std::string j = "{\"time\":" + GUI_JsonString(isoTime(r.time)) + ",\"epoch\":" + std::to_string(r.time);
+    j += ",\"user\":" + GUI_JsonString(r.user) + ",\"agent\":" + GUI_JsonString(r.agent);
+    j += ",\"operation\":" + GUI_JsonString(r.operation) + ",\"ok\":" + (r.ok ? "true" : "false");
+    j += ",\"code\":" + std::to_string(r.code) + ",\"text\":" + GUI_JsonString(r.agentText);
+    j += ",\"zrctl\":" + (r.zrctl.empty() ? std::string("null") : GUI_JsonString(r.zrctl)) + "}";
     return j;
 }
 

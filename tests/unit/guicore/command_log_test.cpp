@@ -111,6 +111,21 @@ TEST(CommandLog, ShellQuoting) {
         EXPECT_EQ(GUI_ShellQuote(c.in), c.out) << c.in;
 }
 
+// An agent's text need not be UTF-8 (a Latin-1 message table): the line stays valid JSON, a
+// stray byte written as its code point, valid sequences and printable ASCII as they are.
+TEST(CommandLog, JsonLineOfAnAgentTextThatIsNotUtf8) {
+    GUI_CommandRecord r;
+    r.time = 0;
+    r.user = "ann";
+    r.agent = "n1";
+    r.operation = "Delete IP address";
+    r.code = 16009;
+    r.agentText = "Adresse \xe9tendue\t\x01 caf\xc3\xa9 \x7f";
+    const std::string j = GUI_CommandRecordJson(r);
+    EXPECT_NE(j.find("\"text\":\"Adresse \\u00e9tendue\\t\\u0001 caf\xc3\xa9 \x7f\""), std::string::npos)
+        << j;
+}
+
 TEST(CommandLog, JsonLineAndScript) {
     GUI_CommandRecord ok;
     ok.time = 86400;
