@@ -84,13 +84,24 @@ int zrctl_reportRefusal(ZrContext& ctx, const std::string& sentence);
 // document with --json. Returns status.
 int zrctl_reportStartFailure(ZrContext& ctx, const zemError* err, const std::string& message, int status);
 
+// The code of the newest error entry, 0 when there is none.
+int32_t zrctl_newestCode(const zemError& e);
+
+// Releases a proxy's result scope at the end of a block.
+struct ZrScopeFree {
+    void* p;
+    ~ZrScopeFree();
+};
+
 // A drive command's success: the sentence, or {"command", "ok": true, "message"} with --json.
 int zrctl_printDone(ZrContext& ctx, const std::string& what);
 
 // Prints a finished JSON document on its own line.
 void zrctl_emitJson(ZrContext& ctx, const ZrJson& j);
-// A list result: the table, or {"command":..., "ok":true, "<key>":[...]}.
-int zrctl_printTable(ZrContext& ctx, const char* key, const ZrTable& t);
+// A list result: the table, or {"command":..., "ok":true, "<key>":[...]}; a list of one object's
+// parts names the object first ({..., "<ownerKey>":"<owner>", "<key>":[...]}).
+int zrctl_printTable(ZrContext& ctx, const char* key, const ZrTable& t, const char* ownerKey = nullptr,
+                     const std::string& owner = {});
 
 // ---------------------------------------------------------------------------------------------
 // Commands

@@ -60,22 +60,10 @@ std::string fmt2(const char* f, const std::string& a, const std::string& b) {
 const zemErrorCode* newest(const zemError& e) {
     return zem_newestError(&e);
 }
-int32_t newestCode(const zemError& e) {
-    const zemErrorCode* c = newest(e);
-    return c ? c->code : 0;
-}
 bool osError(const zemError& e) {
     const zemErrorCode* c = newest(e);
     return c && c->kind == ZEM_ERRKIND_OS;
 }
-
-// Releases a proxy's result scope at the end of a block.
-struct ScopeFree {
-    void* p;
-    ~ScopeFree() {
-        if (p) rc_free(p);
-    }
-};
 
 // The sentence the console shows for an expected code; "%s" stands for the names given.
 struct CodeText {
@@ -92,7 +80,7 @@ std::string sentenceFor(const CodeText (&table)[N], int32_t code, const std::str
 
 // A list request whose "empty" code means no objects.
 bool emptyListCode(int rc, const zemError& err, int32_t emptyCode) {
-    return rc != 0 && emptyCode != 0 && newestCode(err) == emptyCode;
+    return rc != 0 && emptyCode != 0 && zrctl_newestCode(err) == emptyCode;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,7 +131,7 @@ int cmdNodes(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = nm_ListNodes(&n, &nodes, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10014)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? nodes : nullptr};
+    ZrScopeFree f{rc == 0 ? nodes : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"},
                  {"os", "OS"},     {"stateCode", ""},  {"typeCode", ""}};
@@ -164,7 +152,7 @@ int cmdAliases(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = cam_ListNodeAliases(&n, &a, &err);
     if (rc != 0 && !emptyListCode(rc, err, 17010)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? a : nullptr};
+    ZrScopeFree f{rc == 0 ? a : nullptr};
     ZrTable t;
     t.columns = {{"name", "ALIAS"}, {"state", "STATE"}, {"node", "NODE"}, {"stateCode", ""}};
     for (int i = 0; rc == 0 && i < n; i++) {
@@ -220,7 +208,7 @@ int cmdGroups(ZrContext& ctx, const std::vector<std::string>&) {
     rum_ruleSummary* r = nullptr;
     int status = 0;
     if (!listRules(ctx, AvailRuleFolderID, &n, &r, &status)) return status;
-    ScopeFree f{r};
+    ZrScopeFree f{r};
     ZrTable t;
     t.columns = groupColumns();
     for (int i = 0; i < n; i++)
@@ -310,16 +298,16 @@ int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
     rum_ruleDef* def = nullptr;
     zemError err;
     if (rum_GetRuleDef(&id, &def, &err) != 0)
-        return zrctl_reportFailure(ctx, &err,
-                                   newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
-    ScopeFree f{def};
+        return zrctl_reportFailure(
+            ctx, &err, zrctl_newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
+    ZrScopeFree f{def};
 
     // The group's live state from the availability folder.
     int32_t n = 0;
     rum_ruleSummary* r = nullptr;
     int status = 0;
     if (!listRules(ctx, AvailRuleFolderID, &n, &r, &status)) return status;
-    ScopeFree f2{r};
+    ZrScopeFree f2{r};
     const rum_ruleSummary* sum = nullptr;
     for (int i = 0; i < n; i++)
         if (a[0] == r[i].rule.name) sum = &r[i];
@@ -407,7 +395,7 @@ int cmdRules(ZrContext& ctx, const std::vector<std::string>&) {
     rum_ruleSummary* r = nullptr;
     int status = 0;
     if (!listRules(ctx, MainRuleFolderID, &n, &r, &status)) return status;
-    ScopeFree f{r};
+    ZrScopeFree f{r};
     ZrTable t;
     t.columns = {{"name", "NAME"},  {"state", "STATE"}, {"type", "TYPE"},
                  {"stateCode", ""}, {"typeCode", ""},   {"enabled", ""}};
@@ -424,7 +412,7 @@ int cmdTriggers(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = sam_ListMonitors(&n, &m, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10022)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? m : nullptr};
+    ZrScopeFree f{rc == 0 ? m : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"description", "DESCRIPTION"}, {"flags", ""}};
     for (int i = 0; rc == 0 && i < n; i++)
@@ -439,7 +427,7 @@ int cmdMonitors(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = sam_ListStateMonitors(&n, &m, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10055)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? m : nullptr};
+    ZrScopeFree f{rc == 0 ? m : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"description", "DESCRIPTION"}};
     for (int i = 0; rc == 0 && i < n; i++)
@@ -456,7 +444,7 @@ int cmdProcs(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     int rc = apm_ListProcs(&all, &n, &p, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10021)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? p : nullptr};
+    ZrScopeFree f{rc == 0 ? p : nullptr};
     ZrTable t;
     t.columns = {{"class", "CLASS"}, {"name", "NAME"}, {"type", "TYPE"},       {"state", "STATE"},
                  {"node", "NODE"},   {"pid", "PID"},   {"started", "STARTED"}, {"stateCode", ""},
@@ -498,7 +486,7 @@ int cmdUtilProcs(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = apm_ListUtilProcs(&folder, &n, &u, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10020)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? u : nullptr};
+    ZrScopeFree f{rc == 0 ? u : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"description", "DESCRIPTION"}};
     for (int i = 0; rc == 0 && i < n; i++)
@@ -512,7 +500,7 @@ int cmdIps(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = ipm_ListIPs(&n, &s, &err);
     if (rc != 0 && !emptyListCode(rc, err, 16009)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? s : nullptr};
+    ZrScopeFree f{rc == 0 ? s : nullptr};
     ZrTable t;
     t.columns = {{"name", "ADDRESS"},
                  {"state", "STATE"},
@@ -534,7 +522,7 @@ int cmdNics(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = ipm_ListNICs(&n, &s, &err);
     if (rc != 0 && !emptyListCode(rc, err, 16023)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? s : nullptr};
+    ZrScopeFree f{rc == 0 ? s : nullptr};
     ZrTable t;
     t.columns = {{"name", "INTERFACE"}, {"node", "NODE"},  {"state", "STATE"}, {"usage", "USAGE"},
                  {"nicGroup", "GROUP"}, {"stateCode", ""}, {"usageCode", ""}};
@@ -552,7 +540,7 @@ int cmdDataSources(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = dm_ListDataSources(&n, &s, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10045)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? s : nullptr};
+    ZrScopeFree f{rc == 0 ? s : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"type", "TYPE"}, {"attached", "ATTACHED"}, {"maxAttached", "MAX"}};
     for (int i = 0; rc == 0 && i < n; i++)
@@ -570,8 +558,9 @@ int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (dm_GetDataSource(&id, &def, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, newestCode(err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
-    ScopeFree f{def};
+            ctx, &err,
+            zrctl_newestCode(err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
+    ZrScopeFree f{def};
     std::vector<std::string> names;
     if (def->scope.kind == 1) {
         for (uint32_t i = 0; i < def->scope.count; i++)
@@ -581,7 +570,7 @@ int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
         nm_nodeSummary* nodes = nullptr;
         int rc = nm_ListNodes(&n, &nodes, &err);
         if (rc != 0 && !emptyListCode(rc, err, 10014)) return zrctl_reportFailure(ctx, &err, "");
-        ScopeFree f2{rc == 0 ? nodes : nullptr};
+        ZrScopeFree f2{rc == 0 ? nodes : nullptr};
         for (int i = 0; rc == 0 && i < n; i++)
             names.push_back(nodes[i].node.name);
     }
@@ -596,15 +585,7 @@ int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
             }
         t.add({zrText(node), zrText(GUI_MapDSNodeRTStateToDisplayString(st)), zrNum(st)});
     }
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("name", a[0]).key("nodes");
-        t.json(j);
-        j.endObject();
-        zrctl_emitJson(ctx, j);
-        return ZRCTL_OK;
-    }
-    return printTable(ctx, "nodes", t);
+    return zrctl_printTable(ctx, "nodes", t, "name", a[0]);
 }
 
 int cmdUsers(ZrContext& ctx, const std::vector<std::string>&) {
@@ -613,7 +594,7 @@ int cmdUsers(ZrContext& ctx, const std::vector<std::string>&) {
     zemError err;
     int rc = sec_ListUsers(&n, &u, &err);
     if (rc != 0 && !emptyListCode(rc, err, 10034)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? u : nullptr};
+    ZrScopeFree f{rc == 0 ? u : nullptr};
     ZrTable t;
     t.columns = {{"name", "USER"}, {"node", "NODE"}, {"access", "ACCESS"}, {"description", "DESCRIPTION"}};
     for (int i = 0; rc == 0 && i < n; i++)
@@ -705,7 +686,7 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (em_GetDowntimeEvents(&group, rangeStart, rangeEnd, &startState, &n, &ev, &err) != 0)
         return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{ev};
+    ZrScopeFree f{ev};
 
     std::vector<em_downtimeEvent> listed = GUI_AT_ListedEvents(ev, n);
     if (d.csv) {
@@ -802,7 +783,7 @@ bool refuseXr(ZrContext& ctx, const std::string& name, int* status) {
     int32_t n = 0;
     rum_ruleSummary* r = nullptr;
     if (!listRules(ctx, AvailRuleFolderID, &n, &r, status)) return true;
-    ScopeFree f{r};
+    ZrScopeFree f{r};
     for (int i = 0; i < n; i++)
         if (name == r[i].rule.name && r[i].ruleType == RUM_RULE_XRSERVICE) {
             *status = zrctl_reportRefusal(ctx, XrNotSupported);
@@ -829,7 +810,8 @@ int cmdOnline(ZrContext& ctx, const std::vector<std::string>& a) {
     if (a.size() > 1) setName(node.name, a[1]);
     zemError err;
     if (rum_BringGroupOnline(&g, &node, &err) != 0)
-        return zrctl_reportFailure(ctx, &err, newestCode(err) == 6014 ? "Group is already online." : "");
+        return zrctl_reportFailure(ctx, &err,
+                                   zrctl_newestCode(err) == 6014 ? "Group is already online." : "");
     return printDone(ctx, fmt1("Resource Group \"%s\" is being brought on-line.", a[0]));
 }
 
@@ -840,7 +822,7 @@ int cmdOffline(ZrContext& ctx, const std::vector<std::string>& a) {
     setName(g.name, a[0]);
     zemError err;
     if (rum_TakeGroupOffline(&g, &err) != 0)
-        return zrctl_reportFailure(ctx, &err, newestCode(err) == 6015 ? "Group Already Offline." : "");
+        return zrctl_reportFailure(ctx, &err, zrctl_newestCode(err) == 6015 ? "Group Already Offline." : "");
     return printDone(ctx, fmt1("Resource Group \"%s\" is being taken off-line.", a[0]));
 }
 
@@ -858,7 +840,7 @@ int cmdMonitor(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     int rc = on ? rum_EnableRuleMonitoring(&g, &err) : rum_DisableRuleMonitoring(&g, &err);
     if (rc != 0) {
-        int32_t c = newestCode(err);
+        int32_t c = zrctl_newestCode(err);
         std::string s = (on && c == 6012)    ? "Resource Group monitoring is already enabled."
                         : (!on && c == 6013) ? "Resource Group monitoring is already disabled."
                                              : "";
@@ -880,14 +862,15 @@ int cmdRuleShow(ZrContext& ctx, const std::string& name) {
     rum_ruleDef* def = nullptr;
     zemError err;
     if (rum_GetRuleDef(&id, &def, &err) != 0)
-        return zrctl_reportFailure(ctx, &err, newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", name) : "");
-    ScopeFree f{def};
+        return zrctl_reportFailure(
+            ctx, &err, zrctl_newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", name) : "");
+    ZrScopeFree f{def};
     const char* folder = def->ruleType == RUM_RULE_CUSTOM ? MainRuleFolderID : AvailRuleFolderID;
     int32_t n = 0;
     rum_ruleSummary* r = nullptr;
     int status = 0;
     if (!listRules(ctx, folder, &n, &r, &status)) return status;
-    ScopeFree f2{r};
+    ZrScopeFree f2{r};
     std::string state = "Unknown";
     const rum_ruleSummary* sum = nullptr;
     for (int i = 0; i < n; i++)
@@ -960,7 +943,7 @@ int cmdRuleVerify(ZrContext& ctx, const std::string& path) {
     char* report = nullptr;
     zemError err;
     if (rum_VerifyRule(&id, 0, nullptr, text.c_str(), 1, &report, &err) != 0) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{report};
+    ZrScopeFree f{report};
     const GUI_VerifyResult result = GUI_ClassifyVerifyReport(report);
     const char* word = result == GUI_VERIFY_ERRORS ? "errors" : result == GUI_VERIFY_WARNINGS ? "warnings" : "ok";
     const std::string shown = GUI_CanonicalNewlines(report);
@@ -995,7 +978,7 @@ int cmdRule(ZrContext& ctx, const std::vector<std::string>& a) {
         static const CodeText disableTexts[] = {{6000, "Rule \"%s\" is already disabled."},
                                                 {8006, AccessDeniedMsg},
                                                 {10023, "Rule \"%s\" does not exist."}};
-        int32_t c = newestCode(err);
+        int32_t c = zrctl_newestCode(err);
         return zrctl_reportFailure(
             ctx, &err, enable ? sentenceFor(enableTexts, c, a[1]) : sentenceFor(disableTexts, c, a[1]));
     }
@@ -1123,9 +1106,10 @@ int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
                 {17007, "Node alias can not be assigned while in its current state."}};
             std::string s;
             if (osError(err))
-                s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning node alias.";
+                s = "OS error [" + std::to_string(zrctl_newestCode(err)) +
+                    "] seen when assigning node alias.";
             else
-                s = sentenceFor(texts, newestCode(err), a[1]);
+                s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
             if (s.empty()) s = codeAndText(err);
             return zrctl_reportFailure(ctx, &err, s);
         }
@@ -1139,9 +1123,9 @@ int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
             {17010, "Node alias \"%s\" can not be found in the database."}};
         std::string s;
         if (osError(err))
-            s = "OS error [" + std::to_string(newestCode(err)) + "] seen when removing node alias.";
+            s = "OS error [" + std::to_string(zrctl_newestCode(err)) + "] seen when removing node alias.";
         else
-            s = sentenceFor(texts, newestCode(err), a[1]);
+            s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
         if (s.empty()) s = codeAndText(err);
         return zrctl_reportFailure(ctx, &err, s);
     }
@@ -1174,9 +1158,9 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
                 {16004, "IP address can not be assigned while in its current state."}};
             std::string s;
             if (osError(err))
-                s = "OS error [" + std::to_string(newestCode(err)) + "] seen when deleting IP address.";
+                s = "OS error [" + std::to_string(zrctl_newestCode(err)) + "] seen when deleting IP address.";
             else
-                s = sentenceFor(texts, newestCode(err), a[1]);
+                s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
             if (s.empty()) s = codeAndText(err);
             return zrctl_reportFailure(ctx, &err, s);
         }
@@ -1186,11 +1170,12 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
     // interface recorded for the chosen node.
     ipm_ipDef* def = nullptr;
     if (ipm_GetIP(&ip, &def, &err) != 0) {
-        std::string s =
-            newestCode(err) == 16009 ? fmt1("IP address \"%s\" can not be found in the database.", a[1]) : "";
+        std::string s = zrctl_newestCode(err) == 16009
+                            ? fmt1("IP address \"%s\" can not be found in the database.", a[1])
+                            : "";
         return zrctl_reportFailure(ctx, &err, s);
     }
-    ScopeFree f{def};
+    ZrScopeFree f{def};
     rc_nodeID node{};
     ipm_interfaceID iface{};
     if (a.size() > 2) setName(node.name, a[2]);
@@ -1212,9 +1197,9 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
             {16010, "Selected node was not found in the database."}};
         std::string s;
         if (osError(err))
-            s = "OS error [" + std::to_string(newestCode(err)) + "] seen when assigning IP address.";
+            s = "OS error [" + std::to_string(zrctl_newestCode(err)) + "] seen when assigning IP address.";
         else
-            s = sentenceFor(texts, newestCode(err), a[1]);
+            s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
         if (s.empty()) s = codeAndText(err);
         return zrctl_reportFailure(ctx, &err, s);
     }

@@ -35,13 +35,6 @@ template <size_t N> std::string textOf(const char (&s)[N]) {
     return std::string(s, strnlen(s, N));
 }
 
-struct ScopeFree {
-    void* p;
-    ~ScopeFree() {
-        if (p) rc_free(p);
-    }
-};
-
 // ---------------------------------------------------------------------------------------------
 // The exposition text
 
@@ -104,11 +97,6 @@ private:
     std::map<std::string, size_t> index_;
 };
 
-int32_t newestCode(const zemError& e) {
-    const zemErrorCode* c = zem_newestError(&e);
-    return c ? c->code : 0;
-}
-
 // What one collection found besides the metrics: requests that failed for another reason than an
 // empty list. A lost connection ends the collection.
 struct Collect {
@@ -117,7 +105,7 @@ struct Collect {
     bool lost() const { return !UPM_isProxyConnected(); }
     // True when the list came back (possibly empty); false after a failure.
     bool listed(int rc, const zemError& err, int32_t emptyCode) {
-        if (rc == 0 || (emptyCode != 0 && newestCode(err) == emptyCode)) return true;
+        if (rc == 0 || (emptyCode != 0 && zrctl_newestCode(err) == emptyCode)) return true;
         failed++;
         return false;
     }
@@ -146,7 +134,7 @@ void collectNodes(Collect& c) {
     nm_nodeSummary* nodes = nullptr;
     zemError err;
     if (!c.listed(nm_ListNodes(&n, &nodes, &err), err, 10014) || c.lost()) return;
-    ScopeFree f{nodes};
+    ZrScopeFree f{nodes};
     for (int i = 0; i < n; i++) {
         const std::string name = textOf(nodes[i].node.name);
         stateSet(x, "zr_node_state", {{"node", name}}, "state", 0, 4, GUI_MapNodeStateToDisplayString,
@@ -188,7 +176,7 @@ void collectGroups(Collect& c) {
     rum_ruleSummary* rules = nullptr;
     zemError err;
     if (!c.listed(rum_ListRules(&folder, &n, &rules, &err), err, 10023) || c.lost()) return;
-    ScopeFree f{rules};
+    ZrScopeFree f{rules};
     for (int i = 0; i < n; i++) {
         const rum_ruleSummary& s = rules[i];
         if (s.ruleType != RUM_RULE_AVAIL && s.ruleType != RUM_RULE_XRSERVICE) continue;
@@ -213,7 +201,7 @@ void collectIps(Collect& c) {
     ipm_ipSummary* ips = nullptr;
     zemError err;
     if (!c.listed(ipm_ListIPs(&n, &ips, &err), err, 16009) || c.lost()) return;
-    ScopeFree f{ips};
+    ZrScopeFree f{ips};
     for (int i = 0; i < n; i++) {
         const Labels l{{"ip", textOf(ips[i].ip.name)}, {"address", textOf(ips[i].addr.addr)}};
         stateSet(x, "zr_ip_state", l, "state", 0, 6, GUI_MapIPAddrStateToDisplayString, ips[i].state);
@@ -238,7 +226,7 @@ void collectDataSources(Collect& c) {
     dm_sourceSummary* sources = nullptr;
     zemError err;
     if (!c.listed(dm_ListDataSources(&n, &sources, &err), err, 10045) || c.lost()) return;
-    ScopeFree f{sources};
+    ZrScopeFree f{sources};
     static const char* const words[] = {"Detached",    "Detaching", "Attached", "Attaching",
                                         "No Response", "Warning",   "Failed"};
     for (int i = 0; i < n; i++) {

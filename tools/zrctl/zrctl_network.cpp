@@ -60,17 +60,6 @@ std::string ipSentence(const zemError& err, const char* osFormat, std::initializ
     return buf;
 }
 
-int finished(ZrContext& ctx, const std::string& what) {
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("message", what).endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fprintf(ctx.out, "%s\n", what.c_str());
-    }
-    return ZRCTL_OK;
-}
-
 bool dotted(const std::string& s) {
     in_addr a{};
     return rc_IsIPAddress(s.c_str()) && inet_pton(AF_INET, s.c_str(), &a) == 1;
@@ -133,7 +122,7 @@ int zrctl_cmdIpAddDelete(ZrContext& ctx, const std::vector<std::string>& a) {
                             {16005, "IP address can not be deleted while in its current state."},
                             {16009, "IP address \"%s\" can not be found in the database."}},
                            name));
-        return finished(ctx, withName("IP address \"%s\" has been deleted.", name));
+        return zrctl_printDone(ctx, withName("IP address \"%s\" has been deleted.", name));
     }
 
     // A dotted address is the address; anything else is a name service entry, resolved here.
@@ -176,7 +165,7 @@ int zrctl_cmdIpAddDelete(ZrContext& ctx, const std::vector<std::string>& a) {
                        {{16007, "Managed IP Address \"%s\" already defined."},
                         {16010, "Node associated with Interface no longer in Domain."}},
                        name));
-    return finished(ctx, withName("IP address \"%s\" has been added.", name));
+    return zrctl_printDone(ctx, withName("IP address \"%s\" has been added.", name));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,7 +217,7 @@ int zrctl_cmdNic(ZrContext& ctx, const std::vector<std::string>& a) {
     char buf[256];
     snprintf(buf, sizeof buf, "NIC \"%s\" on \"%s\" is now %s.", a[1].c_str(), a[2].c_str(),
              GUI_MapNICUsageToDisplayString(usage));
-    return finished(ctx, buf);
+    return zrctl_printDone(ctx, buf);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,14 +258,5 @@ int zrctl_cmdNicGroups(ZrContext& ctx, const std::vector<std::string>&) {
     }
     if (nics) rc_free(nics);
     if (rc == 0 && g) rc_free(g);
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).key("nicGroups");
-        t.json(j);
-        j.endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fputs(t.render().c_str(), ctx.out);
-    }
-    return ZRCTL_OK;
+    return zrctl_printTable(ctx, "nicGroups", t);
 }

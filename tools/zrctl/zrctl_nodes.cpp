@@ -27,42 +27,6 @@ std::string fmt(const char* f, const std::string& a) {
     return buf;
 }
 
-int32_t newestCode(const zemError& e) {
-    const zemErrorCode* c = zem_newestError(&e);
-    return c ? c->code : 0;
-}
-
-struct ScopeFree {
-    void* p;
-    ~ScopeFree() {
-        if (p) rc_free(p);
-    }
-};
-
-int done(ZrContext& ctx, const std::string& what) {
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("message", what).endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fprintf(ctx.out, "%s\n", what.c_str());
-    }
-    return ZRCTL_OK;
-}
-
-int table(ZrContext& ctx, const char* key, const ZrTable& t) {
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).key(key);
-        t.json(j);
-        j.endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fputs(t.render().c_str(), ctx.out);
-    }
-    return ZRCTL_OK;
-}
-
 // A warning the console would have asked about: said on the error stream, the command goes on.
 void warn(ZrContext& ctx, const std::string& text) {
     fprintf(ctx.err, "warning: %s\n", text.c_str());
@@ -97,7 +61,7 @@ bool listNodes(ZrContext& ctx, std::vector<nm_nodeSummary>* out, int* status) {
     zemError err;
     int rc = nm_ListNodes(&n, &nodes, &err);
     if (rc != 0) {
-        if (newestCode(err) == 10014) return true;
+        if (zrctl_newestCode(err) == 10014) return true;
         *status = zrctl_reportFailure(ctx, &err, "");
         return false;
     }
@@ -114,7 +78,7 @@ int nodeType(ZrContext& ctx, const std::string& node, int* status) {
     zemError err;
     if (nm_GetNodeDef(&id, &def, &err) != 0) {
         *status = zrctl_reportFailure(
-            ctx, &err, newestCode(err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
+            ctx, &err, zrctl_newestCode(err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
         return -1;
     }
     int t = def->nodeType;
@@ -123,7 +87,7 @@ int nodeType(ZrContext& ctx, const std::string& node, int* status) {
 }
 
 int roleFailure(ZrContext& ctx, const zemError& err) {
-    const int32_t c = newestCode(err);
+    const int32_t c = zrctl_newestCode(err);
     return zrctl_reportFailure(ctx, &err,
                                c == 1019   ? "All Primary Nodes MUST be running to perform this operation."
                                : c == 1021 ? "At least One Primary Agent is required."
@@ -165,9 +129,9 @@ int promote(ZrContext& ctx, const std::string& node, bool up) {
     setName(id.name, node);
     zemError err;
     if ((up ? nm_PromoteNode(&id, &err) : nm_DemoteNode(&id, &err)) != 0) return roleFailure(ctx, err);
-    return done(ctx, fmt(up ? "The agent on node \"%s\" is now a Primary."
-                            : "The agent on node \"%s\" is now a Secondary.",
-                         node));
+    return zrctl_printDone(ctx, fmt(up ? "The agent on node \"%s\" is now a Primary."
+                                       : "The agent on node \"%s\" is now a Secondary.",
+                                    node));
 }
 
 int shutdownAgent(ZrContext& ctx, const std::string& node, bool stopProcs) {
@@ -191,8 +155,9 @@ int shutdownAgent(ZrContext& ctx, const std::string& node, bool stopProcs) {
     zemError err;
     if (adm_ShutdownNode(&id, stopProcs ? 2 : 0, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, newestCode(err) == 15001 ? fmt("No Agent is running on Node \"%s\".", node) : "");
-    return done(ctx, fmt("The Agent running on node \"%s\" will be shut down.", node));
+            ctx, &err,
+            zrctl_newestCode(err) == 15001 ? fmt("No Agent is running on Node \"%s\".", node) : "");
+    return zrctl_printDone(ctx, fmt("The Agent running on node \"%s\" will be shut down.", node));
 }
 
 int props(ZrContext& ctx, const std::string& node) {
@@ -201,9 +166,9 @@ int props(ZrContext& ctx, const std::string& node) {
     nm_nodeDef* def = nullptr;
     zemError err;
     if (nm_GetNodeDef(&id, &def, &err) != 0)
-        return zrctl_reportFailure(ctx, &err,
-                                   newestCode(err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
-    ScopeFree f{def};
+        return zrctl_reportFailure(
+            ctx, &err, zrctl_newestCode(err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
+    ZrScopeFree f{def};
     if (!def->osName[0] && !def->architecture[0] && !def->osVersion[0])
         return zrctl_reportRefusal(ctx, "Node's properties are not set, no Agent has been run yet.");
     auto mem = [](int32_t mb) {
@@ -219,7 +184,7 @@ int props(ZrContext& ctx, const std::string& node) {
     t.add({zrText(node), zrText(def->architecture), zrText(def->osName), zrText(def->osVersion),
            zrText(mem(def->memoryMB)), zrText(mem(def->virtualMB)), zrText(addrs), zrNum(def->memoryMB),
            zrNum(def->virtualMB)});
-    return table(ctx, "props", t);
+    return zrctl_printTable(ctx, "props", t);
 }
 
 int status(ZrContext& ctx, const std::string& node) {
@@ -231,8 +196,8 @@ int status(ZrContext& ctx, const std::string& node) {
     adm_nodeUpTimeStats* st = nullptr;
     if (adm_GetNodeUpTimeStats(&id, &st, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, newestCode(err) == 15001 ? "Agent status is unavailable for that Node." : "");
-    ScopeFree f{st};
+            ctx, &err, zrctl_newestCode(err) == 15001 ? "Agent status is unavailable for that Node." : "");
+    ZrScopeFree f{st};
     ZrTable t;
     t.columns = {{"domain", "DOMAIN"},
                  {"domainStarted", "DOMAIN STARTED"},
@@ -249,7 +214,7 @@ int status(ZrContext& ctx, const std::string& node) {
     t.add({zrText(ctx.domain), zrText(timeText(domainStart)), zrText(upText(domainStart)), zrText(node),
            zrText(timeText(st->value5)), zrText(upText(st->value5)), zrNum(st->value1), zrNum(st->value2),
            zrNum(st->value3), zrNum(st->value4), zrNum(domainStart), zrNum(st->value5)});
-    return table(ctx, "status", t);
+    return zrctl_printTable(ctx, "status", t);
 }
 
 } // namespace
@@ -289,8 +254,8 @@ int zrctl_cmdAliasAddDelete(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     const bool add = a[0] == "add";
     if ((add ? cam_AddNodeAlias(&alias, &err) : cam_DeleteNodeAlias(&alias, &err)) == 0)
-        return done(ctx,
-                    fmt(add ? "Node alias %s has been added." : "Node alias %s has been deleted.", a[1]));
+        return zrctl_printDone(
+            ctx, fmt(add ? "Node alias %s has been added." : "Node alias %s has been deleted.", a[1]));
     const zemErrorCode* e = zem_newestError(&err);
     std::string s;
     if (e && e->kind == ZEM_ERRKIND_OS && !add)
@@ -333,13 +298,13 @@ int zrctl_cmdAttrs(ZrContext& ctx, const std::vector<std::string>& a) {
     rc_attrEntry* attrs = nullptr;
     zemError err;
     int rc = atm_ListObjAttrs(&obj, &n, &attrs, &err);
-    if (rc != 0 && newestCode(err) != 10036)
+    if (rc != 0 && zrctl_newestCode(err) != 10036)
         return zrctl_reportFailure(
-            ctx, &err, newestCode(err) == 10015 ? what + " \"" + name + "\" is not defined." : "");
-    ScopeFree f{rc == 0 ? attrs : nullptr};
+            ctx, &err, zrctl_newestCode(err) == 10015 ? what + " \"" + name + "\" is not defined." : "");
+    ZrScopeFree f{rc == 0 ? attrs : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"value", "VALUE"}};
     for (int i = 0; rc == 0 && i < n; i++)
         t.add({zrText(attrs[i].name), zrText(attrs[i].value)});
-    return table(ctx, "attrs", t);
+    return zrctl_printTable(ctx, "attrs", t);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "gui_connect_core.h"
+#include "mm.h"
 #include "zrctl.h"
 
 ZrCell zrText(const std::string& s) {
@@ -85,10 +86,22 @@ void zrctl_emitJson(ZrContext& ctx, const ZrJson& j) {
     fflush(ctx.out);
 }
 
-int zrctl_printTable(ZrContext& ctx, const char* key, const ZrTable& t) {
+int32_t zrctl_newestCode(const zemError& e) {
+    const zemErrorCode* c = zem_newestError(&e);
+    return c ? c->code : 0;
+}
+
+ZrScopeFree::~ZrScopeFree() {
+    if (p) rc_free(p);
+}
+
+int zrctl_printTable(ZrContext& ctx, const char* key, const ZrTable& t, const char* ownerKey,
+                     const std::string& owner) {
     if (ctx.json) {
         ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).key(key);
+        j.beginObject().field("command", ctx.command).field("ok", true);
+        if (ownerKey) j.field(ownerKey, owner);
+        j.key(key);
         t.json(j);
         j.endObject();
         zrctl_emitJson(ctx, j);

@@ -39,13 +39,6 @@ bool emptyList(int rc, const zemError& err, int32_t code) {
     return rc != 0 && e && e->code == code;
 }
 
-struct ScopeFree {
-    void* p;
-    ~ScopeFree() {
-        if (p) rc_free(p);
-    }
-};
-
 // A sensor or actuator of a class as its list gives it.
 struct Member {
     std::string name, description, paramDescription;
@@ -66,7 +59,7 @@ bool listMembers(ZrContext& ctx, const std::string& cls, bool sensors, std::vect
             *status = zrctl_reportFailure(ctx, &err, "");
             return false;
         }
-        ScopeFree f{rc == 0 ? s : nullptr};
+        ZrScopeFree f{rc == 0 ? s : nullptr};
         for (int i = 0; rc == 0 && i < n; i++)
             out->push_back({text(s[i].sensor.name, sizeof s[i].sensor.name),
                             text(s[i].description, sizeof s[i].description),
@@ -78,7 +71,7 @@ bool listMembers(ZrContext& ctx, const std::string& cls, bool sensors, std::vect
             *status = zrctl_reportFailure(ctx, &err, "");
             return false;
         }
-        ScopeFree f{rc == 0 ? a : nullptr};
+        ZrScopeFree f{rc == 0 ? a : nullptr};
         for (int i = 0; rc == 0 && i < n; i++)
             out->push_back({text(a[i].actuator.name, sizeof a[i].actuator.name),
                             text(a[i].description, sizeof a[i].description),
@@ -289,7 +282,7 @@ int zrctl_cmdSignal(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     const int rc = sam_ListMonitors(&n, &m, &err);
     if (rc != 0 && !emptyList(rc, err, 10022)) return zrctl_reportFailure(ctx, &err, "");
-    ScopeFree f{rc == 0 ? m : nullptr};
+    ZrScopeFree f{rc == 0 ? m : nullptr};
     const sam_monitorSummary* found = nullptr;
     for (int i = 0; rc == 0 && i < n; i++)
         if (text(m[i].monitor.name, sizeof m[i].monitor.name) == s.trigger) found = &m[i];

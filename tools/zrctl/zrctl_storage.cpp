@@ -20,13 +20,6 @@ std::string nameOf(const char* t, size_t n) {
     return std::string(t, strnlen(t, n));
 }
 
-struct ScopeFree {
-    void* p;
-    ~ScopeFree() {
-        if (p) rc_free(p);
-    }
-};
-
 std::string checkName(const std::string& what, const std::string& name) {
     if (name.empty()) return what + " must not be empty";
     if (name.size() > 31) return what + " \"" + name + "\" is longer than 31 characters";
@@ -74,7 +67,7 @@ int attachDetach(ZrContext& ctx, const std::vector<std::string>& a) {
     if (int rc = issue(ctx, attach ? GUI_DSCommand::Attach : GUI_DSCommand::Detach, a[1], type, a[2], timeout,
                        &out))
         return rc;
-    ScopeFree f{out};
+    ZrScopeFree f{out};
     if (out && out->status != 0) return toolFailed(ctx, out);
     char buf[256];
     snprintf(buf, sizeof buf,
@@ -96,7 +89,7 @@ int info(ZrContext& ctx, const std::vector<std::string>& a) {
         return zrctl_reportFailure(
             ctx, &err, e && e->code == 10045 ? "Data Source \"" + a[1] + "\" is not defined." : "");
     }
-    ScopeFree f{def};
+    ZrScopeFree f{def};
     const std::string type = nameOf(def->volumeType.name, sizeof def->volumeType.name);
     if (!GUI_DSCommandText(GUI_DSCommand::GetInfo, type.c_str()))
         return zrctl_reportRefusal(ctx, "Operation not available on the selected Data Source.");
@@ -116,7 +109,7 @@ int info(ZrContext& ctx, const std::vector<std::string>& a) {
     const std::string heading = GUI_DSGetInfoText(type.c_str(), value.c_str());
     dm_output* out = nullptr;
     if (int rc = issue(ctx, GUI_DSCommand::GetInfo, a[1], type, node, def->values[3], &out)) return rc;
-    ScopeFree f2{out};
+    ZrScopeFree f2{out};
     if (out && out->status != 0) return toolFailed(ctx, out);
     const std::string text = out && out->text ? out->text : "";
     if (ctx.json) {
@@ -193,14 +186,5 @@ int zrctl_cmdDisks(ZrContext& ctx, const std::vector<std::string>& a) {
             on = on || s.disk == d.disk;
         t.add({zrText(d.disk), zrBool(on, on ? "yes" : "no"), zrText(d.description)});
     }
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("node", a[0]).key("disks");
-        t.json(j);
-        j.endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fputs(t.render().c_str(), ctx.out);
-    }
-    return ZRCTL_OK;
+    return zrctl_printTable(ctx, "disks", t, "node", a[0]);
 }

@@ -55,17 +55,6 @@ std::string sentence(const zemError& err, const std::string& name, bool deleting
     return buf;
 }
 
-int done(ZrContext& ctx, const std::string& what) {
-    if (ctx.json) {
-        ZrJson j;
-        j.beginObject().field("command", ctx.command).field("ok", true).field("message", what).endObject();
-        zrctl_emitJson(ctx, j);
-    } else {
-        fprintf(ctx.out, "%s\n", what.c_str());
-    }
-    return ZRCTL_OK;
-}
-
 } // namespace
 
 std::string zrctl_checkUser(const std::vector<std::string>& a) {
@@ -82,7 +71,7 @@ int zrctl_cmdUser(ZrContext& ctx, const std::vector<std::string>& a) {
     if (u.verb == "delete") {
         if (sec_DeleteUser(&id, &err) != 0)
             return zrctl_reportFailure(ctx, &err, sentence(err, u.name, true));
-        return done(ctx, "User \"" + u.name + "\" deleted.");
+        return zrctl_printDone(ctx, "User \"" + u.name + "\" deleted.");
     }
     sec_userDef def{};
     def.rights = SEC_RIGHTS_RESTRICTED;
@@ -100,5 +89,5 @@ int zrctl_cmdUser(ZrContext& ctx, const std::vector<std::string>& a) {
     const bool add = u.verb == "add";
     if ((add ? sec_CreateUser(&id, &def, &err) : sec_ModifyUser(&id, &def, &err)) != 0)
         return zrctl_reportFailure(ctx, &err, sentence(err, u.name, false));
-    return done(ctx, "User \"" + u.name + (add ? "\" added." : "\" modified."));
+    return zrctl_printDone(ctx, "User \"" + u.name + (add ? "\" added." : "\" modified."));
 }
