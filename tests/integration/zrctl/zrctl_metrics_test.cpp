@@ -120,12 +120,11 @@ protected:
         if (!setupError.empty()) FAIL() << setupError;
     }
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/zrctlmetricsXXXXXX";
-        if (!mkdtemp(tmpl)) {
+        dir = zrctl_test::makeTempDir("zrctlmetrics");
+        if (dir.empty()) {
             setupError = "no temporary directory";
             return;
         }
-        dir = tmpl;
         if (system((std::string(Python) + " -c 'import prometheus_client.parser' 2>/dev/null").c_str()) !=
             0) {
             setupError = "the Debian package python3-prometheus-client is not installed (scripts/setup-deps)";
@@ -147,14 +146,7 @@ protected:
         port = zrctl_test::freePort();
         sim = zrctl_test::startSim(dir, dir + "/scenario.json", port, &setupError, {"--step-ms", "25"});
     }
-    static void TearDownTestSuite() {
-        if (sim > 0) {
-            kill(sim, SIGTERM);
-            waitpid(sim, nullptr, 0);
-        }
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
-    }
+    static void TearDownTestSuite() { zrctl_test::stopSimAndRemove(sim, dir); }
 
     static std::vector<std::string> base() {
         return {ZRCTL_BIN, "-d", "demo", "-connect", "127.0.0.1", "-port", std::to_string(port)};

@@ -79,24 +79,16 @@ protected:
         if (!setupError.empty()) FAIL() << setupError;
     }
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/zrctlpreviewXXXXXX";
-        if (!mkdtemp(tmpl)) {
+        dir = zrctl_test::makeTempDir("zrctlpreview");
+        if (dir.empty()) {
             setupError = "no temporary directory";
             return;
         }
-        dir = tmpl;
         std::ofstream(dir + "/scenario.json") << Scenario;
         port = zrctl_test::freePort();
         sim = zrctl_test::startSim(dir, dir + "/scenario.json", port, &setupError);
     }
-    static void TearDownTestSuite() {
-        if (sim > 0) {
-            kill(sim, SIGTERM);
-            waitpid(sim, nullptr, 0);
-        }
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
-    }
+    static void TearDownTestSuite() { zrctl_test::stopSimAndRemove(sim, dir); }
 
     static CtlRun zrctl(std::vector<std::string> args) {
         std::vector<std::string> argv = {ZRCTL_BIN,           "-d", "pv", "-connect", "127.0.0.1", "-port",

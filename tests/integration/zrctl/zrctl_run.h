@@ -116,6 +116,22 @@ inline bool canConnect(int port) {
     return s >= 0;
 }
 
+// A new directory "/tmp/<prefix>XXXXXX" for a test suite's files; empty when none could be made.
+inline std::string makeTempDir(const std::string& prefix) {
+    std::string tmpl = "/tmp/" + prefix + "XXXXXX";
+    return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+// The end of a suite: stops its simulator (when one runs) and removes its directory.
+inline void stopSimAndRemove(pid_t sim, const std::string& dir) {
+    if (sim > 0) {
+        kill(sim, SIGTERM);
+        waitpid(sim, nullptr, 0);
+    }
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
 #ifdef ZRSIMD_BIN
 // Starts zrsimd on the scenario file with its state, control socket ("ctl") and log ("sim.log")
 // in dir, any user accepted, and waits until it listens (a loaded machine may take seconds).

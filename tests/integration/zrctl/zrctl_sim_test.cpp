@@ -74,12 +74,11 @@ protected:
 
     static void SetUpTestSuite() { startSimulator(); }
     static void startSimulator() {
-        char tmpl[] = "/tmp/zrctltestXXXXXX";
-        if (!mkdtemp(tmpl)) {
+        dir = zrctl_test::makeTempDir("zrctltest");
+        if (dir.empty()) {
             setupError = "no temporary directory";
             return;
         }
-        dir = tmpl;
         std::string scen = dir + "/scenario.json";
         if (access(ZR_DEMO_SCENARIO, R_OK) == 0) {
             std::ofstream(scen) << readFile(ZR_DEMO_SCENARIO);
@@ -108,14 +107,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!canConnect(port)) setupError = "zrsimd is not listening: " + readFile(dir + "/sim.log");
     }
-    static void TearDownTestSuite() {
-        if (sim > 0) {
-            kill(sim, SIGTERM);
-            waitpid(sim, nullptr, 0);
-        }
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
-    }
+    static void TearDownTestSuite() { zrctl_test::stopSimAndRemove(sim, dir); }
 
     // zrctl with -connect to node 1 of the simulator, unless the arguments say otherwise.
     static CtlRun zrctl(std::vector<std::string> args, bool connect = true,
