@@ -140,15 +140,7 @@ protected:
             ASSERT_EQ(sim.ctl(QStringLiteral("wait n1 %1").arg(QLatin1String(s.waitFor))).rfind("OK", 0), 0u);
         }
         if (s.duringStartUp) QTimer::singleShot(300, s.duringStartUp);
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
-            unsetenv(v);
-        GUI_ResetStartupSettings();
-        GUI_ResetConnectState();
-        gui_splash_hold_ms = 0;
-        previous_ = tk_SetResponder(&answers);
-        setenv("ZR_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        setenv("ZR_CONSOLE_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + QStringLiteral("/zrconsole.znc"));
+        previous_ = consoletest::prepareConsoleStart(sim.dir(), &answers);
         args_ = {"zrconsole", "-domain", "itest", "-port", std::to_string(sim.port()), "-timeout", "2000"};
         if (!s.connect.empty()) {
             args_.push_back("-connect");

@@ -9,17 +9,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 
+#include "gui_connect.h"
 #include "gui_mainloop.h"
 #include "gui_startup.h"
 #include "tk_resources.h"
 #include "tk_services.h"
 #include "tk_window.h"
+#include "tk_wm.h"
 
 #ifndef ZR_TEST_BUNDLE
 #error ZR_TEST_BUNDLE must name the built resource bundle
@@ -77,6 +83,33 @@ inline void click(tk_Window* w, const char* field) {
     else
         FAIL() << field << " is not clickable";
     deliver();
+}
+
+// Before a console starts on a simulator's directory: a clean start-up and connection state, no
+// splash delay, dir as the agent and console directory with the resource bundle in it, and modal
+// windows answered by answers. Returns the responder that answered before.
+inline tk_Responder* prepareConsoleStart(const QString& dir, tk_ScriptedResponder* answers) {
+    for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
+        unsetenv(v);
+    GUI_ResetStartupSettings();
+    GUI_ResetConnectState();
+    gui_splash_hold_ms = 0;
+    tk_Responder* previous = tk_SetResponder(answers);
+    setenv("ZR_DIR", (dir + "/").toLocal8Bit().constData(), 1);
+    setenv("ZR_CONSOLE_DIR", (dir + "/").toLocal8Bit().constData(), 1);
+    QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), dir + QStringLiteral("/zrconsole.znc"));
+    return previous;
+}
+
+// Closes every window the window manager holds but those kept (a session's main window and event
+// log, which the shell deletes when it shuts down), and lets the deletions happen.
+inline void closeWindowsBut(std::initializer_list<const tk_Window*> keep) {
+    if (auto* wm = tk_WindowManager::Instance()) {
+        std::vector<tk_Window*> open = wm->Windows();
+        for (tk_Window* w : open)
+            if (std::find(keep.begin(), keep.end(), w) == keep.end()) w->Close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct DevoScope {

@@ -76,15 +76,7 @@ protected:
 
     void startConsole(const QJsonObject& scenario = baseScenario()) {
         sim.start(scenario);
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
-            unsetenv(v);
-        GUI_ResetStartupSettings();
-        GUI_ResetConnectState();
-        gui_splash_hold_ms = 0;
-        previous_ = tk_SetResponder(&answers);
-        setenv("ZR_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        setenv("ZR_CONSOLE_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + QStringLiteral("/zrconsole.znc"));
+        previous_ = consoletest::prepareConsoleStart(sim.dir(), &answers);
         args_ = {"zrconsole",
                  "-domain",
                  scenario.value("domain").toString().toStdString(),

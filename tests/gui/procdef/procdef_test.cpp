@@ -86,12 +86,7 @@ protected:
         cwd_ = QDir::currentPath();
     }
     void TearDown() override {
-        if (auto* wm = tk_WindowManager::Instance()) {
-            std::vector<tk_Window*> open = wm->Windows();
-            for (tk_Window* w : open)
-                if (w != mainConsoleP && w != gui_event_log_windowP) w->Close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        consoletest::closeWindowsBut({mainConsoleP, gui_event_log_windowP});
         GUI_ShutDown();
         tk_SetResponder(previous_);
         sim.stop();
@@ -100,15 +95,7 @@ protected:
 
     void startConsole(std::vector<std::string> extra = {"-no_info"}) {
         sim.start(scenario());
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
-            unsetenv(v);
-        GUI_ResetStartupSettings();
-        GUI_ResetConnectState();
-        gui_splash_hold_ms = 0;
-        previous_ = tk_SetResponder(&answers);
-        setenv("ZR_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        setenv("ZR_CONSOLE_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + QStringLiteral("/zrconsole.znc"));
+        previous_ = consoletest::prepareConsoleStart(sim.dir(), &answers);
         // Trace and log files go to the working directory.
         QDir::setCurrent(sim.dir());
         args_ = {"zrconsole",

@@ -113,12 +113,7 @@ protected:
     void SetUp() override { consoletest::app(); }
     void TearDown() override {
         // The rule windows end with the session (the shell deletes the main window and the log).
-        if (auto* wm = tk_WindowManager::Instance()) {
-            std::vector<tk_Window*> open = wm->Windows();
-            for (tk_Window* w : open)
-                if (w != mainConsoleP && w != gui_event_log_windowP) w->Close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        consoletest::closeWindowsBut({mainConsoleP, gui_event_log_windowP});
         GUI_ShutDown();
         tk_SetResponder(previous_);
         sim.stop();
@@ -126,15 +121,7 @@ protected:
 
     void startConsole() {
         sim.start(scenario());
-        for (const char* v : {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR"})
-            unsetenv(v);
-        GUI_ResetStartupSettings();
-        GUI_ResetConnectState();
-        gui_splash_hold_ms = 0;
-        previous_ = tk_SetResponder(&answers);
-        setenv("ZR_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        setenv("ZR_CONSOLE_DIR", (sim.dir() + "/").toLocal8Bit().constData(), 1);
-        QFile::copy(QStringLiteral(ZR_TEST_BUNDLE), sim.dir() + QStringLiteral("/zrconsole.znc"));
+        previous_ = consoletest::prepareConsoleStart(sim.dir(), &answers);
         args_ = {"zrconsole",
                  "-domain",
                  "rtest",
