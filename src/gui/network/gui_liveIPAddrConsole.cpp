@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gui_connect.h"
+#include "gui_defmod_open.h"
 #include "gui_datachange_shapes.h"
 #include "gui_network_common.h"
 #include "gui_network_rows.h"
@@ -309,30 +310,18 @@ gui_DefModBoxInstPair_c& gui_addIPAddrConsole_c::Pair() {
 
 gui_addIPAddrConsole_c* gui_addIPAddrConsole_c::ExternalOpen(int defModType, const char* ip,
                                                              UIConv_ErrorLine_c* owner) {
-    auto* open = static_cast<gui_addIPAddrConsole_c*>(Pair().GetPointer(defModType));
-    if (open && defModType == DefModType_Define) {
-        UIConv_ShowWindow(open);
-        return open;
-    }
-    ipm_ipDef* def = nullptr;
-    if (defModType == DefModType_Modify) {
-        ipm_ipID id{};
-        snprintf(id.name, sizeof id.name, "%s", ip ? ip : "");
-        zemError err;
-        if (ipm_GetIP(&id, &def, &err) != 0) {
+    return GUI_OpenDefModBox<gui_addIPAddrConsole_c, ipm_ipDef>(
+        Pair(), defModType,
+        [&](ipm_ipDef** def) {
+            ipm_ipID id{};
+            snprintf(id.name, sizeof id.name, "%s", ip ? ip : "");
+            zemError err;
+            if (ipm_GetIP(&id, def, &err) == 0) return true;
             GUI_IPFailure(err, owner, "OS error [%d] seen when getting IP address.",
                           {{16009, "IP address \"%s\" can not be found in the database."}}, id.name);
-            return nullptr;
-        }
-        if (open) { // the open modify dialog gives way to this address's
-            Pair().ClearPointer(defModType, open);
-            open->Close();
-        }
-    }
-    auto* box = new gui_addIPAddrConsole_c(defModType, ip, def);
-    if (def) rc_free(def);
-    UIConv_ShowWindow(box);
-    return box;
+            return false;
+        },
+        [&](const ipm_ipDef* def) { return new gui_addIPAddrConsole_c(defModType, ip, def); });
 }
 
 gui_addIPAddrConsole_c::gui_addIPAddrConsole_c(int defModType, const char* ip, const ipm_ipDef* def)

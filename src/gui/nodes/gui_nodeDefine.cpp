@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gui_defmod_open.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
 #include "gui_uiconv_error.h"
@@ -19,26 +20,14 @@ gui_DefModBoxInstPair_c& gui_DefModNodeBox_Common_c::Pair() {
 }
 
 gui_DefModNodeBox_Common_c* gui_DefModNodeBox_Common_c::ExternalOpen(int defModType, const char* node) {
-    auto* open = static_cast<gui_DefModNodeBox_Common_c*>(Pair().GetPointer(defModType));
-    if (open && defModType == DefModType_Define) {
-        UIConv_ShowWindow(open);
-        return open;
-    }
-    nm_nodeDef* def = nullptr;
-    if (defModType == DefModType_Modify) {
-        rc_nodeID id{};
-        snprintf(id.name, sizeof id.name, "%s", node ? node : "");
-        if (!GUI_GetNodeDefWrapper(mainConsoleP ? mainConsoleP->ErrorLine() : nullptr, &id, &def))
-            return nullptr;
-        if (open) { // the open modify dialog gives way to this node's
-            Pair().ClearPointer(defModType, open);
-            open->Close();
-        }
-    }
-    auto* box = new gui_DefModNodeBox_Common_c(defModType, def, node);
-    if (def) rc_free(def);
-    UIConv_ShowWindow(box);
-    return box;
+    return GUI_OpenDefModBox<gui_DefModNodeBox_Common_c, nm_nodeDef>(
+        Pair(), defModType,
+        [&](nm_nodeDef** def) {
+            rc_nodeID id{};
+            snprintf(id.name, sizeof id.name, "%s", node ? node : "");
+            return GUI_GetNodeDefWrapper(mainConsoleP ? mainConsoleP->ErrorLine() : nullptr, &id, def);
+        },
+        [&](const nm_nodeDef* def) { return new gui_DefModNodeBox_Common_c(defModType, def, node); });
 }
 
 gui_DefModNodeBox_Common_c::gui_DefModNodeBox_Common_c(int defModType, const nm_nodeDef* def,

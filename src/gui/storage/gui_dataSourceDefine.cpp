@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "gui_defmod_open.h"
 #include "gui_rgConsole.h"
 #include "gui_sharedDiskConsole.h"
 #include "gui_uiconv_error.h"
@@ -128,25 +129,14 @@ gui_DefModBoxInstPair_c& gui_DefModDataSourceBox_c::Pair() {
 
 gui_DefModDataSourceBox_c* gui_DefModDataSourceBox_c::ExternalOpen(int defModType, const char* source,
                                                                    UIConv_ErrorLine_c* line) {
-    auto* open = static_cast<gui_DefModDataSourceBox_c*>(Pair().GetPointer(defModType));
-    if (open && defModType == DefModType_Define) {
-        UIConv_ShowWindow(open);
-        return open;
-    }
-    dm_sourceDef* def = nullptr;
-    if (defModType == DefModType_Modify) {
-        dm_sourceID id{};
-        snprintf(id.name, sizeof id.name, "%s", source ? source : "");
-        if (!GUI_GetDataSourceDefWrapper(line, &id, &def)) return nullptr;
-        if (open) { // the open modify dialog gives way to this source's
-            Pair().ClearPointer(defModType, open);
-            open->Close();
-        }
-    }
-    auto* box = new gui_DefModDataSourceBox_c(defModType, def);
-    if (def) rc_free(def);
-    UIConv_ShowWindow(box);
-    return box;
+    return GUI_OpenDefModBox<gui_DefModDataSourceBox_c, dm_sourceDef>(
+        Pair(), defModType,
+        [&](dm_sourceDef** def) {
+            dm_sourceID id{};
+            snprintf(id.name, sizeof id.name, "%s", source ? source : "");
+            return GUI_GetDataSourceDefWrapper(line, &id, def);
+        },
+        [&](const dm_sourceDef* def) { return new gui_DefModDataSourceBox_c(defModType, def); });
 }
 
 gui_DefModDataSourceBox_c::gui_DefModDataSourceBox_c(int defModType, const dm_sourceDef* def)
