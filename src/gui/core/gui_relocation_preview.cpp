@@ -7,6 +7,7 @@
 #include "apm.h"
 #include "dm.h"
 #include "gui_ard_read.h"
+#include "gui_group_model.h"
 #include "gui_zem_mappings.h"
 #include "ipm.h"
 #include "mm.h"
@@ -68,7 +69,8 @@ public:
         std::string cur;
         for (const char* p = list;; p++) {
             if (*p == ' ' || *p == '\0') {
-                if (!cur.empty()) validNodes.push_back(cur);
+                // The wizard's node-group separator rows order the list; they name no node.
+                if (!cur.empty() && cur != GUI_GroupNodeSeparator) validNodes.push_back(cur);
                 cur.clear();
                 if (!*p) break;
             } else {
