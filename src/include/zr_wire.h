@@ -512,7 +512,9 @@ template <class... F> struct FieldsCodec<Fields<F...>> {
     // Every field can be read at its offset: the record is checked once, as a whole.
     template <class S> static constexpr bool decodesAt = fixed && (true && ... && DecodesAt<F, S>);
     static constexpr size_t hostBytes = (size_t(0) + ... + HostBytes<F>::value);
-    template <class S> static void decAt(const uint8_t* p, S& s) {
+    // Inlined into the caller's loop over an array: a call for each record costs as much as a
+    // tenth of the copy.
+    template <class S> [[gnu::always_inline]] static void decAt(const uint8_t* p, S& s) {
         size_t at = 0;
         ((F::decAt(p + at, s), at += F::minSize), ...);
     }
@@ -542,7 +544,7 @@ template <class T> struct Codec {
             FC::dec(in, v);
         }
     }
-    static void decAt(const uint8_t* p, T& v) requires decodesAt { FC::decAt(p, v); }
+    [[gnu::always_inline]] static void decAt(const uint8_t* p, T& v) requires decodesAt { FC::decAt(p, v); }
 };
 
 // Convenience entry points.
