@@ -37,7 +37,17 @@ struct Queued {
     UPM_msgHdr hdr;
     char* body;
 };
-std::deque<Queued> UPM_msgsFromProxy;
+// The bodies are the queue's own: what is still waiting when the program ends is released with it.
+struct AsyncQueue : std::deque<Queued> {
+    AsyncQueue() = default;
+    AsyncQueue(const AsyncQueue&) = delete;
+    AsyncQueue& operator=(const AsyncQueue&) = delete;
+    ~AsyncQueue() {
+        for (Queued& q : *this)
+            free(q.body);
+    }
+};
+AsyncQueue UPM_msgsFromProxy;
 void (*upm_pendingHook)() = nullptr;
 
 bool queue(const UPM_msgHdr& hdr, char* body, zemError* err) {
