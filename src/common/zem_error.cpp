@@ -65,3 +65,13 @@ bool zem_newestIs(const zemError* err, int32_t code) {
     const zemErrorCode* e = zem_newestError(err);
     return e && e->kind == ZEM_ERRKIND_TABLE && e->code == code;
 }
+
+int32_t zem_newestCode(const zemError* err) {
+    const zemErrorCode* e = zem_newestError(err);
+    return e ? e->code : 0;
+}
+
+int32_t zem_newestTableCode(const zemError* err) {
+    const zemErrorCode* e = zem_newestError(err);
+    return e && e->kind == ZEM_ERRKIND_TABLE ? e->code : 0;
+}

@@ -57,6 +57,9 @@ const zemErrorCode* zem_newestError(const zemError* err);
 
 // True when the newest entry is kind 0 with the given code.
 bool zem_newestIs(const zemError* err, int32_t code);
+// The code of the newest entry, 0 when there is none: of whatever kind it is, or only a table entry's.
+int32_t zem_newestCode(const zemError* err);
+int32_t zem_newestTableCode(const zemError* err);
 
 // Each unit names itself once (static const char* const zem_unit = "upm_core";) and pushes with
 // these, so that the location reads "unit, line N".

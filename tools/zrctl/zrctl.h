@@ -84,9 +84,6 @@ int zrctl_reportRefusal(ZrContext& ctx, const std::string& sentence);
 // document with --json. Returns status.
 int zrctl_reportStartFailure(ZrContext& ctx, const zemError* err, const std::string& message, int status);
 
-// The code of the newest error entry, 0 when there is none.
-int32_t zrctl_newestCode(const zemError& e);
-
 // Releases a proxy's result scope at the end of a block.
 struct ZrScopeFree {
     void* p;

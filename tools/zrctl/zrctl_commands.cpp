@@ -80,7 +80,7 @@ std::string sentenceFor(const CodeText (&table)[N], int32_t code, const std::str
 
 // A list request whose "empty" code means no objects.
 bool emptyListCode(int rc, const zemError& err, int32_t emptyCode) {
-    return rc != 0 && emptyCode != 0 && zrctl_newestCode(err) == emptyCode;
+    return rc != 0 && emptyCode != 0 && zem_newestCode(&err) == emptyCode;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,7 +299,7 @@ int cmdGroup(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (rum_GetRuleDef(&id, &def, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, zrctl_newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
+            ctx, &err, zem_newestCode(&err) == 10023 ? fmt1("Rule \"%s\" is not defined.", a[0]) : "");
     ZrScopeFree f{def};
 
     // The group's live state from the availability folder.
@@ -558,8 +558,7 @@ int cmdDataSource(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     if (dm_GetDataSource(&id, &def, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err,
-            zrctl_newestCode(err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
+            ctx, &err, zem_newestCode(&err) == 10045 ? fmt1("Data Source \"%s\" is not defined.", a[0]) : "");
     ZrScopeFree f{def};
     std::vector<std::string> names;
     if (def->scope.kind == 1) {
@@ -699,8 +698,9 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
     const GUI_AT_DateRange range =
         d.range ? GUI_AT_DateRange{rangeStart, rangeEnd, GUI_AT_DateOf(d.from), GUI_AT_DateOf(d.to)}
                 : GUI_AT_MakeRange(listed.empty() ? int64_t(now) : int64_t(listed.back().time), now);
-    const GUI_AT_Figures fig = GUI_AT_CalcFields(listed.data(), int(listed.size()), startState,
-                                                 d.range ? GUI_AT_CUSTOM : GUI_AT_ALL_TO_DATE, range, range, now);
+    const GUI_AT_Figures fig =
+        GUI_AT_CalcFields(listed.data(), int(listed.size()), startState,
+                          d.range ? GUI_AT_CUSTOM : GUI_AT_ALL_TO_DATE, range, range, now);
     const int64_t spanStart = fig.calculable ? fig.rangeStart : range.start;
     const int64_t spanEnd = fig.calculable ? fig.rangeEnd : range.end;
     // The table leaves out the markers of a group coming on-line (a start and no length); JSON
@@ -810,8 +810,7 @@ int cmdOnline(ZrContext& ctx, const std::vector<std::string>& a) {
     if (a.size() > 1) setName(node.name, a[1]);
     zemError err;
     if (rum_BringGroupOnline(&g, &node, &err) != 0)
-        return zrctl_reportFailure(ctx, &err,
-                                   zrctl_newestCode(err) == 6014 ? "Group is already online." : "");
+        return zrctl_reportFailure(ctx, &err, zem_newestCode(&err) == 6014 ? "Group is already online." : "");
     return printDone(ctx, fmt1("Resource Group \"%s\" is being brought on-line.", a[0]));
 }
 
@@ -822,7 +821,7 @@ int cmdOffline(ZrContext& ctx, const std::vector<std::string>& a) {
     setName(g.name, a[0]);
     zemError err;
     if (rum_TakeGroupOffline(&g, &err) != 0)
-        return zrctl_reportFailure(ctx, &err, zrctl_newestCode(err) == 6015 ? "Group Already Offline." : "");
+        return zrctl_reportFailure(ctx, &err, zem_newestCode(&err) == 6015 ? "Group Already Offline." : "");
     return printDone(ctx, fmt1("Resource Group \"%s\" is being taken off-line.", a[0]));
 }
 
@@ -840,7 +839,7 @@ int cmdMonitor(ZrContext& ctx, const std::vector<std::string>& a) {
     zemError err;
     int rc = on ? rum_EnableRuleMonitoring(&g, &err) : rum_DisableRuleMonitoring(&g, &err);
     if (rc != 0) {
-        int32_t c = zrctl_newestCode(err);
+        int32_t c = zem_newestCode(&err);
         std::string s = (on && c == 6012)    ? "Resource Group monitoring is already enabled."
                         : (!on && c == 6013) ? "Resource Group monitoring is already disabled."
                                              : "";
@@ -851,7 +850,8 @@ int cmdMonitor(ZrContext& ctx, const std::vector<std::string>& a) {
 
 std::string checkRule(const std::vector<std::string>& a) {
     if (a[0] == "verify") return a[1].empty() ? "rule verify needs a file" : "";
-    if (a[0] != "enable" && a[0] != "disable" && a[0] != "show") return "rule takes enable, disable, show or verify";
+    if (a[0] != "enable" && a[0] != "disable" && a[0] != "show")
+        return "rule takes enable, disable, show or verify";
     return checkName("rule", a[1]);
 }
 
@@ -863,7 +863,7 @@ int cmdRuleShow(ZrContext& ctx, const std::string& name) {
     zemError err;
     if (rum_GetRuleDef(&id, &def, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, zrctl_newestCode(err) == 10023 ? fmt1("Rule \"%s\" is not defined.", name) : "");
+            ctx, &err, zem_newestCode(&err) == 10023 ? fmt1("Rule \"%s\" is not defined.", name) : "");
     ZrScopeFree f{def};
     const char* folder = def->ruleType == RUM_RULE_CUSTOM ? MainRuleFolderID : AvailRuleFolderID;
     int32_t n = 0;
@@ -900,13 +900,21 @@ int cmdRuleShow(ZrContext& ctx, const std::string& name) {
         // The keys of the rules list (a state unknown to the list has a null code), then the
         // triggers with the trigger list's keys.
         j.beginObject().field("command", ctx.command).field("ok", true).key("rule").beginObject();
-        j.field("name", name).field("type", zrctl_ruleTypeWord(def->ruleType)).field("typeCode", def->ruleType);
+        j.field("name", name)
+            .field("type", zrctl_ruleTypeWord(def->ruleType))
+            .field("typeCode", def->ruleType);
         j.field("state", state).key("stateCode");
-        if (sum) j.value(sum->stateFlags).field("enabled", GUI_RuleStateIsEnabled(sum->stateFlags));
-        else j.null().key("enabled").null();
+        if (sum)
+            j.value(sum->stateFlags).field("enabled", GUI_RuleStateIsEnabled(sum->stateFlags));
+        else
+            j.null().key("enabled").null();
         j.field("description", desc).key("triggers").beginArray();
         for (const Trig& tr : triggers)
-            j.beginObject().field("name", tr.name).field("type", tr.kind).field("description", tr.description).endObject();
+            j.beginObject()
+                .field("name", tr.name)
+                .field("type", tr.kind)
+                .field("description", tr.description)
+                .endObject();
         j.endArray().field("ruleText", text).endObject().endObject();
         zrctl_emitJson(ctx, j);
         return ZRCTL_OK;
@@ -930,22 +938,27 @@ int cmdRuleVerify(ZrContext& ctx, const std::string& path) {
     std::string raw;
     char buf[4096];
     size_t got = 0;
-    while ((got = fread(buf, 1, sizeof buf, in)) > 0) raw.append(buf, got);
+    while ((got = fread(buf, 1, sizeof buf, in)) > 0)
+        raw.append(buf, got);
     const bool readFailed = ferror(in) != 0;
     fclose(in);
     if (readFailed) return zrctl_reportRefusal(ctx, fmt1("Unable to open file \"%s\"", path));
     // The rule is named after the file (without directory and extension).
-    std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string base =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     if (size_t dot = base.find('.'); dot != std::string::npos && dot > 0) base.resize(dot);
     rc_ruleID id{};
     setName(id.name, base.empty() ? "New_Rule" : base);
     const std::string text = GUI_CanonicalNewlines(raw.c_str());
     char* report = nullptr;
     zemError err;
-    if (rum_VerifyRule(&id, 0, nullptr, text.c_str(), 1, &report, &err) != 0) return zrctl_reportFailure(ctx, &err, "");
+    if (rum_VerifyRule(&id, 0, nullptr, text.c_str(), 1, &report, &err) != 0)
+        return zrctl_reportFailure(ctx, &err, "");
     ZrScopeFree f{report};
     const GUI_VerifyResult result = GUI_ClassifyVerifyReport(report);
-    const char* word = result == GUI_VERIFY_ERRORS ? "errors" : result == GUI_VERIFY_WARNINGS ? "warnings" : "ok";
+    const char* word = result == GUI_VERIFY_ERRORS     ? "errors"
+                       : result == GUI_VERIFY_WARNINGS ? "warnings"
+                                                       : "ok";
     const std::string shown = GUI_CanonicalNewlines(report);
     if (ctx.json) {
         ZrJson j;
@@ -978,7 +991,7 @@ int cmdRule(ZrContext& ctx, const std::vector<std::string>& a) {
         static const CodeText disableTexts[] = {{6000, "Rule \"%s\" is already disabled."},
                                                 {8006, AccessDeniedMsg},
                                                 {10023, "Rule \"%s\" does not exist."}};
-        int32_t c = zrctl_newestCode(err);
+        int32_t c = zem_newestCode(&err);
         return zrctl_reportFailure(
             ctx, &err, enable ? sentenceFor(enableTexts, c, a[1]) : sentenceFor(disableTexts, c, a[1]));
     }
@@ -1106,10 +1119,9 @@ int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
                 {17007, "Node alias can not be assigned while in its current state."}};
             std::string s;
             if (osError(err))
-                s = "OS error [" + std::to_string(zrctl_newestCode(err)) +
-                    "] seen when assigning node alias.";
+                s = "OS error [" + std::to_string(zem_newestCode(&err)) + "] seen when assigning node alias.";
             else
-                s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
+                s = sentenceFor(texts, zem_newestCode(&err), a[1]);
             if (s.empty()) s = codeAndText(err);
             return zrctl_reportFailure(ctx, &err, s);
         }
@@ -1123,9 +1135,9 @@ int cmdAlias(ZrContext& ctx, const std::vector<std::string>& a) {
             {17010, "Node alias \"%s\" can not be found in the database."}};
         std::string s;
         if (osError(err))
-            s = "OS error [" + std::to_string(zrctl_newestCode(err)) + "] seen when removing node alias.";
+            s = "OS error [" + std::to_string(zem_newestCode(&err)) + "] seen when removing node alias.";
         else
-            s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
+            s = sentenceFor(texts, zem_newestCode(&err), a[1]);
         if (s.empty()) s = codeAndText(err);
         return zrctl_reportFailure(ctx, &err, s);
     }
@@ -1158,9 +1170,9 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
                 {16004, "IP address can not be assigned while in its current state."}};
             std::string s;
             if (osError(err))
-                s = "OS error [" + std::to_string(zrctl_newestCode(err)) + "] seen when deleting IP address.";
+                s = "OS error [" + std::to_string(zem_newestCode(&err)) + "] seen when deleting IP address.";
             else
-                s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
+                s = sentenceFor(texts, zem_newestCode(&err), a[1]);
             if (s.empty()) s = codeAndText(err);
             return zrctl_reportFailure(ctx, &err, s);
         }
@@ -1170,7 +1182,7 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
     // interface recorded for the chosen node.
     ipm_ipDef* def = nullptr;
     if (ipm_GetIP(&ip, &def, &err) != 0) {
-        std::string s = zrctl_newestCode(err) == 16009
+        std::string s = zem_newestCode(&err) == 16009
                             ? fmt1("IP address \"%s\" can not be found in the database.", a[1])
                             : "";
         return zrctl_reportFailure(ctx, &err, s);
@@ -1197,9 +1209,9 @@ int cmdIp(ZrContext& ctx, const std::vector<std::string>& a) {
             {16010, "Selected node was not found in the database."}};
         std::string s;
         if (osError(err))
-            s = "OS error [" + std::to_string(zrctl_newestCode(err)) + "] seen when assigning IP address.";
+            s = "OS error [" + std::to_string(zem_newestCode(&err)) + "] seen when assigning IP address.";
         else
-            s = sentenceFor(texts, zrctl_newestCode(err), a[1]);
+            s = sentenceFor(texts, zem_newestCode(&err), a[1]);
         if (s.empty()) s = codeAndText(err);
         return zrctl_reportFailure(ctx, &err, s);
     }
@@ -1230,52 +1242,61 @@ const ZrCommand zrctl_commands[] = {
     {"rules", "", "custom rules with their enable state", 0, 0, noCheck, cmdRules, false},
     {"triggers", "", "triggers", 0, 0, noCheck, cmdTriggers, false},
     {"monitors", "", "state monitors", 0, 0, noCheck, cmdMonitors, false},
-    {"procs", "[--class CLASS]", "processes, services and proxies of all classes or of one", 0, 2, zrctl_checkProcs,
-     cmdProcs, false},
+    {"procs", "[--class CLASS]", "processes, services and proxies of all classes or of one", 0, 2,
+     zrctl_checkProcs, cmdProcs, false},
     {"sensors", "CLASS [PROC [SENSOR [PARAM]]]",
-     "sensors of a class; with PROC their values (with SENSOR that one, given PARAM)", 1, 4, zrctl_checkSensors,
-     zrctl_cmdSensors, false},
+     "sensors of a class; with PROC their values (with SENSOR that one, given PARAM)", 1, 4,
+     zrctl_checkSensors, zrctl_cmdSensors, false},
     {"utilprocs", "", "utility processes", 0, 0, noCheck, cmdUtilProcs, false},
     {"ips", "", "managed IP addresses", 0, 0, noCheck, cmdIps, false},
     {"nics", "", "network interfaces of all nodes", 0, 0, noCheck, cmdNics, false},
-    {"nicgroups", "", "NIC groups with their subnet, NICs and test", 0, 0, noCheck, zrctl_cmdNicGroups, false},
+    {"nicgroups", "", "NIC groups with their subnet, NICs and test", 0, 0, noCheck, zrctl_cmdNicGroups,
+     false},
     {"datasources", "", "data sources with their attach counts", 0, 0, noCheck, cmdDataSources, false},
-    {"datasource", "NAME", "a data source's valid nodes with their attach states", 1, 1, checkFirstName, cmdDataSource, false},
+    {"datasource", "NAME", "a data source's valid nodes with their attach states", 1, 1, checkFirstName,
+     cmdDataSource, false},
     {"users", "", "console users", 0, 0, noCheck, cmdUsers, false},
     {"user", "add|modify|delete NAME [options]",
-     "add, modify or delete a console user (--node NODE, --access read|full, --desc TEXT)", 2, 8, zrctl_checkUser,
-     zrctl_cmdUser, false},
+     "add, modify or delete a console user (--node NODE, --access read|full, --desc TEXT)", 2, 8,
+     zrctl_checkUser, zrctl_cmdUser, false},
     {"downtime", "GROUP [--from DATE --to DATE]",
-     "downtime events and availability of a group (DATE: MM/DD/YYYY), or with --csv the console's export", 1, 6,
-     checkDowntime, cmdDowntime, false},
-    {"online", "GROUP [NODE] [--dry-run]", "bring a group on-line (on NODE, or where the agents choose)", 1, 3, checkOnline, cmdOnline, false},
-    {"move", "GROUP NODE [--dry-run]", "move an on-line group to NODE; --dry-run shows what would happen", 2, 3, zrctl_checkMove, zrctl_cmdMove, false},
+     "downtime events and availability of a group (DATE: MM/DD/YYYY), or with --csv the console's export", 1,
+     6, checkDowntime, cmdDowntime, false},
+    {"online", "GROUP [NODE] [--dry-run]", "bring a group on-line (on NODE, or where the agents choose)", 1,
+     3, checkOnline, cmdOnline, false},
+    {"move", "GROUP NODE [--dry-run]", "move an on-line group to NODE; --dry-run shows what would happen", 2,
+     3, zrctl_checkMove, zrctl_cmdMove, false},
     {"offline", "GROUP", "take a group off-line", 1, 1, checkFirstName, cmdOffline, false},
     {"monitor", "GROUP on|off", "switch a group's monitoring", 2, 2, checkMonitor, cmdMonitor, false},
-    {"rule", "enable|disable|show NAME|verify FILE", "enable, disable or show a rule; check a rule file", 2, 2, checkRule,
-     cmdRule, false},
-    {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart, cmdStart, false},
+    {"rule", "enable|disable|show NAME|verify FILE", "enable, disable or show a rule; check a rule file", 2,
+     2, checkRule, cmdRule, false},
+    {"start", "CLASS/PROC NODE [--params TEXT]", "start a process or service on a node", 2, 4, checkStart,
+     cmdStart, false},
     {"stop", "CLASS/PROC", "stop a process or service", 1, 1, checkStop, cmdStop, false},
     {"fire", "CLASS/PROC ACTUATOR [PARAM]", "fire an actuator of a running process", 2, 3, zrctl_checkFire,
      zrctl_cmdFire, false},
     {"signal", "TRIGGER VALUE [TEXT] [--cleared]",
      "signal a hand-signaled trigger with a number (and a text) as holding, or cleared (--cleared)", 2, 4,
      zrctl_checkSignal, zrctl_cmdSignal, false},
-    {"alias", "VERB NAME [NODE]", "assign NAME NODE, release, add or delete a node alias", 2, 3, checkAlias, cmdAlias,
-     false},
-    {"node", "VERB NODE", "promote, demote, shutdown [--stop-procs] a node's agent; its props or status", 2, 3,
-     zrctl_checkNode, zrctl_cmdNode, false},
+    {"alias", "VERB NAME [NODE]", "assign NAME NODE, release, add or delete a node alias", 2, 3, checkAlias,
+     cmdAlias, false},
+    {"node", "VERB NODE", "promote, demote, shutdown [--stop-procs] a node's agent; its props or status", 2,
+     3, zrctl_checkNode, zrctl_cmdNode, false},
     {"attrs", "[domain|rule NAME|node NAME]", "attributes of the domain (default), a rule or a node", 0, 2,
      zrctl_checkAttrs, zrctl_cmdAttrs, false},
-    {"ip", "assign|release|add|delete ADDR [NODE...]", "assign, release, add or delete a managed IP address", 2, 12,
-     checkIp, cmdIp, false},
+    {"ip", "assign|release|add|delete ADDR [NODE...]", "assign, release, add or delete a managed IP address",
+     2, 12, checkIp, cmdIp, false},
     {"nic", "usage IF NODE usable|standby|reserved", "change the usage of a node's NIC", 4, 4, zrctl_checkNic,
      zrctl_cmdNic, false},
-    {"ds", "attach|detach|info NAME [NODE]", "attach or detach a data source on NODE, or its type tool's information",
-     2, 3, zrctl_checkDs, zrctl_cmdDs, false},
-    {"disks", "NODE", "a node's disks and whether they are shared", 1, 1, zrctl_checkDisks, zrctl_cmdDisks, false},
-    {"metrics", "[--listen ADDR:PORT]", "domain state in the Prometheus text format, or served at /metrics", 0, 3, zrctl_checkMetrics, zrctl_cmdMetrics, false},
-    {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck, zrctl_runWatch, true},
+    {"ds", "attach|detach|info NAME [NODE]",
+     "attach or detach a data source on NODE, or its type tool's information", 2, 3, zrctl_checkDs,
+     zrctl_cmdDs, false},
+    {"disks", "NODE", "a node's disks and whether they are shared", 1, 1, zrctl_checkDisks, zrctl_cmdDisks,
+     false},
+    {"metrics", "[--listen ADDR:PORT]", "domain state in the Prometheus text format, or served at /metrics",
+     0, 3, zrctl_checkMetrics, zrctl_cmdMetrics, false},
+    {"watch", "", "print every asynchronous message as it arrives, until interrupted", 0, 0, noCheck,
+     zrctl_runWatch, true},
     {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, false},
 };
 

@@ -105,7 +105,7 @@ struct Collect {
     bool lost() const { return !UPM_isProxyConnected(); }
     // True when the list came back (possibly empty); false after a failure.
     bool listed(int rc, const zemError& err, int32_t emptyCode) {
-        if (rc == 0 || (emptyCode != 0 && zrctl_newestCode(err) == emptyCode)) return true;
+        if (rc == 0 || (emptyCode != 0 && zem_newestCode(&err) == emptyCode)) return true;
         failed++;
         return false;
     }

@@ -61,7 +61,7 @@ bool listNodes(ZrContext& ctx, std::vector<nm_nodeSummary>* out, int* status) {
     zemError err;
     int rc = nm_ListNodes(&n, &nodes, &err);
     if (rc != 0) {
-        if (zrctl_newestCode(err) == 10014) return true;
+        if (zem_newestCode(&err) == 10014) return true;
         *status = zrctl_reportFailure(ctx, &err, "");
         return false;
     }
@@ -78,7 +78,7 @@ int nodeType(ZrContext& ctx, const std::string& node, int* status) {
     zemError err;
     if (nm_GetNodeDef(&id, &def, &err) != 0) {
         *status = zrctl_reportFailure(
-            ctx, &err, zrctl_newestCode(err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
+            ctx, &err, zem_newestCode(&err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
         return -1;
     }
     int t = def->nodeType;
@@ -87,7 +87,7 @@ int nodeType(ZrContext& ctx, const std::string& node, int* status) {
 }
 
 int roleFailure(ZrContext& ctx, const zemError& err) {
-    const int32_t c = zrctl_newestCode(err);
+    const int32_t c = zem_newestCode(&err);
     return zrctl_reportFailure(ctx, &err,
                                c == 1019   ? "All Primary Nodes MUST be running to perform this operation."
                                : c == 1021 ? "At least One Primary Agent is required."
@@ -155,8 +155,7 @@ int shutdownAgent(ZrContext& ctx, const std::string& node, bool stopProcs) {
     zemError err;
     if (adm_ShutdownNode(&id, stopProcs ? 2 : 0, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err,
-            zrctl_newestCode(err) == 15001 ? fmt("No Agent is running on Node \"%s\".", node) : "");
+            ctx, &err, zem_newestCode(&err) == 15001 ? fmt("No Agent is running on Node \"%s\".", node) : "");
     return zrctl_printDone(ctx, fmt("The Agent running on node \"%s\" will be shut down.", node));
 }
 
@@ -167,7 +166,7 @@ int props(ZrContext& ctx, const std::string& node) {
     zemError err;
     if (nm_GetNodeDef(&id, &def, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, zrctl_newestCode(err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
+            ctx, &err, zem_newestCode(&err) == 10014 ? fmt("Node \"%s\" is not defined.", node) : "");
     ZrScopeFree f{def};
     if (!def->osName[0] && !def->architecture[0] && !def->osVersion[0])
         return zrctl_reportRefusal(ctx, "Node's properties are not set, no Agent has been run yet.");
@@ -196,7 +195,7 @@ int status(ZrContext& ctx, const std::string& node) {
     adm_nodeUpTimeStats* st = nullptr;
     if (adm_GetNodeUpTimeStats(&id, &st, &err) != 0)
         return zrctl_reportFailure(
-            ctx, &err, zrctl_newestCode(err) == 15001 ? "Agent status is unavailable for that Node." : "");
+            ctx, &err, zem_newestCode(&err) == 15001 ? "Agent status is unavailable for that Node." : "");
     ZrScopeFree f{st};
     ZrTable t;
     t.columns = {{"domain", "DOMAIN"},
@@ -298,9 +297,9 @@ int zrctl_cmdAttrs(ZrContext& ctx, const std::vector<std::string>& a) {
     rc_attrEntry* attrs = nullptr;
     zemError err;
     int rc = atm_ListObjAttrs(&obj, &n, &attrs, &err);
-    if (rc != 0 && zrctl_newestCode(err) != 10036)
+    if (rc != 0 && zem_newestCode(&err) != 10036)
         return zrctl_reportFailure(
-            ctx, &err, zrctl_newestCode(err) == 10015 ? what + " \"" + name + "\" is not defined." : "");
+            ctx, &err, zem_newestCode(&err) == 10015 ? what + " \"" + name + "\" is not defined." : "");
     ZrScopeFree f{rc == 0 ? attrs : nullptr};
     ZrTable t;
     t.columns = {{"name", "NAME"}, {"value", "VALUE"}};

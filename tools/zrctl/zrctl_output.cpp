@@ -86,11 +86,6 @@ void zrctl_emitJson(ZrContext& ctx, const ZrJson& j) {
     fflush(ctx.out);
 }
 
-int32_t zrctl_newestCode(const zemError& e) {
-    const zemErrorCode* c = zem_newestError(&e);
-    return c ? c->code : 0;
-}
-
 ZrScopeFree::~ZrScopeFree() {
     if (p) rc_free(p);
 }

@@ -154,8 +154,7 @@ int zrctl_cmdSensors(ZrContext& ctx, const std::vector<std::string>& a) {
                 const std::string param = a.size() > 3 ? a[3] : std::string();
                 if (sam_GetSensorValue(&p, &id, param.c_str(), &v, &extra, &err) != 0) {
                     // One sensor that cannot be read ends the command: the reason is the agent's.
-                    const zemErrorCode* e = zem_newestError(&err);
-                    const int32_t code = e && e->kind == ZEM_ERRKIND_TABLE ? e->code : 0;
+                    const int32_t code = zem_newestTableCode(&err);
                     std::string s;
                     if (code == 5004)
                         s = fmt("Sensor \"%s\" does not exist for Process \"%s\".", m.name, a[1]);

@@ -30,18 +30,15 @@ std::string format(const char* fmt, ...) {
 }
 
 // A start-up failure: the opening sentence, an empty line, then the text.
-std::string startupMessage(const std::string& text) { return std::string(GUI_ConnectUnableToStart) + "\n\n" + text; }
+std::string startupMessage(const std::string& text) {
+    return std::string(GUI_ConnectUnableToStart) + "\n\n" + text;
+}
 
 // The first n characters of an entry.
 std::string cut(const char* s, size_t n) {
     std::string r = s ? s : "";
     if (r.size() > n) r.resize(n);
     return r;
-}
-
-int32_t newestCode(const zemError* err) {
-    const zemErrorCode* e = zem_newestError(err);
-    return e ? e->code : 0;
 }
 
 } // namespace
@@ -64,7 +61,7 @@ int GUI_BuildProxyCandidates(const char* connectList, int portOption, const char
         zemError err;
         zem_clearError(&err);
         if (rc_GetSitesInfo(&count, &localIndex, &sitesPort, &addressList, &proxyList, &err) != 0) {
-            int32_t code = newestCode(&err);
+            int32_t code = zem_newestCode(&err);
             std::string text;
             if (code == 15015) {
                 text = "Sites file could not be opened.";
@@ -91,7 +88,8 @@ int GUI_BuildProxyCandidates(const char* connectList, int portOption, const char
     }
     int port = portOption > 0 ? portOption : sitesPort;
     if (port <= 0) {
-        if (message) *message = startupMessage("\"sites\" file does not contain \"#ZR_Agent_Port\" definition.");
+        if (message)
+            *message = startupMessage("\"sites\" file does not contain \"#ZR_Agent_Port\" definition.");
         return 1;
     }
     if (UPM_parseProxyList(list.c_str(), &out->count, &out->array) != 0) {
@@ -157,8 +155,10 @@ struct Ui {
         if (cb.showMessage) cb.showMessage(cb.ctx, s.c_str());
     }
     void wait(int ms) const {
-        if (cb.wait) cb.wait(cb.ctx, ms);
-        else if (ms > 0) usleep(useconds_t(ms) * 1000);
+        if (cb.wait)
+            cb.wait(cb.ctx, ms);
+        else if (ms > 0)
+            usleep(useconds_t(ms) * 1000);
     }
 };
 
@@ -170,8 +170,8 @@ void dropAttempt() {
 
 } // namespace
 
-int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count, const GUI_ConnectCallbacks& cb,
-                             GUI_ConnectResult* result) {
+int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count,
+                             const GUI_ConnectCallbacks& cb, GUI_ConnectResult* result) {
     GUI_ConnectResult local;
     GUI_ConnectResult& r = result ? *result : local;
     r = GUI_ConnectResult{};
@@ -187,14 +187,15 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
                 ui.statusOpen(0, nullptr, l1, "");
             } else {
                 std::string header =
-                    p.mode == 1
-                        ? format("Lost connection to Agent on \"%s\", attempting reconnection:", p.lostNode ? p.lostNode : "")
-                        : std::string("Attempting reconnection:");
+                    p.mode == 1 ? format("Lost connection to Agent on \"%s\", attempting reconnection:",
+                                         p.lostNode ? p.lostNode : "")
+                                : std::string("Attempting reconnection:");
                 ui.statusOpen(p.mode, header.c_str(), l1, "");
             }
         } else {
-            ui.statusUpdate(format("Could not connect to \"%s\", now", cut(array[i - 1], GUI_CONNECT_NAME_LEN).c_str()),
-                            format("trying to connect to \"%s\"...", entry));
+            ui.statusUpdate(
+                format("Could not connect to \"%s\", now", cut(array[i - 1], GUI_CONNECT_NAME_LEN).c_str()),
+                format("trying to connect to \"%s\"...", entry));
         }
 
         ui.trace(format("TRACE: Calling UPM_connectToProxy (%s)...\n", entry));
@@ -203,7 +204,7 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
         zemError err;
         zem_clearError(&err);
         if (UPM_connectToProxy(address, p.timeoutMs, &err) != 0) {
-            int32_t code = newestCode(&err);
+            int32_t code = zem_newestCode(&err);
             r.code = code;
             r.err = err;
             ui.trace(format("TRACE: UPM_connectToProxy (%s) failed", entry));
@@ -271,7 +272,7 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
             if (text) rc_free(text);
             if (rc != 0) {
                 ui.trace("TRACE: UPM_getAgentState failed\n");
-                r.code = newestCode(&err);
+                r.code = zem_newestCode(&err);
                 r.err = err;
                 ui.message(startupMessage(format("Attempt to connect to Primary Agent on node \"%s\"\n"
                                                  "failed because Agent exited during connection attempt.",
@@ -298,7 +299,7 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
         zem_clearError(&err);
         int32_t mask = p.asyncMask >= 0 ? p.asyncMask : g_asyncInfoBitmask;
         if (UPM_setAsyncInfo(mask, GUI_ASYNC_VALUE, &err) != 0) {
-            r.code = newestCode(&err);
+            r.code = zem_newestCode(&err);
             r.err = err;
             ui.message("zrconsole initialization (UPM_setAsyncInfo) failed");
             ui.close();
@@ -322,8 +323,8 @@ int GUI_ConnectToProxiesCore(const GUI_ConnectParams& p, char** array, int count
 }
 
 std::string GUI_NoActiveAgentsText(const char* domain, int port) {
-    return format("Could not find any active Primary Agents for\ndomain \"%s\".  (Using port %d).", domain ? domain : "",
-                  port);
+    return format("Could not find any active Primary Agents for\ndomain \"%s\".  (Using port %d).",
+                  domain ? domain : "", port);
 }
 
 std::string GUI_ReconnectQuestionText(const char* domain, time_t now) {
@@ -331,9 +332,10 @@ std::string GUI_ReconnectQuestionText(const char* domain, time_t now) {
     char cbuf[32];
     struct tm tmv;
     if (localtime_r(&now, &tmv) && asctime_r(&tmv, cbuf)) snprintf(stamp, sizeof stamp, "%.15s", cbuf + 4);
-    return format("%s: Console lost connection to domain \"%s\"%sand was unable to reconnect to any Primary Agents "
-                  "in the domain. %s %sTry to reconnect again?   [Answering \"No\" will exit the Console]",
-                  stamp, domain ? domain : "", "\n", "\n", "\n");
+    return format(
+        "%s: Console lost connection to domain \"%s\"%sand was unable to reconnect to any Primary Agents "
+        "in the domain. %s %sTry to reconnect again?   [Answering \"No\" will exit the Console]",
+        stamp, domain ? domain : "", "\n", "\n", "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,12 +352,17 @@ GUI_SpecialError GUI_ClassifySpecialZEMError(const zemError* err) {
     case 13017:
     case 13018:
     case 13019:
-    case 13025: return GUI_SPECIAL_LOST;
+    case 13025:
+        return GUI_SPECIAL_LOST;
     case 15007:
-    case 7001: return GUI_SPECIAL_NO_CONTACT;
-    case 8006: return GUI_SPECIAL_ACCESS;
-    case 15009: return GUI_SPECIAL_MISMATCH;
-    default: return GUI_SPECIAL_NONE;
+    case 7001:
+        return GUI_SPECIAL_NO_CONTACT;
+    case 8006:
+        return GUI_SPECIAL_ACCESS;
+    case 15009:
+        return GUI_SPECIAL_MISMATCH;
+    default:
+        return GUI_SPECIAL_NONE;
     }
 }
 
@@ -385,7 +392,8 @@ std::string GUI_SpecialZEMErrorText(GUI_SpecialError kind, const char* domain, b
                       "directory: save this information to send to Customer\nSupport.",
                       domain);
     case GUI_SPECIAL_LOST:
-    case GUI_SPECIAL_NONE: return "";
+    case GUI_SPECIAL_NONE:
+        return "";
     }
     return "";
 }
@@ -393,11 +401,14 @@ std::string GUI_SpecialZEMErrorText(GUI_SpecialError kind, const char* domain, b
 // ---------------------------------------------------------------------------------------------
 // Asynchronous settings
 
-int32_t GUI_GetAsyncInfoBitmask() { return g_asyncInfoBitmask; }
+int32_t GUI_GetAsyncInfoBitmask() {
+    return g_asyncInfoBitmask;
+}
 
 int GUI_SetAsyncRuleTraceNotification(bool on, zemError* err) {
     if (err) zem_clearError(err);
-    int32_t mask = on ? (g_asyncInfoBitmask | GUI_ASYNC_RULE_TRACE_BIT) : (g_asyncInfoBitmask & ~GUI_ASYNC_RULE_TRACE_BIT);
+    int32_t mask = on ? (g_asyncInfoBitmask | GUI_ASYNC_RULE_TRACE_BIT)
+                      : (g_asyncInfoBitmask & ~GUI_ASYNC_RULE_TRACE_BIT);
     if (mask == g_asyncInfoBitmask) return 0;
     g_asyncInfoBitmask = mask;
     if (!UPM_isProxyConnected()) return 0;
@@ -405,4 +416,6 @@ int GUI_SetAsyncRuleTraceNotification(bool on, zemError* err) {
     return UPM_setAsyncInfo(mask, GUI_ASYNC_VALUE, err ? err : &local) != 0 ? 1 : 0;
 }
 
-bool GUI_GetAsyncRuleTraceNotification() { return (g_asyncInfoBitmask & GUI_ASYNC_RULE_TRACE_BIT) != 0; }
+bool GUI_GetAsyncRuleTraceNotification() {
+    return (g_asyncInfoBitmask & GUI_ASYNC_RULE_TRACE_BIT) != 0;
+}

@@ -25,11 +25,6 @@ template <size_t N> void setText(char (&dst)[N], const std::string& s) {
     snprintf(dst, N, "%s", s.c_str());
 }
 
-int32_t newestCode(const zemError& e) {
-    const zemErrorCode* c = zem_newestError(&e);
-    return c ? c->code : 0;
-}
-
 struct ScopeFree {
     void* p;
     ~ScopeFree() {
@@ -129,7 +124,7 @@ public:
 
 // A lookup that failed because the object does not exist is an answer, not a failure.
 bool missing(const zemError& err, std::initializer_list<int32_t> codes) {
-    int32_t c = newestCode(err);
+    int32_t c = zem_newestCode(&err);
     return std::find(codes.begin(), codes.end(), c) != codes.end();
 }
 

@@ -305,8 +305,7 @@ void gui_liveNodeConsole_c::DeleteNode() {
         return;
     }
     if (GUI_InterceptSpecialZEMErrors(&err, &errLine_)) return;
-    const zemErrorCode* e = zem_newestError(&err);
-    const int32_t code = e && e->kind == ZEM_ERRKIND_TABLE ? e->code : 0;
+    const int32_t code = zem_newestTableCode(&err);
     switch (code) {
     case 1002:
         errLine_.DisplayError("Agent still running on Node, Can not delete node.");

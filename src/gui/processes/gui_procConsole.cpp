@@ -445,8 +445,7 @@ void gui_liveProcConsole_c::Delete() {
         return;
     }
     if (GUI_InterceptSpecialZEMErrors(&err, &errLine_)) return;
-    const zemErrorCode* e = zem_newestError(&err);
-    const int32_t code = e && e->kind == ZEM_ERRKIND_TABLE ? e->code : 0;
+    const int32_t code = zem_newestTableCode(&err);
     switch (code) {
     case 2055:
         errLine_.DisplayError("%s can not be deleted. It is a node proxy.", name.c_str());

@@ -295,7 +295,7 @@ void gui_appDefModProcBox_Common_c::DeleteConfig() {
         return;
     }
     if (GUI_ApplySpecialErrorInterception(&err, &errLine_)) return;
-    const int32_t code = GUI_PD_LastCode(err);
+    const int32_t code = zem_newestCode(&err);
     const QByteArray proc = GUI_PD_Text(loadedId_.procName, sizeof loadedId_.procName).toUtf8();
     switch (code) {
     case 2013:
@@ -338,7 +338,7 @@ bool gui_appDefModProcBox_Common_c::CreateNew(const rc_procID& idIn, apm_procDef
     zemError err;
     bool newClass = true;
     if (apm_CreateProcClass(&classId, &cls, &err) != 0) {
-        const int32_t code = GUI_PD_LastCode(err);
+        const int32_t code = zem_newestCode(&err);
         if (code != 10000) {
             if (!GUI_ApplySpecialErrorInterception(&err, &errLine_)) GUI_ZEM_ERROR(&err);
             return false;

@@ -60,11 +60,6 @@ void GUI_PD_StorePassword(char* dst, size_t size, bool nt, const QString& user, 
     }
 }
 
-int32_t GUI_PD_LastCode(const zemError& err) {
-    const zemErrorCode* c = zem_newestError(&err);
-    return c ? c->code : 0;
-}
-
 void GUI_PD_EmbedPage(QWidget* container, tk_Window* page) {
     if (!container || !page || !page->Root()) return;
     QLayout* l = container->layout();

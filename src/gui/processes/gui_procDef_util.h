@@ -33,9 +33,6 @@ void GUI_PD_SetVisible(tk_Window* w, const char* name, bool on);
 // encoded form of password when one was typed, kept as stored otherwise.
 void GUI_PD_StorePassword(char* dst, size_t size, bool nt, const QString& user, const QString& password);
 
-// The code of the newest entry of an error record, 0 when there is none.
-int32_t GUI_PD_LastCode(const zemError& err);
-
 // Places a window's layout into a notebook page (the page's own fields keep routing their events
 // to that window).
 void GUI_PD_EmbedPage(QWidget* container, tk_Window* page);

@@ -315,7 +315,7 @@ bool gui_appDefModSvcBox_Common_c::Pvt_Execute() {
         zemError err;
         bool newClass = true;
         if (apm_CreateProcClass(&id.procClass, &classDef, &err) != 0) {
-            if (GUI_PD_LastCode(err) != 10000) {
+            if (zem_newestCode(&err) != 10000) {
                 UIConv_WaitCursor_Clear(this);
                 if (!GUI_ApplySpecialErrorInterception(&err, &errLine_)) GUI_ZEM_ERROR(&err);
                 return false;

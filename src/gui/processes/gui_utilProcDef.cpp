@@ -303,7 +303,7 @@ bool gui_defModUtilProcBox_Common_c::Pvt_Execute() {
         return true;
     }
     if (GUI_ApplySpecialErrorInterception(&err, line)) return false;
-    switch (GUI_PD_LastCode(err)) {
+    switch (zem_newestCode(&err)) {
     case 2007:
     case 10014:
         line->DisplayError("Utility Process \"%s\" has undefined Node in Valid Node list.",

@@ -437,8 +437,7 @@ void gui_liveDataSourceConsole_c::DeleteSource() {
         return;
     }
     if (GUI_InterceptSpecialZEMErrors(&err, &errLine_)) return;
-    const zemErrorCode* e = zem_newestError(&err);
-    switch (e && e->kind == ZEM_ERRKIND_TABLE ? e->code : 0) {
+    switch (zem_newestTableCode(&err)) {
     case 10045:
         errLine_.DisplayError("Data Source \"%s\" is not defined.", ds.c_str());
         gui_g_centralDataChangeNotifier.DomainDataSourceList_Changed();
