@@ -1,6 +1,7 @@
 #include "sim_ctl.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QRandomGenerator>
@@ -74,6 +75,10 @@ static bool sameToken(const QByteArray& a, const QByteArray& b) {
     return d == 0;
 }
 
+QString ctlSocketPath(const QString& where) {
+    return QFileInfo(where).absoluteFilePath();
+}
+
 bool Control::listen(const QString& where, const QString& tokenPath, QString* why) {
     bool numeric = false;
     int port = where.toInt(&numeric);
@@ -93,10 +98,11 @@ bool Control::listen(const QString& where, const QString& tokenPath, QString* wh
         });
         return true;
     }
-    QLocalServer::removeServer(where);
+    const QString path = ctlSocketPath(where);
+    QLocalServer::removeServer(path);
     local_ = new QLocalServer(this);
     local_->setSocketOptions(QLocalServer::UserAccessOption); // only this user may drive the faults
-    if (!local_->listen(where)) {
+    if (!local_->listen(path)) {
         if (why) *why = QStringLiteral("control socket %1: %2").arg(where, local_->errorString());
         return false;
     }
@@ -353,7 +359,7 @@ int runCtlClient(const QString& where, const QString& tokenFile, const QStringLi
         answer += s.readAll();
     } else {
         QLocalSocket s;
-        s.connectToServer(where);
+        s.connectToServer(ctlSocketPath(where));
         if (!s.waitForConnected(timeoutMs)) {
             const char* why = "no answer in time";
             if (s.error() == QLocalSocket::ServerNotFoundError)

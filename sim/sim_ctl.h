@@ -32,6 +32,11 @@ private:
     QLocalServer* local_ = nullptr;
 };
 
+// Where a control socket given on the command line lives: a relative path is taken from the
+// current directory, as every other path argument (not from the temporary directory, where the
+// local socket classes would put it otherwise).
+QString ctlSocketPath(const QString& where);
+
 // The client side: sends one command and prints the answer. Returns the process exit status.
 // tokenFile: the token of a TCP channel.
 int runCtlClient(const QString& where, const QString& tokenFile, const QStringList& args,

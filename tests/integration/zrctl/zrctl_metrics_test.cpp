@@ -166,6 +166,16 @@ int ZrctlMetrics::port = 0;
 pid_t ZrctlMetrics::sim = -1;
 std::string ZrctlMetrics::setupError;
 
+// The control socket given as a path relative to the current directory reaches the simulator
+// that was started with its absolute path.
+TEST_F(ZrctlMetrics, ControlSocketPathRelativeToTheCurrentDirectory) {
+    std::string cmd = "cd '" + dir + "' && " + ZRSIMD_BIN + " ctl --ctl ctl status > /dev/null 2>&1";
+    EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
+    cmd = "cd '" + dir + "/..' && " + ZRSIMD_BIN + " ctl --ctl './" +
+          dir.substr(dir.rfind('/') + 1) + "/ctl' status > /dev/null 2>&1";
+    EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
+}
+
 TEST_F(ZrctlMetrics, PrintedMetricsParseAndMatchTheDomain) {
     CtlRun m = zrctl({"metrics"});
     ASSERT_EQ(m.status, 0) << m.err;
