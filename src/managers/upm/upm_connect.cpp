@@ -28,6 +28,7 @@ int UPM_port = 0;
 UPM_authReq UPM_authInfo{};
 int32_t UPM_userCookie = 0;
 struct timeval UPM_lastProxyContact {};
+int UPM_keepAlivesPending = 0;
 
 static UPM_disconnectHandler UPM_disconnectCallback = nullptr;
 
@@ -158,6 +159,7 @@ int UPM_disconnectProxy(int notify) {
     if (UPM_proxySock == -1) return 0;
     UPM_closeSocket(UPM_proxySock);
     UPM_proxySock = -1;
+    UPM_keepAlivesPending = 0;
     if (notify && UPM_disconnectCallback) UPM_disconnectCallback(UPM_proxyName);
     return 0;
 }

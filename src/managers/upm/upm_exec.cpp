@@ -138,6 +138,35 @@ UPM_dispatchFn UPM_dispatcherFor(int32_t component) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Keep-alive: after 30 s without contact the pump asks for the agent's state and goes on without
+// waiting, so an agent busy with a failover never stalls the program. The agent answers in turn,
+// so the first agent-state reply that arrives while one is pending is the keep-alive's: it is
+// taken off the stream wherever it is read. A send that fails drops the connection, as any
+// request's does; so does a receive that fails while the reply is awaited.
+
+namespace {
+bool takeKeepAliveReply(const UPM_msgHdr& h, char* body) {
+    if (UPM_keepAlivesPending <= 0 || h.component != ZR_COMP_UPM || h.request != UPM_REQ_GET_AGENT_STATE)
+        return false;
+    UPM_keepAlivesPending--;
+    free(body);
+    return true;
+}
+
+int sendKeepAlive(zemError* err) {
+    UPM_msgHdr hdr;
+    memset(&hdr, 0, sizeof hdr);
+    UPM_setMessageHeader(&hdr, 0, ZR_COMP_UPM, UPM_REQ_GET_AGENT_STATE);
+    if (UPM_sendWholeMessage(UPM_proxySock, &hdr, nullptr, nullptr, err) != 0) {
+        UPM_disconnectProxy(1);
+        return 1;
+    }
+    UPM_keepAlivesPending++;
+    return 0;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
 // Exchange
 
 void UPM_queueBufferedMessages() {
@@ -152,6 +181,7 @@ void UPM_queueBufferedMessages() {
         char* rb = nullptr;
         zemError scratch;
         if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, &noWait, &scratch) != 0) break;
+        if (takeKeepAliveReply(h, rb)) continue;
         if (!queue(h, rb, &scratch)) {
             free(rb); // out of memory: the message is lost, as a failed append loses it
             break;
@@ -197,6 +227,7 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
             return 1;
         }
         UPM_getTimeOfDay(&UPM_lastProxyContact);
+        if (takeKeepAliveReply(h, rb)) continue; // sent before this request: its reply comes first
         if (h.component == component && h.request == request) {
             *replyHdr = h;
             *replyBody = rb;
@@ -231,12 +262,9 @@ int UPM_execute(zemError* err) {
 
     struct timeval now;
     UPM_getTimeOfDay(&now);
-    if (now.tv_sec - UPM_lastProxyContact.tv_sec >= 30) {
-        int32_t state = 0;
-        char* text = nullptr;
-        if (UPM_getAgentState(&state, &text, err) == 1) return 1;
-        if (text) rc_free(text);
-        UPM_getTimeOfDay(&UPM_lastProxyContact);
+    if (now.tv_sec - UPM_lastProxyContact.tv_sec >= 30 && UPM_keepAlivesPending == 0) {
+        if (sendKeepAlive(err) != 0) return 1;
+        UPM_lastProxyContact = now; // the next one is due 30 s from here
     }
 
     static const struct timeval noWait = {0, 0};
@@ -249,6 +277,7 @@ int UPM_execute(zemError* err) {
             UPM_disconnectProxy(1);
             return 1;
         }
+        if (takeKeepAliveReply(h, rb)) continue;
         if (!queue(h, rb, err)) {
             free(rb);
             return 1;

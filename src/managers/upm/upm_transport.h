@@ -126,6 +126,10 @@ extern int UPM_port;                // agent TCP port; must be set before connec
 extern UPM_authReq UPM_authInfo;    // the identity sent to every proxy
 extern int32_t UPM_userCookie;      // cookie of the last successful authorisation
 extern struct timeval UPM_lastProxyContact;
+// Keep-alive requests sent by the pump whose replies have not come yet (0 or 1; reset when the
+// connection ends). The pump never waits for them: a reply is taken off the stream wherever it
+// arrives, in the pump or behind another request's reply.
+extern int UPM_keepAlivesPending;
 
 int UPM_init(const char* domainName, const char* processName, zemError* err);
 // Splits a comma-separated list (no trimming) and moves the local node to the front. The array

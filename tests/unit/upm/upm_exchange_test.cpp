@@ -304,6 +304,46 @@ TEST_F(ExchangeTest, PumpSendsKeepAliveAfterThirtySeconds) {
     EXPECT_EQ(peer.requests().size(), before + 1); // contact renewed: no second one
 }
 
+// An agent busy elsewhere answers the keep-alive late: the pump does not wait for it, and the
+// late reply, arriving ahead of the next request's, is neither taken for that reply nor queued.
+TEST_F(ExchangeTest, KeepAliveDoesNotWaitAndItsLateReplyIsTakenOffTheStream) {
+    static Request held;
+    static bool holding = false;
+    holding = false;
+    peer.on(9000, 6, [](const Request& rq, PeerConnection&) {
+        held = rq; // answered only when the next request comes
+        holding = true;
+    });
+    peer.on(9000, 5, [](const Request& rq, PeerConnection& c) {
+        if (holding) c.reply(held, cat({be32(5), cstr("late")}));
+        holding = false;
+        c.reply(rq, {});
+    });
+    const size_t before = peer.requests().size();
+    g_now.tv_sec += 30;
+    ASSERT_EQ(UPM_execute(&err), 0); // returns with the keep-alive unanswered
+    ASSERT_TRUE(peer.waitForRequests(before + 1));
+    EXPECT_EQ(peer.requests().back().hdr.request, 6);
+    g_now.tv_sec += 30;
+    ASSERT_EQ(UPM_execute(&err), 0);
+    EXPECT_EQ(peer.requests().size(), before + 1); // one outstanding at most
+
+    ASSERT_EQ(UPM_clearAgentTraceRing(&err), 0);
+    EXPECT_EQ(UPM_asyncQueueLength(), 0u);
+    EXPECT_TRUE(UPM_isProxyConnected());
+
+    // The keep-alive answered: the next one goes out 30 s after the last contact.
+    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) { c.reply(rq, cat({be32(5), cstr("")})); });
+    g_now.tv_sec += 30;
+    ASSERT_EQ(UPM_execute(&err), 0);
+    ASSERT_TRUE(peer.waitForRequests(before + 3));
+    EXPECT_EQ(peer.requests().back().hdr.request, 6);
+    peer.push(20, 1, {7});
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(1));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"20/1:7"}));
+    EXPECT_EQ(UPM_asyncQueueLength(), 0u);
+}
+
 TEST_F(ExchangeTest, SendOrReceiveFailureDisconnectsWithNotification) {
     static std::string lost;
     lost.clear();
