@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "gui_app.h"
 #include "gui_datachange.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui_gallery.h"
+#include "gui_app.h"
 #include "gui_startup.h"
 
 int main(int argc, char** argv) {

@@ -15,6 +15,8 @@ const char* const kSeverityWords[] = {"FATAL", "ERROR", "WARN", "Info", "TRACE"}
 
 } // namespace
 
+gui_eventLogConsole_c* gui_event_log_windowP = nullptr;
+
 std::string GUI_EventLogLine(int severity, const char* text, time_t now) {
     const bool trace = severity == GUI_SEVERITY_TRACE;
     const char* word = severity >= 0 && severity <= 4 ? kSeverityWords[severity] : "";

@@ -48,3 +48,6 @@ private:
     bool shown_ = false;
     int pause_ = -1; // -1 while updating
 };
+
+// The event log window while it exists (the application creates and deletes it).
+extern gui_eventLogConsole_c* gui_event_log_windowP;

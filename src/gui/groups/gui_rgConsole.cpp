@@ -70,6 +70,8 @@ std::string nameOf(const rum_ruleSummary& s) {
 
 } // namespace
 
+gui_rgConsole_c* mainConsoleP = nullptr;
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 

@@ -76,3 +76,6 @@ private:
     int radioValue_ = 10003;
     QByteArray nodeFilter_;
 };
+
+// The console's main window while it exists (the application creates and deletes it).
+extern gui_rgConsole_c* mainConsoleP;

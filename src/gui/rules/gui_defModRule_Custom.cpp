@@ -426,7 +426,7 @@ void gui_defModRule_CustomEditor_c::EditCommand(int code) {
 }
 
 void gui_defModRule_CustomEditor_c::OpenVariables() {
-    GUI_OpenRuleVariablesBox(this);
+    OpenVariablesBox();
 }
 
 void gui_defModRule_CustomEditor_c::OpenVariablesBox() {

@@ -3,7 +3,6 @@
 #include "gui_attr_subord.h"
 #include "gui_connect.h"
 #include "gui_defModMonitorBox.h"
-#include "gui_defModRule_Custom.h"
 #include "gui_defModTimeTrigBox.h"
 #include "gui_defModTrigBox.h"
 #include "gui_liveRuleConsole.h"
@@ -67,10 +66,6 @@ void GUI_RegisterRuleWindows() {
                                [](gui_rgConsole_c*, const rum_ruleSummary*) { GUI_OpenRuleConsole(); });
     gui_rgConsole_c::SetOpener(20032,
                                [](gui_rgConsole_c*, const rum_ruleSummary*) { GUI_OpenMonitorManager(); });
-}
-
-void GUI_OpenRuleVariablesBox(gui_defModRule_CustomEditor_c* editor) {
-    if (editor) editor->OpenVariablesBox();
 }
 
 // The rule console's rule variables: the global attributes window of the rule, sent at once.

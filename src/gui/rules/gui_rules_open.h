@@ -3,7 +3,6 @@
 #pragma once
 
 class UIConv_ErrorLine_c;
-class gui_defModRule_CustomEditor_c;
 class tk_Window;
 
 // Define (null name) or modify the trigger of that name in the sensor or scheduled trigger box.
@@ -17,8 +16,6 @@ void GUI_OpenMonitorBox(const char* monitorName);
 void GUI_OpenTriggerManager();
 void GUI_OpenMonitorManager();
 void GUI_OpenRuleConsole();
-// The persistent variables of the editor's rule.
-void GUI_OpenRuleVariablesBox(gui_defModRule_CustomEditor_c* editor);
 // The variables of a rule of the domain (the rule console's rule variables command).
 void GUI_OpenRuleVariablesOf(tk_Window* owner, UIConv_ErrorLine_c* line, const char* ruleName);
 // Registers the rule windows' openers with the main window (start-up calls it once).

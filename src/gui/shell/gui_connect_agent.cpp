@@ -1,12 +1,16 @@
 #include "gui_connect_agent.h"
 
 #include "gui_datachange.h"
-#include "gui_eventLogConsole.h"
-#include "gui_rgConsole.h"
-#include "gui_startup.h"
 #include "gui_uiconv_field.h"
 #include "gui_zem_conven.h"
-#include "tk_wm.h"
+
+namespace {
+GUI_ConsoleWindows_i* g_windows = nullptr;
+}
+
+void GUI_SetConsoleWindows(GUI_ConsoleWindows_i* windows) {
+    g_windows = windows;
+}
 
 void GUI_ShowAgentError(const zemError* err) {
     if (err) GUI_ZEM_ERROR_PRIVATE(err, "gui_connect", __LINE__);
@@ -17,7 +21,7 @@ void GUI_ShowOnErrorLine(UIConv_ErrorLine_c* line, const std::string& text) {
 }
 
 void GUI_NotifyMainWindowConnected() {
-    if (mainConsoleP) mainConsoleP->Post(20034);
+    if (g_windows) g_windows->MainWindowConnected();
 }
 
 void GUI_NotifyAllWindowsReconnected() {
@@ -25,24 +29,13 @@ void GUI_NotifyAllWindowsReconnected() {
 }
 
 tk_Window* GUI_MainWindowAsOwner() {
-    return mainConsoleP;
+    return g_windows ? g_windows->MainWindow() : nullptr;
 }
 
 void GUI_EventLogTimerNotify() {
-    if (gui_event_log_windowP) gui_event_log_windowP->TimerNotify();
+    if (g_windows) g_windows->EventLogTimerNotify();
 }
 
 void GUI_DeleteConsoleWindows() {
-    if (gui_event_log_windowP) {
-        gui_eventLogConsole_c* log = gui_event_log_windowP;
-        gui_event_log_windowP = nullptr;
-        log->Hide();
-        log->deleteLater();
-    }
-    if (mainConsoleP) {
-        gui_rgConsole_c* main = mainConsoleP;
-        mainConsoleP = nullptr;
-        if (auto* wm = tk_WindowManager::Instance()) wm->Remove(main);
-        main->deleteLater();
-    }
+    if (g_windows) g_windows->DeleteWindows();
 }

@@ -1,13 +1,12 @@
-// Start-up of the console: branding by program name, the command line, the installation checks,
-// the process-wide settings read everywhere, the fonts file, and the start-up sequence that ends
-// in the main window and the event loop.
+// What the console's start-up sets and checks: branding by program name, the command line, the
+// installation checks, the process-wide settings read everywhere and the fonts file. The start-up
+// sequence itself, which ends in the main window and the event loop, is the application's
+// (app/gui_app.h).
 #pragma once
 
 #include <string>
 
 class HC_Stringette;
-class gui_rgConsole_c;
-class gui_eventLogConsole_c;
 
 inline constexpr const char* GUI_VERSION_TEXT = "Version 4.7";
 inline constexpr int GUI_ZNC_VERSION = 133;
@@ -49,8 +48,6 @@ extern int user_exited;
 extern int gui_init_flag;
 extern int domain_hasNTNodes;
 extern int domain_hasUnixNodes;
-extern gui_rgConsole_c* mainConsoleP;
-extern gui_eventLogConsole_c* gui_event_log_windowP;
 // How long the splash window stays after start-up (3 seconds).
 extern int gui_splash_hold_ms;
 
@@ -97,6 +94,11 @@ void GUI_SYSDEP_LoadExtraFonts(int argc, char** argv);
 // Applies the fonts file text; returns the number of font lines applied.
 int GUI_ApplyFontsFileText(const std::string& text);
 
+// The cell size in pixels until the window manager exists (-cw and -ch, then the fonts file).
+void GUI_SetStartCellSize(int width, int height);
+int GUI_StartCellWidth();
+int GUI_StartCellHeight();
+
 // Cell conversions (cell width and height of the window manager).
 int GUI_ConvertX_CellToPixel(int cells);
 int GUI_ConvertY_CellToPixel(int cells);
@@ -118,15 +120,5 @@ std::string GUI_UnableToStart(const std::string& text);
 // The out-of-memory handler installed with std::set_new_handler: GUI_MemAllocFailed's trace line,
 // then a message and the end of the program (a handler that returned would retry for ever).
 [[noreturn]] void GUI_OutOfMemory();
-
-// ---------------------------------------------------------------------------------------------
-// The start-up sequence. Returns true when the console reached the point of entering the event
-// loop; false when start-up ended (a failure that was shown, -version, -znc_version), with the
-// process status in *status.
-bool GUI_StartUp(int argc, char** argv, int* status);
-
-// Undoes a start-up: disconnects, deletes the windows, the window manager and the resource files.
-void GUI_ShutDown();
-
-// The whole program: start-up, the event loop, the exit status.
-int GUI_Main(int argc, char** argv);
+// Keeps the memory reserve that handler gives back and installs it.
+void GUI_InstallOutOfMemoryHandler();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui_app.h"
 #include "gui_connect.h"
 #include "gui_mainloop.h"
 #include "gui_startup.h"
