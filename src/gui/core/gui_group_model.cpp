@@ -443,12 +443,16 @@ std::string GUI_GroupCheckTargetedScript(const char* text) {
     return "";
 }
 
-std::string GUI_GroupCheckScriptName(const GUI_GroupModel& g, const char* name, const gui_ARDObject* except) {
+std::string GUI_GroupCheckScriptName(const GUI_GroupModel& g, const char* name, GUI_GroupObjectPos except) {
     const std::string n = name ? name : "";
-    for (const auto* seq : {&g.startup, &g.shutdown})
-        for (const gui_ARDObject& o : *seq)
-            if (&o != except && isScript(o.objectType) && GROUP_FIELD(o.u.script.name) == n)
+    for (gui_ARDSequenceType section : {gui_ARDSeq_Startup, gui_ARDSeq_Shutdown}) {
+        const std::vector<gui_ARDObject>& seq = section == gui_ARDSeq_Startup ? g.startup : g.shutdown;
+        for (size_t i = 0; i < seq.size(); ++i) {
+            if (section == except.section && int(i) == except.index) continue;
+            if (isScript(seq[i].objectType) && GROUP_FIELD(seq[i].u.script.name) == n)
                 return format1(kScriptNameUsed, n.c_str());
+        }
+    }
     return "";
 }
 
@@ -495,21 +499,24 @@ GUI_GroupCheck GUI_GroupValidate(const GUI_GroupModel& g, bool nodesAccepted) {
         r.message = kNoStartupObject;
         return r;
     }
-    for (const auto* seq : {&g.startup, &g.shutdown})
-        for (const gui_ARDObject& o : *seq) {
+    for (gui_ARDSequenceType section : {gui_ARDSeq_Startup, gui_ARDSeq_Shutdown}) {
+        const std::vector<gui_ARDObject>& seq = section == gui_ARDSeq_Startup ? g.startup : g.shutdown;
+        for (size_t i = 0; i < seq.size(); ++i) {
+            const gui_ARDObject& o = seq[i];
             if (!isScript(o.objectType)) continue;
             const std::string name = GROUP_FIELD(o.u.script.name);
             if (name.empty()) {
                 r.message = kScriptNameMissing;
                 return r;
             }
-            r.message = GUI_GroupCheckScriptName(g, name.c_str(), &o);
+            r.message = GUI_GroupCheckScriptName(g, name.c_str(), {section, int(i)});
             if (!r.message.empty()) return r;
             if (o.objectType == ARD_OBJECT_TARGETED_SCRIPT) {
                 r.message = GUI_GroupCheckTargetedScript(o.u.script.text);
                 if (!r.message.empty()) return r;
             }
         }
+    }
     return GUI_GroupCheck{};
 }
 

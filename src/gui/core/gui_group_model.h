@@ -116,10 +116,17 @@ const char* GUI_GroupScriptTemplate(ARD_OBJECT_Type kind);
 // passes. The wizard shows it in a box titled GUI_GroupScriptCheckTitle.
 std::string GUI_GroupCheckTargetedScript(const char* text);
 extern const char* const GUI_GroupScriptCheckTitle; // "Script Validation Error"
+// An object of a group by where it stands (its sequence and its index there), which holds for
+// every copy of the group; the default names no object.
+struct GUI_GroupObjectPos {
+    gui_ARDSequenceType section = gui_ARDSeq_None;
+    int index = -1;
+};
 // A script name already used by another script of the group (either kind, either sequence);
-// 'except' is the object being modified, or null when adding. "" or "Script Name \"%s\" already
+// 'except' is the object being modified, none when adding. "" or "Script Name \"%s\" already
 // used in group.".
-std::string GUI_GroupCheckScriptName(const GUI_GroupModel& g, const char* name, const gui_ARDObject* except);
+std::string GUI_GroupCheckScriptName(const GUI_GroupModel& g, const char* name,
+                                     GUI_GroupObjectPos except = {});
 
 // ---------------------------------------------------------------------------------------------
 // Checks before save

@@ -364,7 +364,13 @@ void gui_defModRule_AvailWiz_EditPg_c::SelectNodes() {
 std::string
 gui_defModRule_AvailWiz_EditPg_c::ScriptNameProblem(const char* name,
                                                     const dynVtList_Button_WithARDObject_c* except) const {
-    return GUI_GroupCheckScriptName(Model(), name, except ? &except->Object() : nullptr);
+    // The row being modified is known by its place: Model() holds copies of the rows' objects.
+    GUI_GroupObjectPos self;
+    if (except) {
+        self.section = except->Section();
+        self.index = ListOf(except->Section())->IndexOf(except);
+    }
+    return GUI_GroupCheckScriptName(Model(), name, self);
 }
 
 // ---------------------------------------------------------------------------------------------

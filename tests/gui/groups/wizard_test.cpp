@@ -132,6 +132,51 @@ protected:
         rum_ruleSummary s = summary(group);
         return s.resourceState == 2 && std::string(s.node) == node;
     }
+
+    static gui_ARDObject object(ARD_OBJECT_Type kind, const char* a, const char* b = "") {
+        gui_ARDObject o = GUI_GroupNewObject(kind);
+        if (kind == ARD_OBJECT_PROCESS) {
+            snprintf(o.u.proc.className, sizeof o.u.proc.className, "%s", a);
+            snprintf(o.u.proc.procName, sizeof o.u.proc.procName, "%s", b);
+        } else if (kind == ARD_OBJECT_SCRIPT || kind == ARD_OBJECT_TARGETED_SCRIPT) {
+            snprintf(o.u.script.name, sizeof o.u.script.name, "%s", a);
+            snprintf(o.u.script.text, sizeof o.u.script.text, "%s", b);
+        }
+        return o;
+    }
+    // The group "old" of the scenario: nodes n1, a separator, n2; the process web.
+    static GUI_GroupModel oldModel() {
+        GUI_GroupModel g;
+        g.validNodes = {"n1", "--------", "n2"};
+        GUI_GroupAddStartupObject(&g, object(ARD_OBJECT_PROCESS, "shop", "web"));
+        return g;
+    }
+    // A group with its generated triggers, as the wizard or zrctl save it; enabled and on-line on
+    // n1 when asked.
+    void saveGroup(const char* name, const GUI_GroupModel& g, bool running) {
+        struct Host : GUI_GroupDirectHost {
+            GUI_SaveAnswer Ask(const char*, const std::string&, bool) override { return GUI_SaveAnswer::Yes; }
+            void Info(const std::string&) override {}
+            void ShowFailure(const zemError& err) override { ADD_FAILURE() << err.entries[0].text; }
+        } host;
+        GUI_GroupSaveRequest req;
+        req.name = name;
+        req.group = g;
+        ASSERT_TRUE(GUI_GroupSaveSequence(&host).Save(req));
+        if (!running) return;
+        ASSERT_TRUE(host.EnableDisable(name, true));
+        const std::string n = name;
+        if (!waitFor([&] { return runsOn(n.c_str(), "n1"); }, 8000)) {
+            ASSERT_TRUE(host.BringOnline(name, "n1"));
+        }
+        ASSERT_TRUE(waitFor([&] { return runsOn(n.c_str(), "n1"); }, 30000));
+    }
+    static gui_defModRule_AvailWiz_c* open(const char* name) {
+        return gui_defModRule_AvailWiz_c::ExternalOpen(name, false, mainConsoleP->ErrorLine());
+    }
+    static void selectRow(UIConv_dynVtList_c* list, int pos) {
+        list->SetSelectedButton(list->FindButtonInListByPos(pos), true);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -335,24 +380,8 @@ TEST_F(Wizard, LivePageRefusalsAndOneWindowPerGroup) {
 
 TEST_F(Wizard, SavingARunningGroupWaitsWithTheEventLoopAliveThenBringsItBack) {
     ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
-    // A group with its generated triggers (as the wizard or zrctl save it), enabled and running.
-    struct Host : GUI_GroupDirectHost {
-        GUI_SaveAnswer Ask(const char*, const std::string&, bool) override { return GUI_SaveAnswer::Yes; }
-        void Info(const std::string&) override {}
-        void ShowFailure(const zemError& err) override { ADD_FAILURE() << err.entries[0].text; }
-    } host;
-    GUI_GroupSaveRequest req;
-    req.name = "run";
-    GUI_GroupLoadError err;
-    ASSERT_TRUE(GUI_GroupLoadDescriptor(ruleText("old").c_str(), &req.group, &err));
-    ASSERT_TRUE(GUI_GroupSaveSequence(&host).Save(req));
-    ASSERT_TRUE(host.EnableDisable("run", true));
-    if (!waitFor([] { return runsOn("run", "n1"); }, 8000)) {
-        ASSERT_TRUE(host.BringOnline("run", "n1"));
-    }
-    ASSERT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
-    gui_defModRule_AvailWiz_c* w =
-        gui_defModRule_AvailWiz_c::ExternalOpen("run", false, mainConsoleP->ErrorLine());
+    ASSERT_NO_FATAL_FAILURE(saveGroup("run", oldModel(), true));
+    gui_defModRule_AvailWiz_c* w = open("run");
     ASSERT_NE(w, nullptr);
     addObject(w->EditPage(), gui_ARDSeq_Startup, ARD_OBJECT_DELAY, nullptr,
               [](auto* box) { type(box, "FID_TIME_TLINE_WIZ_AM_DLY", QStringLiteral("2")); });
@@ -373,6 +402,69 @@ TEST_F(Wizard, SavingARunningGroupWaitsWithTheEventLoopAliveThenBringsItBack) {
     EXPECT_NE(ruleText("run").find("# DELAY: TIME= 2\n"), std::string::npos) << ruleText("run");
     EXPECT_TRUE(GUI_RuleStateIsEnabled(summary("run").stateFlags));
     EXPECT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
+}
+
+// A script object opened for modify is stored again under its own name; another script of that
+// name is still refused, added or renamed, in either sequence.
+TEST_F(Wizard, ModifiedScriptKeepsItsNameAndScriptNamesStayUnique) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
+    GUI_GroupModel g = oldModel();
+    g.startup.push_back(object(ARD_OBJECT_SCRIPT, "s1", "$x = 1;\n"));
+    ASSERT_NO_FATAL_FAILURE(saveGroup("scr", g, false));
+    gui_defModRule_AvailWiz_c* w = open("scr");
+    ASSERT_NE(w, nullptr);
+    gui_defModRule_AvailWiz_EditPg_c* page = w->EditPage();
+    ASSERT_EQ(page->StartList()->Count(), 2);
+
+    // The script, its text changed, its name kept.
+    page->StartList()->SetSelectedButton(page->StartList()->FindButtonInListByPos(1), true);
+    page->ModifyObject(gui_ARDSeq_Startup);
+    QPointer<gui_availWiz_EditPg_AddModObjectBox_c> box = page->ObjectBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Title().toStdString(), "Edit Inline Script in Startup List");
+    box->ScriptEditor()->SetText(QStringLiteral("$x = 2;\n"));
+    box->Post(GUI_WIZ_AM_OK);
+    deliver();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull()) << (box ? line(box->ErrorLine()) : std::string());
+    EXPECT_STREQ(page->Objects(gui_ARDSeq_Startup)[1].u.script.text, "$x = 2;\n");
+
+    // The open box's OK with a script name: its error line, or "closed" when it stored the script.
+    auto ok = [&](const char* name) {
+        QPointer<gui_availWiz_EditPg_AddModObjectBox_c> b = page->ObjectBox();
+        if (!b) return std::string("no box");
+        type(b, "FID_NAME_TLINE_WIZ_AM_SCR", QString::fromLatin1(name));
+        b->ScriptEditor()->SetText(QStringLiteral("exit (0);\n"));
+        b->Post(GUI_WIZ_AM_OK);
+        deliver();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return b ? line(b->ErrorLine()) : std::string("closed");
+    };
+    const std::string used = "ERROR: Script Name \"s1\" already used in group.";
+    // Its name for a new script, in the other sequence: refused.
+    ASSERT_TRUE(page->ShutCombo()->SetSelectedButton(int(ARD_OBJECT_TARGETED_SCRIPT)));
+    page->AddObject(gui_ARDSeq_Shutdown);
+    EXPECT_EQ(ok("s1"), used);
+    EXPECT_EQ(page->ShutList()->Count(), 1);
+    // Under a name of its own it is added; renamed to the first one's, refused; kept, stored.
+    EXPECT_EQ(ok("s2"), "closed");
+    ASSERT_EQ(page->ShutList()->Count(), 2);
+    page->ShutList()->SetSelectedButton(page->ShutList()->FindButtonInListByPos(1), true);
+    page->ModifyObject(gui_ARDSeq_Shutdown);
+    EXPECT_EQ(ok("s1"), used);
+    EXPECT_EQ(ok("s2"), "closed");
+
+    // Saved, the agent keeps both.
+    answers.answers.push_back(tk_Answer::Yes); // "Save Rule "scr" to domain?"
+    command(w, GUI_WIZ_SAVE);
+    EXPECT_EQ(line(w->ErrorLine()), "INFO: Resource Group \"scr\" saved to domain.");
+    const std::string text = ruleText("scr");
+    EXPECT_NE(text.find("# SCRIPT: NAME= s1 TEXT= <BEGIN_TEXT>\n# $x = 2;\n# <END_TEXT>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("# TARGETED_SCRIPT: NAME= s2 TEXT= <BEGIN_TEXT>\n# exit (0);\n# <END_TEXT>\n"),
+              std::string::npos)
+        << text;
 }
 
 // The console's wait for a rule it disabled: a pushed notice or a poll of the agent ends it;

@@ -210,10 +210,20 @@ TEST(GroupModel, ValidationBeforeSave) {
     g.shutdown.push_back(script(ARD_OBJECT_TARGETED_SCRIPT, "s1", "exit (0);\n"));
     r = GUI_GroupValidate(g, false);
     EXPECT_EQ(r.message, "Script Name \"s1\" already used in group.");
-    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s1", nullptr), "Script Name \"s1\" already used in group.");
-    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s1", &g.shutdown.back()),
+    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s1"), "Script Name \"s1\" already used in group.");
+    const GUI_GroupObjectPos shutScript{gui_ARDSeq_Shutdown, int(g.shutdown.size()) - 1};
+    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s1", shutScript),
               "Script Name \"s1\" already used in group."); // the startup one still has it
-    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s9", nullptr), "");
+    // A copy of the group still knows the object by its place: it keeps its own name.
+    const GUI_GroupModel copy = g;
+    EXPECT_EQ(GUI_GroupCheckScriptName(copy, "s1", {gui_ARDSeq_Startup, 1}),
+              "Script Name \"s1\" already used in group.");
+    g.shutdown.pop_back();
+    EXPECT_EQ(GUI_GroupCheckScriptName(GUI_GroupModel(g), "s1", {gui_ARDSeq_Startup, 1}), "");
+    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s1", {gui_ARDSeq_Shutdown, 1}),
+              "Script Name \"s1\" already used in group.");
+    g.shutdown.push_back(script(ARD_OBJECT_TARGETED_SCRIPT, "s1", "exit (0);\n"));
+    EXPECT_EQ(GUI_GroupCheckScriptName(g, "s9"), "");
 
     strcpy(g.shutdown.back().u.script.name, "s2");
     strcpy(g.shutdown.back().u.script.text, "zr'x();\nexit (0);\n");
