@@ -252,12 +252,12 @@ bool GUI_GroupSaveSequence::Modify(const GUI_GroupSaveRequest& req, const std::s
     GUI_RuleSaveSequence common(host_);
     bool wasEnabled = false;
     if (!common.ModifyPreProcess(name, req.ask, RUM_RULE_AVAIL, &wasEnabled)) return false;
-    // The agents keep an enabled group's triggers fixed, so the group is disabled for the change.
+    // The agents keep an enabled group's triggers fixed, so the group is disabled for the change:
+    // its shutdown sequence runs. The operator is asked on every route that saves.
     std::string ranOn;
     const bool wasOnline = wasEnabled && host_->GroupRunsOn(name, &ranOn);
     if (wasEnabled) {
-        if (req.ask &&
-            host_->Ask(kDisableTitle, GUI_Format(kDisableQuestion, name), false) != GUI_SaveAnswer::Yes) {
+        if (host_->Ask(kDisableTitle, GUI_Format(kDisableQuestion, name), false) != GUI_SaveAnswer::Yes) {
             host_->Info(GUI_Format(kNotSaved, name));
             return false;
         }

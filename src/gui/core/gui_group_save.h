@@ -6,10 +6,11 @@
 // failed new group leaves nothing behind.
 //
 // Existing group: an enabled group is disabled for the change (its triggers can not change while
-// it runs) and enabled again afterwards, and brought on-line again on the node it ran on when the
-// disable took it off-line; the node-state trigger is modified, the per-object
-// triggers of the previous definition deleted and created again from the startup sequence, and the
-// rule modified. A failure part-way puts the previous triggers back.
+// it runs) once the operator has said yes to that, whatever route the save came by, enabled again
+// afterwards, and brought on-line again on the node it ran on when the disable took it off-line;
+// the node-state trigger is modified, the per-object triggers of the previous definition deleted
+// and created again from the startup sequence, and the rule modified. A failure part-way puts the
+// previous triggers back.
 #pragma once
 
 #include <chrono>

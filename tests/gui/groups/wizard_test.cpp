@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -465,6 +467,66 @@ TEST_F(Wizard, ModifiedScriptKeepsItsNameAndScriptNamesStayUnique) {
     EXPECT_NE(text.find("# TARGETED_SCRIPT: NAME= s2 TEXT= <BEGIN_TEXT>\n# exit (0);\n# <END_TEXT>\n"),
               std::string::npos)
         << text;
+}
+
+// Every route that saves an edited running group asks before the save disables it: Yes on
+// "Confirm Saving Changes" when switching to the live page, Yes on "Confirm Losing Data" at
+// close, Yes on saving before an enable. No leaves the group running and the change unsaved; Yes
+// on the live page switch saves, brings the group back and shows the saved group.
+TEST_F(Wizard, EverySaveThatDisablesARunningGroupAsksFirst) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
+    ASSERT_NO_FATAL_FAILURE(saveGroup("run", oldModel(), true));
+    gui_defModRule_AvailWiz_c* w = open("run");
+    ASSERT_NE(w, nullptr);
+    const std::string saved = ruleText("run");
+    addObject(w->EditPage(), gui_ARDSeq_Startup, ARD_OBJECT_PROCESS, "shop/worker");
+    ASSERT_TRUE(w->EditPage()->DataHasChanged());
+    QTabWidget* tabs = w->Tabs();
+    const int editTab = w->EditPage()->Index(), liveTab = w->LivePage()->Index();
+    const std::string disableQuestion = "Rule \"run\" can not be saved when it is enabled.\n"
+                                        "Do you want it to be disabled, saved, then re-enabled?";
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+        const char* firstTitle;
+    } routes[] = {
+        {"live page", [&] { tabs->setCurrentIndex(liveTab); }, "Confirm Saving Changes"},
+        {"close", [&] { command(w, tk_EV_CLOSED); }, "Confirm Losing Data"},
+        {"enable", [&] { command(w, GUI_WIZ_ENABLE); }, "Confirm Saving Changes"},
+    };
+    for (const Route& r : routes) {
+        tabs->setCurrentIndex(editTab);
+        answers.asked.clear();
+        answers.answers = {tk_Answer::Yes, tk_Answer::No};
+        r.take();
+        ASSERT_EQ(answers.asked.size(), 2u) << r.name;
+        EXPECT_EQ(answers.asked[0].title.toStdString(), r.firstTitle) << r.name;
+        EXPECT_EQ(answers.asked[1].title.toStdString(), "Confirm: Disable/Save/Re-enable Rule") << r.name;
+        EXPECT_EQ(answers.asked[1].text.toStdString(), disableQuestion) << r.name;
+        EXPECT_EQ(line(w->ErrorLine()), "INFO: Rule \"run\" was not saved.") << r.name;
+        EXPECT_TRUE(GUI_RuleStateIsEnabled(summary("run").stateFlags)) << r.name;
+        EXPECT_TRUE(runsOn("run", "n1")) << r.name;
+        EXPECT_EQ(ruleText("run"), saved) << r.name;
+        EXPECT_TRUE(w->EditPage()->DataHasChanged()) << r.name;
+        EXPECT_EQ(gui_defModRule_AvailWiz_c::already_created("run"), w) << r.name; // not closed
+    }
+
+    // Yes on the switch: saved, enabled again, back on-line; the live page shows the new process.
+    tabs->setCurrentIndex(editTab);
+    answers.asked.clear();
+    answers.answers = {tk_Answer::Yes, tk_Answer::Yes};
+    tabs->setCurrentIndex(liveTab);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0].text.toStdString(),
+              "You have made changes to \"run\" in your\nEdit View. Do you want to save your changes,\n"
+              "then update the Live View to show them?");
+    EXPECT_EQ(line(w->ErrorLine()), "INFO: Resource Group \"run\" was brought on-line again on \"n1\".");
+    EXPECT_NE(ruleText("run").find("# PROCESS: CLASS= shop PROCESS= worker "), std::string::npos)
+        << ruleText("run");
+    EXPECT_FALSE(w->EditPage()->DataHasChanged());
+    EXPECT_TRUE(GUI_RuleStateIsEnabled(summary("run").stateFlags));
+    EXPECT_EQ(w->LivePage()->ObjectList()->Count(), 2);
+    EXPECT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
 }
 
 // The console's wait for a rule it disabled: a pushed notice or a poll of the agent ends it;
