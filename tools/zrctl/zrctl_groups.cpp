@@ -132,8 +132,10 @@ public:
         if (!failed) first = err;
         failed = true;
     }
+    void Refuse(const std::string& text) override { refusal = text; }
 
     std::vector<std::string> notices;
+    std::string refusal;
     zemError first;
     bool failed = false;
 };
@@ -173,6 +175,7 @@ int saveGroup(ZrContext& ctx, const GroupArgs& ga) {
         for (const std::string& n : host.notices)
             fprintf(ctx.err, "%s\n", n.c_str());
         if (host.failed) return zrctl_reportFailure(ctx, &host.first, "");
+        if (!host.refusal.empty()) return zrctl_reportRefusal(ctx, host.refusal);
         return zrctl_reportRefusal(ctx, fmt("Resource Group \"%s\" was not saved.", ga.name));
     }
     if (ctx.json) {

@@ -524,20 +524,47 @@ GUI_GroupCheck GUI_GroupValidate(const GUI_GroupModel& g, bool nodesAccepted) {
 // Generated triggers
 
 namespace {
-// rule name + suffix (+ index) in at most 31 characters, the rule name cut to make room.
-const char* Generated(char (&buf)[32], const char* rule, const char* suffix, int n = -1) {
-    char tail[32];
-    if (n >= 0)
-        snprintf(tail, sizeof tail, "%s%d", suffix, n);
-    else
-        snprintf(tail, sizeof tail, "%s", suffix);
-    const size_t tailLen = strlen(tail);
-    const char* name = rule ? rule : "";
-    const size_t keep = std::min(strnlen(name, 31), 31 - tailLen);
-    memcpy(buf, name, keep);
-    memcpy(buf + keep, tail, tailLen + 1);
+constexpr size_t kTriggerNameMax = 31;
+
+std::string tailOf(const char* suffix, int n) {
+    return n >= 0 ? suffix + std::to_string(n) : std::string(suffix);
+}
+
+// The rule name cut so that the tail fits in 31 characters: how the first groups named their
+// triggers. Two names that share their start share these names, so they are only generated
+// where nothing else fits, and recognised wherever a group's own triggers are looked for.
+std::string LegacyName(const char* rule, const std::string& tail) {
+    const std::string name(rule ? rule : "", rule ? strnlen(rule, kTriggerNameMax) : 0);
+    return name.substr(0, kTriggerNameMax - std::min(tail.size(), kTriggerNameMax)) + tail;
+}
+
+// The whole rule name and the suffix; where that passes 31 characters, the whole rule name and
+// the short suffix (the address and data source state triggers of long group names); only a
+// rule name longer than a group's can be is still cut.
+std::string GeneratedName(const char* rule, const char* suffix, const char* shortSuffix, int n) {
+    const size_t ruleLen = rule ? strnlen(rule, kTriggerNameMax + 1) : 0;
+    for (const char* sfx : {suffix, shortSuffix}) {
+        if (!sfx) continue;
+        const std::string tail = tailOf(sfx, n);
+        if (ruleLen + tail.size() <= kTriggerNameMax) return std::string(rule ? rule : "", ruleLen) + tail;
+    }
+    return LegacyName(rule, tailOf(suffix, n));
+}
+
+const char* Generated(char (&buf)[32], const char* rule, const char* suffix,
+                      const char* shortSuffix = nullptr, int n = -1) {
+    snprintf(buf, sizeof buf, "%s", GeneratedName(rule, suffix, shortSuffix, n).c_str());
     return buf;
 }
+
+// The per-object triggers: suffix and short suffix.
+struct IndexedTrigger {
+    const char* suffix;
+    const char* shortSuffix;
+};
+constexpr IndexedTrigger kProcStateName{"_ProcState", nullptr};
+constexpr IndexedTrigger kIPStateName{"_IP_AddressState", "_IPState"};
+constexpr IndexedTrigger kDSStateName{"_DataSourceState", "_DSState"};
 } // namespace
 
 #define GUI_TRIGGER_NAME(fn, suffix)                                                                         \
@@ -554,14 +581,14 @@ GUI_TRIGGER_NAME(GUI_GetAvailRule_RetryStartTriggerID, "_RetryStart")
 GUI_TRIGGER_NAME(GUI_GetAvailRule_RetryCheckTriggerID, "_RetryCheck")
 #undef GUI_TRIGGER_NAME
 
-#define GUI_INDEXED_TRIGGER_NAME(fn, suffix)                                                                 \
+#define GUI_INDEXED_TRIGGER_NAME(fn, names)                                                                  \
     const char* fn(const char* ruleName, int n) {                                                            \
         static char buf[32];                                                                                 \
-        return Generated(buf, ruleName, suffix, n);                                                          \
+        return Generated(buf, ruleName, names.suffix, names.shortSuffix, n);                                 \
     }
-GUI_INDEXED_TRIGGER_NAME(GUI_GetAvailRule_DSStateTriggerID, "_DataSourceState")
-GUI_INDEXED_TRIGGER_NAME(GUI_GetAvailRule_IPAddrStateTriggerID, "_IP_AddressState")
-GUI_INDEXED_TRIGGER_NAME(GUI_GetAvailRule_ProcStateTriggerID, "_ProcState")
+GUI_INDEXED_TRIGGER_NAME(GUI_GetAvailRule_DSStateTriggerID, kDSStateName)
+GUI_INDEXED_TRIGGER_NAME(GUI_GetAvailRule_IPAddrStateTriggerID, kIPStateName)
+GUI_INDEXED_TRIGGER_NAME(GUI_GetAvailRule_ProcStateTriggerID, kProcStateName)
 #undef GUI_INDEXED_TRIGGER_NAME
 
 sam_monitorDef GUI_GroupTrigger::Definition() const {
@@ -697,15 +724,14 @@ int TrailingIndex(const std::string& name) {
 
 std::vector<std::string> GUI_GroupObjectTriggerNames(const char* ruleName,
                                                      const std::vector<std::string>& triggers) {
-    using Gen = const char* (*)(const char*, int);
-    static const Gen gens[] = {GUI_GetAvailRule_ProcStateTriggerID, GUI_GetAvailRule_DSStateTriggerID,
-                               GUI_GetAvailRule_IPAddrStateTriggerID};
     std::vector<std::string> out;
     for (const std::string& id : triggers) {
         const int n = TrailingIndex(id);
         if (n < 1) continue;
-        for (Gen g : gens)
-            if (id == g(ruleName, n)) {
+        // As they are generated now, or as a cut name gave them before.
+        for (const IndexedTrigger& t : {kProcStateName, kDSStateName, kIPStateName})
+            if (id == GeneratedName(ruleName, t.suffix, t.shortSuffix, n) ||
+                id == LegacyName(ruleName, tailOf(t.suffix, n))) {
                 out.push_back(id);
                 break;
             }

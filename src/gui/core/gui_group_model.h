@@ -156,8 +156,11 @@ extern const char* const GUI_GroupNoNodesRefused;  // "Add a node to the preferr
 
 // ---------------------------------------------------------------------------------------------
 // Generated triggers. Each naming function returns a static buffer (one per function) holding the
-// rule name and the suffix in at most 31 characters: a long rule name is cut so that the suffix
-// and index stay whole, which keeps the generated names distinct.
+// whole rule name and the suffix (with its index) in at most 31 characters, so that the names of
+// two groups never meet. Where a group name of up to 16 characters leaves no room for
+// "_IP_AddressState" or "_DataSourceState" and the index, the short suffix "_IPState" or
+// "_DSState" takes its place; names that fit are as they always were. Only a rule name longer
+// than a group name can be is cut to make room.
 
 const char* GUI_GetAvailRule_NodeStateTriggerID(const char* ruleName);
 const char* GUI_GetAvailRule_OffLineTriggerID(const char* ruleName);
@@ -194,6 +197,7 @@ std::vector<GUI_GroupTrigger> GUI_GroupTriggers(const char* ruleName, const GUI_
 // Only the per-object (process-, IP- and data-source-state) triggers, in the same order.
 std::vector<GUI_GroupTrigger> GUI_GroupObjectTriggers(const char* ruleName, const GUI_GroupModel& g);
 // Of a rule's trigger list, those the naming functions give for this rule as its per-object
-// triggers (what is deleted before they are created again).
+// triggers (what is deleted before they are created again), and those that an earlier console
+// named by cutting the rule name.
 std::vector<std::string> GUI_GroupObjectTriggerNames(const char* ruleName,
                                                      const std::vector<std::string>& triggers);

@@ -25,6 +25,8 @@ const char* const kReEnabled = "Rule \"%s\" was disabled, saved, then re-enabled
 const char* const kNotReEnabled = "Rule \"%s\" could not be re-enabled.";
 const char* const kBackOnline = "Resource Group \"%s\" was brought on-line again on \"%s\".";
 const char* const kNotBackOnline = "Resource Group \"%s\" could not be brought on-line again on \"%s\".";
+const char* const kTriggerTaken =
+    "Can not save Resource Group \"%s\": trigger name \"%s\" is already in use.";
 
 std::string format2(const char* fmt, const char* a, const char* b) {
     char buf[256];
@@ -218,9 +220,23 @@ bool GUI_GroupSaveSequence::CreateObjectTriggers(std::vector<GUI_GroupTrigger>& 
     return true;
 }
 
+bool GUI_GroupSaveSequence::TriggerNamesFree(const char* name, const std::vector<GUI_GroupTrigger>& triggers,
+                                             const std::vector<std::string>& own) {
+    for (const GUI_GroupTrigger& t : triggers) {
+        if (std::find(own.begin(), own.end(), t.id) != own.end()) continue;
+        sam_monitorDef* def = nullptr;
+        if (!host_->GetTriggerSilently(t.id.c_str(), &def)) continue;
+        if (def) rc_free(def);
+        host_->Refuse(format2(kTriggerTaken, name, t.id.c_str()));
+        return false;
+    }
+    return true;
+}
+
 bool GUI_GroupSaveSequence::Create(const GUI_GroupSaveRequest& req, const std::string& text) {
     const char* name = req.name.c_str();
     std::vector<GUI_GroupTrigger> triggers = GUI_GroupTriggers(name, req.group);
+    if (!TriggerNamesFree(name, triggers, {})) return false;
     if (!CreateObjectTriggers(triggers)) {
         RollBackTriggers();
         return false;
@@ -249,6 +265,15 @@ bool GUI_GroupSaveSequence::Create(const GUI_GroupSaveRequest& req, const std::s
 
 bool GUI_GroupSaveSequence::Modify(const GUI_GroupSaveRequest& req, const std::string& text) {
     const char* name = req.name.c_str();
+    {
+        // The triggers this save modifies or creates: the rule's own, or names nothing else has.
+        rum_ruleDef* prev = nullptr;
+        if (!host_->GetRule(name, &prev)) return false;
+        ScopeFree freePrev{prev};
+        std::vector<GUI_GroupTrigger> mine = GUI_GroupObjectTriggers(name, req.group);
+        mine.insert(mine.begin(), GUI_GroupTriggers(name, req.group).front());
+        if (!TriggerNamesFree(name, mine, triggerNames(*prev))) return false;
+    }
     GUI_RuleSaveSequence common(host_);
     bool wasEnabled = false;
     if (!common.ModifyPreProcess(name, req.ask, RUM_RULE_AVAIL, &wasEnabled)) return false;

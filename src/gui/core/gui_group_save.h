@@ -5,6 +5,9 @@
 // its rule variables. Any failing step deletes what this save created (triggers and rule), so a
 // failed new group leaves nothing behind.
 //
+// Before either, the generated trigger names are looked up: one that another object already has
+// (a trigger of another group, or of no group) stops the save before anything changes.
+//
 // Existing group: an enabled group is disabled for the change (its triggers can not change while
 // it runs) once the operator has said yes to that, whatever route the save came by, enabled again
 // afterwards, and brought on-line again on the node it ran on when the disable took it off-line;
@@ -53,6 +56,8 @@ public:
     virtual bool BringOnline(const char* name, const char* node) = 0;
     virtual void TriggerListChanged() {}
     virtual void BusyCursor(bool /*on*/) {}
+    // The save refused before it changed anything (a generated trigger name is taken).
+    virtual void Refuse(const std::string& text) { Info(text); }
 };
 
 // A host that calls the proxies directly and reports failures through ShowFailure (zrctl, tests).
@@ -97,6 +102,8 @@ private:
     bool Modify(const GUI_GroupSaveRequest& req, const std::string& text);
     bool ModifyDisabled(const GUI_GroupSaveRequest& req, const std::string& text);
     bool CreateObjectTriggers(std::vector<GUI_GroupTrigger>& triggers);
+    bool TriggerNamesFree(const char* name, const std::vector<GUI_GroupTrigger>& triggers,
+                          const std::vector<std::string>& own);
     void RollBackTriggers();
 
     GUI_GroupSaveHost* host_;

@@ -24,6 +24,7 @@ public:
         return w_->Ask(title, text, withCancel);
     }
     void Info(const std::string& text) override { w_->Info(text); }
+    void Refuse(const std::string& text) override { w_->ErrorLine()->DisplayError(text.c_str()); }
     void ShowFailure(const zemError& err) override { w_->ShowFailure(err); }
     bool RuleIsEnabled(const char* name, int32_t ruleType) override {
         return w_->RuleIsEnabled(name, ruleType);

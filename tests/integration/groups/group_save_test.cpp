@@ -332,6 +332,110 @@ TEST_F(GroupSave, ChangeOfARunningGroupRecreatesItsPerObjectTriggers) {
     EXPECT_FALSE(triggerExists("shop_IP_AddressState1"));
 }
 
+// Group names of 15 and 16 characters that share their first 14 (where the address and data
+// source suffixes leave no room for the whole name): each group gets triggers of its own. A group
+// whose triggers an earlier console named with the group name cut is still found and changed. A
+// name that something else already has stops the save before anything changes.
+TEST_F(GroupSave, GeneratedTriggerNamesOfLongGroupNamesStayDistinct) {
+    GUI_GroupSaveSequence seq(&host);
+    auto save = [&](const char* name, const GUI_GroupModel& g, bool exists = false) {
+        GUI_GroupSaveRequest r = request(g, exists);
+        r.name = name;
+        return seq.Save(r);
+    };
+
+    // Saved by an earlier console: the address and data source triggers carry the name cut to 14.
+    const char* oldGroup = "ShopFrontGroupD";
+    std::vector<GUI_GroupTrigger> old = GUI_GroupTriggers(oldGroup, shop());
+    std::vector<rc_monitorID> ids;
+    for (GUI_GroupTrigger& t : old) {
+        if (t.kind == GUI_GroupTrigger::IPState) t.id = "ShopFrontGroup_IP_AddressState1";
+        if (t.kind == GUI_GroupTrigger::DSState) t.id = "ShopFrontGroup_DataSourceState1";
+        sam_monitorDef d = t.Definition();
+        ASSERT_TRUE(host.CreateTrigger(t.id.c_str(), &d)) << t.id;
+        rc_monitorID id{};
+        snprintf(id.name, sizeof id.name, "%s", t.id.c_str());
+        ids.push_back(id);
+    }
+    const std::string oldText = GUI_GroupWriteDescriptor(shop());
+    rum_ruleDef oldDef = GUI_GroupRuleDef("", oldText, &ids);
+    ASSERT_TRUE(host.CreateRule(oldGroup, &oldDef));
+    ASSERT_TRUE(save(oldGroup, shop(), true)) << (host.failures.empty() ? 0 : host.failures[0]);
+    std::vector<std::string> triggers;
+    ASSERT_TRUE(ruleDef(oldGroup, nullptr, &triggers));
+    EXPECT_EQ(std::vector<std::string>(triggers.begin() + 3, triggers.begin() + 5),
+              (std::vector<std::string>{"ShopFrontGroupD_IPState1", "ShopFrontGroupD_DSState1"}));
+    EXPECT_FALSE(triggerExists("ShopFrontGroup_IP_AddressState1"));
+    EXPECT_FALSE(triggerExists("ShopFrontGroup_DataSourceState1"));
+    EXPECT_TRUE(triggerExists("ShopFrontGroupD_IPState1"));
+
+    // New groups: a name that fits keeps the names groups always had; longer ones keep their
+    // whole name with the short suffixes.
+    struct Case {
+        const char* group;
+        std::vector<std::string> objectTriggers; // two processes, the address, the data source
+    } cases[] = {
+        {"ShopFrontGroup",
+         {"ShopFrontGroup_ProcState1", "ShopFrontGroup_ProcState2", "ShopFrontGroup_IP_AddressState1",
+          "ShopFrontGroup_DataSourceState1"}},
+        {"ShopFrontGroupA",
+         {"ShopFrontGroupA_ProcState1", "ShopFrontGroupA_ProcState2", "ShopFrontGroupA_IPState1",
+          "ShopFrontGroupA_DSState1"}},
+        {"ShopFrontGroupB",
+         {"ShopFrontGroupB_ProcState1", "ShopFrontGroupB_ProcState2", "ShopFrontGroupB_IPState1",
+          "ShopFrontGroupB_DSState1"}},
+        {"ShopFrontGroupAB",
+         {"ShopFrontGroupAB_ProcState1", "ShopFrontGroupAB_ProcState2", "ShopFrontGroupAB_IPState1",
+          "ShopFrontGroupAB_DSState1"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(save(c.group, shop()))
+            << c.group << ": " << (host.failures.empty() ? 0 : host.failures[0]);
+        ASSERT_TRUE(ruleDef(c.group, nullptr, &triggers));
+        ASSERT_EQ(triggers.size(), 11u);
+        EXPECT_EQ(triggers.front(), std::string(c.group) + "_NodeState");
+        EXPECT_EQ(std::vector<std::string>(triggers.begin() + 1, triggers.begin() + 5), c.objectTriggers);
+        for (const std::string& t : triggers)
+            EXPECT_TRUE(triggerExists(t)) << t;
+    }
+
+    // A generated name that a trigger of no group has: nothing is created, the trigger is named.
+    GUI_GroupTrigger stray;
+    stray.description = "Made by hand";
+    sam_monitorDef strayDef = stray.Definition();
+    ASSERT_TRUE(host.CreateTrigger("ShopFrontGroupC_DSState1", &strayDef));
+    host.notices.clear();
+    EXPECT_FALSE(save("ShopFrontGroupC", shop()));
+    EXPECT_EQ(host.notices,
+              std::vector<std::string>{"Can not save Resource Group \"ShopFrontGroupC\": trigger "
+                                       "name \"ShopFrontGroupC_DSState1\" is already in use."});
+    EXPECT_TRUE(host.failures.empty());
+    EXPECT_FALSE(ruleDef("ShopFrontGroupC", nullptr, nullptr));
+    EXPECT_FALSE(triggerExists("ShopFrontGroupC_NodeState"));
+    EXPECT_FALSE(triggerExists("ShopFrontGroupC_ProcState1"));
+
+    // The same for a change of an existing group, before it is asked about or changed.
+    ASSERT_TRUE(host.CreateTrigger("ShopFrontGroupA_ProcState3", &strayDef));
+    GUI_GroupModel more = shop();
+    GUI_GroupAddStartupObject(&more, object(ARD_OBJECT_PROCESS, "infra", "cupsd"));
+    std::string textBefore;
+    std::vector<std::string> triggersBefore;
+    ASSERT_TRUE(ruleDef("ShopFrontGroupA", &textBefore, &triggersBefore));
+    host.notices.clear();
+    host.questions.clear();
+    EXPECT_FALSE(save("ShopFrontGroupA", more, true));
+    EXPECT_EQ(host.notices,
+              std::vector<std::string>{"Can not save Resource Group \"ShopFrontGroupA\": trigger "
+                                       "name \"ShopFrontGroupA_ProcState3\" is already in use."});
+    EXPECT_TRUE(host.questions.empty());
+    std::string textAfter;
+    ASSERT_TRUE(ruleDef("ShopFrontGroupA", &textAfter, &triggers));
+    EXPECT_EQ(textAfter, textBefore);
+    EXPECT_EQ(triggers, triggersBefore);
+    for (const std::string& t : triggersBefore)
+        EXPECT_TRUE(triggerExists(t)) << t;
+}
+
 TEST_F(GroupSave, AgentChecksWhatADescriptorNames) {
     struct Case {
         std::string text;

@@ -945,6 +945,15 @@ TEST_F(ZrctlSim, GroupCreateEditShowFromDescriptorFiles) {
         EXPECT_FALSE(t.toObject().value("name").toString().startsWith("shop2_"))
             << t.toObject().value("name").toString().toStdString();
     ASSERT_EQ(zrctl({"group", "create", "shop2", "--from", dir + "/ok.ard"}).status, 0);
+
+    // Names of 15 and 16 characters that share their first 14: each group its own triggers.
+    for (const QString& name : {QStringLiteral("ShopFrontGroupA"), QStringLiteral("ShopFrontGroupB")}) {
+        CtlRun r = zrctl({"--json", "group", "create", name.toStdString(), "--from", file});
+        ASSERT_EQ(r.status, 0) << name.toStdString() << ": " << r.err;
+        const QJsonArray triggers = r.json().value("triggers").toArray();
+        EXPECT_TRUE(triggers.contains(name + QStringLiteral("_IPState1"))) << r.out;
+        EXPECT_TRUE(triggers.contains(name + QStringLiteral("_DSState1"))) << r.out;
+    }
 }
 
 TEST_F(ZrctlSim, ManagedAddressNICUsageAndNICGroupCommands) {

@@ -2,6 +2,7 @@
 // checks, validation before save and the generated triggers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -287,6 +288,60 @@ TEST(GroupModel, GeneratedTriggersInCreationOrder) {
     EXPECT_EQ(GUI_GroupObjectTriggerNames("web", {"web_NodeState", "web_ProcState3", "web_DataSourceState1",
                                                   "webx_ProcState1", "web_Rehost", "other"}),
               (std::vector<std::string>{"web_ProcState3", "web_DataSourceState1"}));
+}
+
+// Every group name of up to 16 characters stays whole in every generated name; names of 14 to 16
+// characters that share their start get distinct triggers. Names that fit stay as they were.
+TEST(GroupModel, GeneratedTriggerNamesHoldTheWholeGroupName) {
+    struct Case {
+        std::string got, expected;
+    } cases[] = {
+        {GUI_GetAvailRule_IPAddrStateTriggerID("ShopFrontGroup", 1), "ShopFrontGroup_IP_AddressState1"},
+        {GUI_GetAvailRule_DSStateTriggerID("ShopFrontGroup", 9), "ShopFrontGroup_DataSourceState9"},
+        {GUI_GetAvailRule_IPAddrStateTriggerID("ShopFrontGroup", 10), "ShopFrontGroup_IPState10"},
+        {GUI_GetAvailRule_DSStateTriggerID("ShopFrontGroup", 10), "ShopFrontGroup_DSState10"},
+        {GUI_GetAvailRule_IPAddrStateTriggerID("ShopFrontGroupA", 1), "ShopFrontGroupA_IPState1"},
+        {GUI_GetAvailRule_DSStateTriggerID("ShopFrontGroupB", 1), "ShopFrontGroupB_DSState1"},
+        {GUI_GetAvailRule_DSStateTriggerID("ShopFrontGroupAB", 1234567), "ShopFrontGroupAB_DSState1234567"},
+        {GUI_GetAvailRule_ProcStateTriggerID("ShopFrontGroupAB", 12), "ShopFrontGroupAB_ProcState12"},
+        {GUI_GetAvailRule_TotalFailureTriggerID("ShopFrontGroupAB"), "ShopFrontGroupAB_TotalFailure"},
+        {GUI_GetAvailRule_IPAddrStateTriggerID("web", 3), "web_IP_AddressState3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
+
+    GUI_GroupModel g;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        GUI_GroupAddStartupObject(&g, proc("C", ("p" + n).c_str()));
+        GUI_GroupAddStartupObject(&g, named(ARD_OBJECT_IP, ("10.0.0." + n).c_str()));
+        GUI_GroupAddStartupObject(&g, named(ARD_OBJECT_DATA_SOURCE, ("ds" + n).c_str()));
+    }
+    const std::string full = "ShopFrontGroupAB";
+    std::vector<std::string> all;
+    size_t expected = 0;
+    for (const std::string& group : {full.substr(0, 13), full.substr(0, 14), full.substr(0, 15), full,
+                                     std::string("ShopFrontGroupB"), std::string("ShopFrontGroupBA")}) {
+        const std::vector<GUI_GroupTrigger> ts = GUI_GroupTriggers(group.c_str(), g);
+        expected += ts.size();
+        for (const GUI_GroupTrigger& t : ts) {
+            EXPECT_LE(t.id.size(), 31u) << t.id;
+            EXPECT_EQ(t.id.rfind(group + "_", 0), 0u) << t.id;
+            all.push_back(t.id);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::unique(all.begin(), all.end()) - all.begin(), std::ptrdiff_t(expected));
+
+    // A group's own per-object triggers are found as named now and as the cut names of before.
+    EXPECT_EQ(GUI_GroupObjectTriggerNames("ShopFrontGroupA",
+                                          {"ShopFrontGroupA_NodeState", "ShopFrontGroup_IP_AddressState1",
+                                           "ShopFrontGroupA_IPState2", "ShopFrontGroup_DataSourceState1",
+                                           "ShopFrontGroupA_DSState3", "ShopFrontGroupA_ProcState1",
+                                           "ShopFrontGroupB_IPState1", "ShopFrontGroupA_Rehost"}),
+              (std::vector<std::string>{"ShopFrontGroup_IP_AddressState1", "ShopFrontGroupA_IPState2",
+                                        "ShopFrontGroup_DataSourceState1", "ShopFrontGroupA_DSState3",
+                                        "ShopFrontGroupA_ProcState1"}));
 }
 
 TEST(GroupLive, OperationChecksInOrder) {
