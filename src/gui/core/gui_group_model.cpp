@@ -46,6 +46,9 @@ const char* const kMissingInclude = "Can not save script, it contains at least 1
                                     "push (@INC, \"$ENV{ZR_DIR}/bin\");\n"
                                     "require \"zr.pl\";";
 const char* const kMissingExit = "Can not save script, it is missing \"exit (0);\" line.";
+const char* const kEndTextLine =
+    "Can not save script, line %d contains \"<END_TEXT>\", which marks the end of a script in the group "
+    "definition.";
 const char* const kNameMissing = "Can not save, rule name is missing.";
 const char* const kNameTooLong = "Name \"%s\" longer than %d characters";
 const char* const kNameDigit = "Name may not start with a numeric character.";
@@ -443,6 +446,22 @@ std::string GUI_GroupCheckTargetedScript(const char* text) {
     return "";
 }
 
+std::string GUI_GroupCheckScriptText(const char* text) {
+    int line = 1;
+    for (const char* p = text ? text : ""; *p; ++line) {
+        const char* end = strchr(p, '\n');
+        const std::string l(p, end ? size_t(end - p) : strlen(p));
+        if (l.find("<END_TEXT>") != std::string::npos) {
+            char buf[160];
+            snprintf(buf, sizeof buf, kEndTextLine, line);
+            return buf;
+        }
+        if (!end) break;
+        p = end + 1;
+    }
+    return "";
+}
+
 std::string GUI_GroupCheckScriptName(const GUI_GroupModel& g, const char* name, GUI_GroupObjectPos except) {
     const std::string n = name ? name : "";
     for (gui_ARDSequenceType section : {gui_ARDSeq_Startup, gui_ARDSeq_Shutdown}) {
@@ -510,6 +529,8 @@ GUI_GroupCheck GUI_GroupValidate(const GUI_GroupModel& g, bool nodesAccepted) {
                 return r;
             }
             r.message = GUI_GroupCheckScriptName(g, name.c_str(), {section, int(i)});
+            if (!r.message.empty()) return r;
+            r.message = GUI_GroupCheckScriptText(o.u.script.text);
             if (!r.message.empty()) return r;
             if (o.objectType == ARD_OBJECT_TARGETED_SCRIPT) {
                 r.message = GUI_GroupCheckTargetedScript(o.u.script.text);

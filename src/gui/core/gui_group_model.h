@@ -116,6 +116,9 @@ const char* GUI_GroupScriptTemplate(ARD_OBJECT_Type kind);
 // passes. The wizard shows it in a box titled GUI_GroupScriptCheckTitle.
 std::string GUI_GroupCheckTargetedScript(const char* text);
 extern const char* const GUI_GroupScriptCheckTitle; // "Script Validation Error"
+// A script line that holds "<END_TEXT>" would end the script there in the descriptor (and the
+// agent could not read the group): the message naming the first such line, or "".
+std::string GUI_GroupCheckScriptText(const char* text);
 // An object of a group by where it stands (its sequence and its index there), which holds for
 // every copy of the group; the default names no object.
 struct GUI_GroupObjectPos {

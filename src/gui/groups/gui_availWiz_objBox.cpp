@@ -482,6 +482,10 @@ bool gui_availWiz_EditPg_AddModObjectBox_c::Ok() {
             errLine_.DisplayError("Script must not be longer than %d characters.", ARD_SCRIPT_TEXT_LEN);
             return false;
         }
+        if (const std::string bad = GUI_GroupCheckScriptText(text.c_str()); !bad.empty()) {
+            errLine_.DisplayError(bad.c_str());
+            return false;
+        }
         if (kind_ == ARD_OBJECT_TARGETED_SCRIPT) {
             const std::string problem = GUI_GroupCheckTargetedScript(text.c_str());
             if (!problem.empty()) {

@@ -529,6 +529,139 @@ TEST_F(Wizard, EverySaveThatDisablesARunningGroupAsksFirst) {
     EXPECT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
 }
 
+// The edit page's sequence commands (add, modify, move, delete) on both lists, its node moves and
+// separators, and a script line that would end the script early; then the saved descriptor.
+TEST_F(Wizard, EditPageSequenceNodeAndSeparatorCommands) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(scenario()));
+    ASSERT_NO_FATAL_FAILURE(saveGroup("ed", oldModel(), false));
+    gui_defModRule_AvailWiz_c* w = open("ed");
+    ASSERT_NE(w, nullptr);
+    gui_defModRule_AvailWiz_EditPg_c* page = w->EditPage();
+    auto said = [&](int code) {
+        command(w, code);
+        return line(w->ErrorLine());
+    };
+    const int start = GUI_WIZ_START_ADD, shut = GUI_WIZ_SHUT_ADD;
+
+    // Without a selected row.
+    page->StartList()->ClearSelectedButton();
+    page->ShutList()->ClearSelectedButton();
+    page->NodeList()->ClearSelectedButton();
+    const struct {
+        int code;
+        const char* message;
+    } unselected[] = {
+        {start + GUI_WIZ_SEQ_MODIFY, "ERROR: Object to modify must be selected in list."},
+        {shut + GUI_WIZ_SEQ_DELETE, "ERROR: Object to delete must be selected in list."},
+        {start + GUI_WIZ_SEQ_UP, "ERROR: Object to move must be selected in list."},
+        {shut + GUI_WIZ_SEQ_DOWN, "ERROR: Object to move must be selected in list."},
+        {GUI_WIZ_NODE_UP, "ERROR: Node to move must be selected in Valid Nodes list."},
+    };
+    for (const auto& c : unselected)
+        EXPECT_EQ(said(c.code), c.message) << c.code;
+
+    // Added: a process (its clone goes to the top of the shutdown list), a delay (no clone).
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_PROCESS, "shop/worker");
+    addObject(page, gui_ARDSeq_Startup, ARD_OBJECT_DELAY, nullptr,
+              [](auto* box) { type(box, "FID_TIME_TLINE_WIZ_AM_DLY", QStringLiteral("3")); });
+    auto labels = [](UIConv_dynVtList_c* l) {
+        std::vector<std::string> v;
+        for (int i = 0; i < l->Count(); i++)
+            v.push_back(l->At(i)->Key().toStdString());
+        return v;
+    };
+    EXPECT_EQ(labels(page->StartList()), (std::vector<std::string>{"web", "worker", "3 seconds"}));
+    EXPECT_EQ(labels(page->ShutList()), (std::vector<std::string>{"worker", "web"}));
+
+    // A script line holding the descriptor's end-of-script mark is refused in the box.
+    ASSERT_TRUE(page->StartCombo()->SetSelectedButton(int(ARD_OBJECT_SCRIPT)));
+    page->AddObject(gui_ARDSeq_Startup);
+    QPointer<gui_availWiz_EditPg_AddModObjectBox_c> box = page->ObjectBox();
+    ASSERT_NE(box, nullptr);
+    type(box, "FID_NAME_TLINE_WIZ_AM_SCR", QStringLiteral("s1"));
+    box->ScriptEditor()->SetText(QStringLiteral("print \"start\";\nprint \"<END_TEXT>\";\n"));
+    box->Post(GUI_WIZ_AM_OK);
+    deliver();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(line(box->ErrorLine()),
+              "ERROR: Can not save script, line 2 contains \"<END_TEXT>\", which marks "
+              "the end of a script in the group definition.");
+    EXPECT_EQ(page->StartList()->Count(), 3);
+    box->Close();
+
+    // Moves: the moved row stays selected; the ends say so.
+    selectRow(page->StartList(), 2);
+    EXPECT_EQ(said(start + GUI_WIZ_SEQ_DOWN), "ERROR: Can not move object down any more.");
+    EXPECT_EQ(said(start + GUI_WIZ_SEQ_UP), "");
+    EXPECT_EQ(said(start + GUI_WIZ_SEQ_UP), "");
+    EXPECT_EQ(said(start + GUI_WIZ_SEQ_UP), "ERROR: Can not move object up any more.");
+    EXPECT_EQ(labels(page->StartList()), (std::vector<std::string>{"3 seconds", "web", "worker"}));
+    EXPECT_EQ(page->StartList()->GetSelectedButton(), page->StartList()->At(0));
+
+    // Modified: worker takes the group off-line when it fails; its row says so.
+    selectRow(page->StartList(), 2);
+    command(w, start + GUI_WIZ_SEQ_MODIFY);
+    box = page->ObjectBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Title().toStdString(), "Edit Process in Startup List");
+    consoletest::click(box, "FID_SHUTDOWN_CHECK");
+    box->Post(GUI_WIZ_AM_OK);
+    deliver();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(page->StartList()->Count(), 3);
+    EXPECT_TRUE(page->StartList()->At(2)->Text().endsWith(QStringLiteral("Take group off-line")))
+        << page->StartList()->At(2)->Text().toStdString();
+    EXPECT_EQ(GUI_GroupGetFailureAction(page->Objects(gui_ARDSeq_Startup)[2]),
+              GUI_GroupFailureAction::Shutdown);
+
+    // Deleted from the shutdown list only: the startup list keeps its process.
+    selectRow(page->ShutList(), 0);
+    EXPECT_EQ(said(shut + GUI_WIZ_SEQ_DELETE), "");
+    EXPECT_EQ(labels(page->ShutList()), (std::vector<std::string>{"web"}));
+    EXPECT_EQ(page->StartList()->Count(), 3);
+
+    // Valid nodes n1, separator, n2: moves and separators.
+    using Nodes = std::vector<std::string>;
+    selectKey(page->NodeList(), "n2");
+    EXPECT_EQ(said(GUI_WIZ_NODE_DOWN), "ERROR: Can not move node in Valid Nodes list down any more.");
+    EXPECT_EQ(said(GUI_WIZ_NODE_UP), "");
+    EXPECT_EQ(said(GUI_WIZ_NODE_UP), "");
+    EXPECT_EQ(page->ValidNodes(), (Nodes{"n2", "n1", "--------"}));
+    EXPECT_EQ(w->FieldText(QStringLiteral("FID_AUTOLBL_RULEWIZ_EDITPG")).toStdString(), "(To n2)");
+    EXPECT_EQ(said(GUI_WIZ_NODE_UP), "ERROR: Can not move node in Valid Nodes list up any more.");
+    // The separator at the end divides nothing; removed (the last one when none is selected), a
+    // new one goes below the selected node, never at an end or beside another.
+    page->NodeList()->ClearSelectedButton();
+    EXPECT_EQ(said(GUI_WIZ_DEL_SEPARATOR), "INFO: Node Groups Separated");
+    EXPECT_EQ(page->ValidNodes(), (Nodes{"n2", "n1"}));
+    EXPECT_EQ(said(GUI_WIZ_DEL_SEPARATOR), "ERROR: Can't Separate with No Nodes Groups");
+    selectKey(page->NodeList(), "n1");
+    EXPECT_EQ(said(GUI_WIZ_ADD_SEPARATOR), "ERROR: Can't Separate with No Nodes Groups");
+    selectKey(page->NodeList(), "n2");
+    EXPECT_EQ(said(GUI_WIZ_ADD_SEPARATOR), "INFO: Node Groups Separated");
+    EXPECT_EQ(page->ValidNodes(), (Nodes{"n2", "--------", "n1"}));
+    EXPECT_EQ(said(GUI_WIZ_ADD_SEPARATOR), "ERROR: Can't Separate with No Nodes Groups"); // on the separator
+
+    // Saved as shown.
+    answers.answers.push_back(tk_Answer::Yes); // "Save Rule "ed" to domain?"
+    EXPECT_EQ(said(GUI_WIZ_SAVE), "INFO: Resource Group \"ed\" saved to domain.");
+    EXPECT_EQ(ruleText("ed"), "# BEGIN_HEADER\n"
+                              "# VERSION:   NUMBER= 3\n"
+                              "# VALID_NODES: TYPE= <BEGIN_LIST> n2 -------- n1 <END_LIST>\n"
+                              "# OPTIONS: FAILBACK= NO\n"
+                              "# NOTIFICATION: EMAIL= NO RECIPIENTS= <BEGIN_LIST>  <END_LIST>\n"
+                              "# END_HEADER\n"
+                              "# BEGIN_STARTUP\n"
+                              "# DELAY: TIME= 3\n"
+                              "# PROCESS: CLASS= shop PROCESS= web PARAMS= NO RESTART= YES SHUTDOWN= NO\n"
+                              "# PROCESS: CLASS= shop PROCESS= worker PARAMS= NO RESTART= NO SHUTDOWN= YES\n"
+                              "# END_STARTUP\n"
+                              "# BEGIN_SHUTDOWN\n"
+                              "# PROCESS: CLASS= shop PROCESS= web WAIT_STOP= 15\n"
+                              "# END_SHUTDOWN\n");
+}
+
 // The console's wait for a rule it disabled: a pushed notice or a poll of the agent ends it;
 // otherwise it times out, the event loop running throughout.
 TEST(RuleDisabledWait, EndsOnTheRulesNoticeOrPollAndTimesOutOtherwise) {
