@@ -76,6 +76,8 @@ gui_defModRule_AvailWiz_c::gui_defModRule_AvailWiz_c()
     GetField("FID_DELETE_NODE_GROUP_SEPARATOR");
     edit_ = std::make_unique<gui_defModRule_AvailWiz_EditPg_c>(this);
     live_ = std::make_unique<gui_defModRule_AvailWiz_LivePg_c>(this);
+    // The live page has looked up the domain's zone support only now.
+    edit_->SetZoneFieldsShown();
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     UIConv_OpenWindowCountInc();
 }

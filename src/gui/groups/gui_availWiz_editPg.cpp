@@ -106,7 +106,6 @@ gui_defModRule_AvailWiz_EditPg_c::gui_defModRule_AvailWiz_EditPg_c(gui_defModRul
         wizard->GetField(f);
     FillCombo(startCombo_.get());
     FillCombo(shutCombo_.get());
-    SetZoneFieldsShown();
     UpdateRecipientsActive();
     UpdateFailbackLabel();
 }

@@ -529,6 +529,25 @@ TEST_F(Wizard, EverySaveThatDisablesARunningGroupAsksFirst) {
     EXPECT_TRUE(waitFor([] { return runsOn("run", "n1"); }, 30000));
 }
 
+// Zone options belong to domains with replicated arrays; the first editor of a session knows.
+TEST_F(Wizard, ZoneOptionsShowInTheFirstEditorOfASession) {
+    QJsonObject s = scenario();
+    QJsonArray types = s.value("voltypes").toArray();
+    types.append(obj({{"name", "ARRAY_RDF"}, {"desc", "Replicated array"}, {"command", "/bin/true"}}));
+    s.insert("voltypes", types);
+    rdf_installed = 0; // as a new session starts
+    ASSERT_NO_FATAL_FAILURE(startConsole(s));
+    gui_defModRule_AvailWiz_c* w = gui_defModRule_AvailWiz_c::ExternalOpen();
+    ASSERT_NE(w, nullptr);
+    for (const char* f : {"FID_AUTOZONECHK_RULEWIZ_EDITPG", "FID_ZONENOTIFYCHK_RULEWIZ_EDITPG"}) {
+        auto* box = qobject_cast<QWidget*>(w->FindField(QString::fromLatin1(f)));
+        ASSERT_NE(box, nullptr) << f;
+        EXPECT_FALSE(box->isHidden()) << f;
+    }
+    EXPECT_NE(w->EditPage()->DescriptorText().find("# OPTIONS2: AUTO_ZONE_CHANGE= NO\n"), std::string::npos);
+    rdf_installed = 0;
+}
+
 // The edit page's sequence commands (add, modify, move, delete) on both lists, its node moves and
 // separators, and a script line that would end the script early; then the saved descriptor.
 TEST_F(Wizard, EditPageSequenceNodeAndSeparatorCommands) {
