@@ -5,6 +5,7 @@
 // the operator meets; an existing group opened twice; descriptors that cannot be read.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -679,6 +680,58 @@ TEST_F(Wizard, EditPageSequenceNodeAndSeparatorCommands) {
                               "# BEGIN_SHUTDOWN\n"
                               "# PROCESS: CLASS= shop PROCESS= web WAIT_STOP= 15\n"
                               "# END_SHUTDOWN\n");
+}
+
+// Monitoring switched off and on from the live page, and tracing of a group that lacks the
+// variable, or that is not saved yet.
+TEST_F(Wizard, LivePageMonitoringAndTracingWithoutTheVariable) {
+    QJsonObject s = scenario();
+    QJsonArray rules = s.value("rules").toArray();
+    rules.append(obj(
+        {{"name", "plain"},
+         {"type", 2},
+         {"folder", "Availability Rules"},
+         {"flags", 1},
+         {"state", 4},
+         {"monitoring", 1},
+         {"plan", obj({{"nodes", QJsonArray{"n2"}}, {"startup", lists({{"NODE_ALIAS", "shophost"}})}})}}));
+    s.insert("rules", rules);
+    ASSERT_NO_FATAL_FAILURE(startConsole(s));
+    gui_defModRule_AvailWiz_c* w = open("old");
+    ASSERT_NE(w, nullptr);
+    gui_defModRule_AvailWiz_LivePg_c* live = w->LivePage();
+    live->SetMonitoring(false);
+    EXPECT_EQ(line(w->ErrorLine()), "");
+    EXPECT_TRUE(waitFor([] { return summary("old").flag == 0; }));
+    EXPECT_TRUE(waitFor([&] {
+        return w->FieldText(QStringLiteral("FID_TOGGLE_MON_BUT_RULEWIZ")) ==
+               QLatin1String("Enable Monitoring");
+    }));
+    live->SetMonitoring(false);
+    EXPECT_EQ(line(w->ErrorLine()), "ERROR: Resource Group monitoring is already disabled.");
+    command(w, GUI_WIZ_LIVE_TOGGLE_MON);
+    EXPECT_TRUE(waitFor([] { return summary("old").flag == 1; }));
+
+    gui_defModRule_AvailWiz_c* p = open("plain");
+    ASSERT_NE(p, nullptr);
+    auto* trace = qobject_cast<QAbstractButton*>(p->FindField(QStringLiteral("FID_TRACECHK_RULEWIZ_LIVEPG")));
+    ASSERT_NE(trace, nullptr);
+    for (bool on : {true, false}) {
+        trace->setChecked(on); // as the operator clicked it
+        p->LivePage()->SetTracing(on);
+        EXPECT_EQ(line(p->ErrorLine()), std::string("ERROR: Can not ") + (on ? "enable" : "disable") +
+                                            " tracing, rule variable \"zr_Trace\" is not defined.");
+        EXPECT_EQ(trace->isChecked(), !on); // put back
+    }
+    EXPECT_TRUE(simAttrs(3, "plain").empty());
+
+    // A group not saved yet.
+    gui_defModRule_AvailWiz_c* fresh = gui_defModRule_AvailWiz_c::ExternalOpen();
+    fresh->LivePage()->SetMonitoring(false);
+    EXPECT_EQ(line(fresh->ErrorLine()),
+              "ERROR: Resource Group must be saved before monitoring can be disabled.");
+    fresh->LivePage()->SetTracing(false);
+    EXPECT_EQ(line(fresh->ErrorLine()), "ERROR: Can not change tracing, rule must be saved first.");
 }
 
 // The console's wait for a rule it disabled: a pushed notice or a poll of the agent ends it;
