@@ -399,6 +399,8 @@ void registerSamHandlers(Sim& s) {
             const Obj* s = r.sim.model.find(kSensors, Model::key2(nameOf(id.procClass), name));
             if (!s) return samFail(r, 5004);
             if (!runningProc(r, p)) return;
+            // A scenario's fault: the agent's refusal to read this sensor.
+            if (const int code = s->i("error", 0)) return tableFail(r, SAM_message_table, code);
             QJsonValue val = s->f.value(QStringLiteral("value"));
             if (val.isString()) {
                 v.type = SAM_VALUE_TEXT;
@@ -407,6 +409,8 @@ void registerSamHandlers(Sim& s) {
                 v.type = SAM_VALUE_INT;
                 v.intValue = sensorReading(val.toInt(0), name + QLatin1Char('/') + param, r.sim.now());
             }
+            // A value of a type this release does not know (it travels without a body).
+            if (s->f.contains(QStringLiteral("valueType"))) v.type = s->i("valueType");
         }
         r.put(v);
         r.putStr(QByteArray());
@@ -416,9 +420,12 @@ void registerSamHandlers(Sim& s) {
         QString act = r.fixedText(31);
         QString arg = r.fixedText(512);
         if (r.bad() || !r.mayChange()) return;
-        if (!r.sim.model.has(kActs, Model::key2(nameOf(p.procClass), act))) return samFail(r, 5005);
+        const Obj* a = r.sim.model.find(kActs, Model::key2(nameOf(p.procClass), act));
+        if (!a) return samFail(r, 5005);
         const Obj* proc = runningProc(r, p);
         if (!proc) return;
+        // A scenario's fault: the agent's refusal to fire this actuator.
+        if (const int code = a->i("error", 0)) return tableFail(r, SAM_message_table, code);
         r.sim.postEvent(3, QStringLiteral("Actuator \"%1\" of \"%2\" fired%3.").arg(act, qs(p.procName), arg.isEmpty() ? QString() : QStringLiteral(" with \"%1\"").arg(arg)), qs(p.procName));
     });
 

@@ -189,7 +189,9 @@ void gui_liveAliasConsole_c::Release() {
     }
     const cam_aliasInfo a = *sel;
     const std::string alias = name8(a.alias);
-    if (a.stateFlags & CAM_ALIAS_UNASSIGNED) {
+    // Only an assigned alias is released: one still being assigned is refused like an
+    // unassigned one, before any request.
+    if (cam_aliasState(a.stateFlags) != CAM_ALIAS_ASSIGNED) {
         errLine_.DisplayError("\"%s\" is not currently assigned.", alias.c_str());
         return;
     }

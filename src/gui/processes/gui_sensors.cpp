@@ -277,11 +277,14 @@ void gui_viewSensors_c::Act() {
         return;
     }
     std::string shown;
-    if (!value || !GUI_SensorValueText(id.name, *value, &shown)) {
-        UICONV_INTERNAL_ERROR("Pvt_GetSensorValue: Bad data value type");
-        shown.clear();
-    }
+    const bool known = value && GUI_SensorValueText(id.name, *value, &shown);
     if (value) rc_free(value);
+    if (!known) {
+        // Nothing was read that can be shown: the error is all there is to say.
+        errLine_.Clear();
+        UICONV_INTERNAL_ERROR("Pvt_GetSensorValue: Bad data value type");
+        return;
+    }
     errLine_.DisplayInfo("Sensor Value successfully updated from \"%s\".", id.name);
     SetFieldText(QStringLiteral("FID_SENSVL_TEXT_VIEWSENSORS"), QString::fromStdString(shown));
 }

@@ -10,6 +10,7 @@
 #include "gui_eventLogConsole.h"
 #include "gui_procConsole.h"
 #include "gui_sensors.h"
+#include "gui_uiconv_error.h"
 #include "gui_uiconv_rows.h"
 #include "tk_wm.h"
 #include "nodes_fixture.h"
@@ -280,18 +281,17 @@ TEST_F(Processes, StopAsksAndExplains) {
     EXPECT_EQ(c->ErrorLine()->Text().toStdString(), "INFO: Proxy \"lb\" will not be stopped.");
     EXPECT_EQ(simProc("app/lb").value("state").toInt(), 3);
 
-    // The agent's own refusal: the row still says running while the process is already stopping.
+    // The agent's own refusal: the row still says running while the process has stopped.
     select(c, "app/web");
     answers.answers.push_back(tk_Answer::Yes);
     answers.answers.push_back(tk_Answer::Yes);
     const apm_procSummary running =
         static_cast<dynVtList_Button_WithProcSummary_c*>(c->List()->GetSelectedButton())->Record();
     gui_stopPrcSvc(c, c->ErrorLine(), running);
+    ASSERT_TRUE(waitFor([&] { return simProc("app/web").value("state").toInt() == 2; }));
     gui_stopPrcSvc(c, c->ErrorLine(), running);
-    const std::string text = c->ErrorLine()->Text().toStdString();
-    EXPECT_TRUE(text == "ERROR: Can not stop Process \"web\", it is already stopping." ||
-                text == "ERROR: Process \"web\" is not currently running, can not be stopped.")
-        << text;
+    EXPECT_EQ(c->ErrorLine()->Text().toStdString(),
+              "ERROR: Process \"web\" is not currently running, can not be stopped.");
 }
 
 TEST_F(Processes, DeleteCountsConfigurationsAndExplainsRefusals) {
@@ -466,6 +466,144 @@ TEST_F(Processes, UtilityProcessBoxStartsOnANode) {
     const QString name = u->UtilProcs()->GetSelectedButton()->Key();
     EXPECT_EQ(u->ErrorLine()->Text(),
               QStringLiteral("INFO: Utility_Process \"%1\" will be started on node \"n3\".").arg(name));
+}
+
+// The lab class: probe runs on n1, halting is stopping, idle stopped, limbo in an unknown state;
+// its sensors and actuators are refused by the agent with the code in their names, and "odd"
+// reads a value of a type the console does not know.
+QJsonObject faultScenario() {
+    QJsonObject s = scenario();
+    QJsonArray classes = s.value("classes").toArray();
+    classes.append(obj({{"name", "lab"}, {"folder", "main"}, {"desc", "Lab"}}));
+    s.insert("classes", classes);
+    QJsonArray procs = s.value("procs").toArray();
+    procs.append(obj({{"class", "lab"},
+                      {"name", "probe"},
+                      {"type", 0},
+                      {"state", 3},
+                      {"node", "n1"},
+                      {"config", "a"},
+                      {"pid", 77},
+                      {"started", 1700000000.0}}));
+    for (auto [name, state] : {std::pair{"halting", 5}, std::pair{"idle", 2}, std::pair{"limbo", 1}})
+        procs.append(obj({{"class", "lab"}, {"name", name}, {"type", 0}, {"state", state}}));
+    s.insert("procs", procs);
+    QJsonArray configs = s.value("configs").toArray();
+    configs.append(
+        obj({{"class", "lab"}, {"proc", "probe"}, {"name", "a"}, {"start", "/bin/true"}, {"anyNode", true}}));
+    s.insert("configs", configs);
+    QJsonArray sensors = s.value("sensors").toArray();
+    for (int code : {5004, 5006, 5010, 10008, 10021, 15014})
+        sensors.append(obj(
+            {{"class", "lab"}, {"name", QStringLiteral("s%1").arg(code)}, {"value", 1}, {"error", code}}));
+    sensors.append(obj({{"class", "lab"}, {"name", "odd"}, {"value", 1}, {"valueType", 9}}));
+    s.insert("sensors", sensors);
+    QJsonArray acts = s.value("actuators").toArray();
+    for (int code : {5005, 5006, 10008, 10021, 15004, 15014})
+        acts.append(obj({{"class", "lab"}, {"name", QStringLiteral("a%1").arg(code)}, {"error", code}}));
+    s.insert("actuators", acts);
+    return s;
+}
+
+class ProcessFaults : public Processes {
+protected:
+    void SetUp() override {
+        nodestest::Console::SetUp();
+        gui_liveProcConsole_c::ResetRunState();
+        ASSERT_NO_FATAL_FAILURE(startConsole(faultScenario()));
+    }
+    static apm_procSummary summary(const char* name, int32_t state) {
+        apm_procSummary s{};
+        snprintf(s.proc.procClass.name, sizeof s.proc.procClass.name, "lab");
+        snprintf(s.proc.procName, sizeof s.proc.procName, "%s", name);
+        s.procType = APM_TYPE_PROCESS;
+        s.state = state;
+        return s;
+    }
+};
+
+TEST_F(ProcessFaults, StopRefusalsOfTheAgentAreExplainedExactly) {
+    gui_liveProcConsole_c* c = openConsole();
+    // Each summary is stale (it says running): the agent refuses and says why.
+    struct Case {
+        const char* proc;
+        const char* expected;
+    } cases[] = {
+        {"halting", "ERROR: Can not stop Process \"halting\", it is already stopping."},
+        {"idle", "ERROR: Process \"idle\" is not currently running, can not be stopped."},
+        {"limbo", "ERROR: Process \"limbo\" is in Unknown state, can not be stopped."},
+        {"ghost", "ERROR: Process \"ghost\" does not exist."},
+    };
+    for (const Case& k : cases) {
+        answers.answers.push_back(tk_Answer::Yes);
+        gui_stopPrcSvc(c, c->ErrorLine(), summary(k.proc, APM_PROC_RUNNING));
+        EXPECT_EQ(c->ErrorLine()->Text().toStdString(), k.expected) << k.proc;
+    }
+    EXPECT_EQ(simProc("lab/halting").value("state").toInt(), 5);
+}
+
+TEST_F(ProcessFaults, SensorAndActuatorRefusalsByCode) {
+    gui_liveProcConsole_c* c = openConsole();
+    select(c, "lab/probe");
+    const apm_procSummary probe =
+        static_cast<dynVtList_Button_WithProcSummary_c*>(c->List()->GetSelectedButton())->Record();
+    gui_viewSensors_c* v = gui_viewSensors_c::Open(probe);
+    struct Case {
+        const char* member;
+        const char* expected;
+    } sensorCases[] = {
+        {"s5004", "ERROR: Sensor \"s5004\" does not exist for Process \"probe\"."},
+        {"s5006", "ERROR: Process \"probe\" is not running or is not aware."},
+        {"s5010", "ERROR: Sensor \"s5010\" is not responding."},
+        {"s10008", "ERROR: Class \"lab\" does not exist."},
+        {"s10021", "ERROR: Process \"probe\" does not exist."},
+        {"s15014", "ERROR: Agent on node where Process is running is not responding."},
+    };
+    for (const Case& k : sensorCases) {
+        selectKey(v->List(), k.member);
+        command(v, 23402);
+        command(v, 23400);
+        EXPECT_EQ(v->ErrorLine()->Text().toStdString(), k.expected) << k.member;
+        EXPECT_EQ(v->ValueText().toStdString(), "") << k.member;
+    }
+    v->Close();
+
+    gui_viewActs_c* a = gui_viewActs_c::Open(probe);
+    const Case actCases[] = {
+        {"a5005", "ERROR: Actuator \"a5005\" does not exist."},
+        {"a5006", "ERROR: Process \"probe\" is not running."},
+        {"a10008", "ERROR: Class \"lab\" does not exist."},
+        {"a10021", "ERROR: Process \"probe\" does not exist."},
+        {"a15004", "ERROR: Process \"probe\" is not aware and defines no actuators."},
+        {"a15014", "ERROR: Agent on node where Process is running is not responding."},
+    };
+    for (const Case& k : actCases) {
+        selectKey(a->List(), k.member);
+        command(a, 23412);
+        command(a, 23410);
+        EXPECT_EQ(a->ErrorLine()->Text().toStdString(), k.expected) << k.member;
+    }
+    a->Close();
+}
+
+TEST_F(ProcessFaults, AValueOfAnUnknownTypeIsOnlyReportedAsTheError) {
+    gui_liveProcConsole_c* c = openConsole();
+    select(c, "lab/probe");
+    gui_viewSensors_c* v = gui_viewSensors_c::Open(
+        static_cast<dynVtList_Button_WithProcSummary_c*>(c->List()->GetSelectedButton())->Record());
+    std::vector<std::string> internal;
+    UIConv_InternalErrorObserver previous =
+        UIConv_SetInternalErrorObserver([&](const std::string& text) { internal.push_back(text); });
+    selectKey(v->List(), "odd");
+    command(v, 23402);
+    command(v, 23400);
+    UIConv_SetInternalErrorObserver(previous);
+    ASSERT_EQ(internal.size(), 1u);
+    EXPECT_NE(internal[0].find("Pvt_GetSensorValue: Bad data value type"), std::string::npos) << internal[0];
+    // No success, and no value claimed.
+    EXPECT_EQ(v->ErrorLine()->Text().toStdString(), "");
+    EXPECT_EQ(v->ValueText().toStdString(), "");
+    v->Close();
 }
 
 } // namespace

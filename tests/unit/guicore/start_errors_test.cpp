@@ -36,4 +36,41 @@ TEST(StartErrors, SentenceForEachKindOfCode) {
         EXPECT_EQ(GUI_StartErrorSentence(&c.err, c.type, "alpha", "httpd"), c.expected) << c.expected;
 }
 
+TEST(StopErrors, SentenceForEachCode) {
+    struct Case {
+        zemError err;
+        int32_t type;
+        const char* expected;
+    } cases[] = {
+        {errorOf({{0, 10016}}), APM_TYPE_PROCESS, "Configuration \"main\" does not exist."},
+        {errorOf({{0, 10021}}), APM_TYPE_SERVICE, "Service \"httpd\" does not exist."},
+        {errorOf({{0, 15013}}), APM_TYPE_PROCESS, "Agent on node where httpd is running is not responding."},
+        {errorOf({{0, 15014}}), APM_TYPE_PROCESS, "Agent on node where httpd is running is not responding."},
+        {errorOf({{0, 15025}}), APM_TYPE_SERVICE,
+         "Can not stop \"httpd\", its NT Service is not responding."},
+        {errorOf({{0, 2014}}), APM_TYPE_PROCESS, "Can not stop Process \"httpd\", it is already stopping."},
+        {errorOf({{0, 2019}}), APM_TYPE_PROCESS,
+         "Process \"httpd\" is not currently running, can not be stopped."},
+        {errorOf({{0, 2029}}), APM_TYPE_SERVICE,
+         "Service \"httpd\" is in Unknown state, can not be stopped."},
+        {errorOf({{0, 2043}}), APM_TYPE_SERVICE,
+         "Can not stop \"httpd\", other running NT Services depend on it."},
+        {errorOf({{0, 2044}}), APM_TYPE_SERVICE,
+         "Can not stop \"httpd\", illegal action for its NT Service."},
+        {errorOf({{0, 2045}}), APM_TYPE_SERVICE, "Can not stop \"httpd\", its NT Service is not started."},
+        {errorOf({{0, 2046}}), APM_TYPE_SERVICE,
+         "Can not stop \"httpd\", illegal action for its NT Service state."},
+        {errorOf({{0, 2047}}), APM_TYPE_PROCESS,
+         "Can not stop httpd, its \"main\" Configuration has a bad Stop Command Option."},
+        {errorOf({{0, 2048}}), APM_TYPE_PROCESS,
+         "Can not stop httpd, it was started by Agent running in SYSTEM account."},
+        {errorOf({{0, 2025}, {2, 13}}), APM_TYPE_PROCESS,
+         "OS error [13] encountered when stopping Process \"httpd\"."},
+        {errorOf({{0, 12345}}), APM_TYPE_PROCESS, ""},
+        {zemError{}, APM_TYPE_PROCESS, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GUI_StopErrorSentence(&c.err, c.type, "httpd", "main"), c.expected) << c.expected;
+}
+
 } // namespace
