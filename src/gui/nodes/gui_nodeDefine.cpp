@@ -112,7 +112,7 @@ bool gui_DefModNodeBox_Common_c::Save() {
     if (attrBox_) attrs_ = attrBox_->Attrs();
     nm_nodeDef def = base_;
     gui_AttrList storage;
-    GUI_AttrStoreToMemDef(attrs_, storage, &def.attrs);
+    if (!GUI_AttrStoreToMemDef(attrs_, storage, &def.attrs, &errLine_)) return false;
     rc_nodeID id{};
     snprintf(id.name, sizeof id.name, "%s", name.constData());
     UIConv_WaitCursor_Set(this);

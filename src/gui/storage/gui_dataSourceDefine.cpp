@@ -459,7 +459,7 @@ bool gui_DefModDataSourceBox_c::Save() {
     def.values[kValR1] = r1;
     def.values[kValR2] = r2;
     gui_EnvVarList varStorage;
-    if (!GUI_EnvVarStoreToMemDef(vars_, varStorage, &def.envVars)) return false;
+    if (!GUI_EnvVarStoreToMemDef(vars_, varStorage, &def.envVars, &errLine_)) return false;
     std::vector<rc_nodeID> nodeStorage;
     def.scope = dm_sourceScope{};
     if (!scope_->AllNodes()) {
@@ -494,18 +494,23 @@ gui_DefModDataSrcTypeBox_c::gui_DefModDataSrcTypeBox_c(const dm_volumeTypeDef* d
     GetField("FID_EXEFILE_DYNLBL_DSTYPEDEFMOD");
     if (def) {
         base_ = *def;
-        // The reply's variable parts are not kept.
+        // The reply's variable parts are copied: saving keeps what the dialog does not show.
+        const apm_utilProcDef& u = def->utilProc;
+        command_ = u.command.str ? u.command.str : "";
         base_.utilProc.command.str = nullptr;
-        base_.utilProc.scope = apm_procScope{};
+        if (u.scope.kind == APM_SCOPE_NODE_LIST && u.scope.nodes)
+            nodes_.assign(u.scope.nodes, u.scope.nodes + u.scope.count);
+        base_.utilProc.scope.nodes = nullptr;
+        vars_ = GUI_EnvVarListFrom(u.envVars);
         base_.utilProc.envVars = rc_envVar{};
         tk_SetText(name, text(def->volumeType.name, sizeof def->volumeType.name));
         tk_SetReadOnly(name, true);
         SetFieldText(QStringLiteral("FID_DESC_TEXTLINE_DSTYPEDEFMOD"),
                      text(def->description, sizeof def->description));
-        const rc_target& c = def->utilProc.command;
-        const QString exe =
+        const rc_target& c = u.command;
+        loadedExe_ =
             c.type == 1 ? text(c.path, sizeof c.path) : (c.str ? QString::fromUtf8(c.str) : QString());
-        SetFieldText(QStringLiteral("FID_EXEFILE_TL_DSTYPEDEFMOD"), exe);
+        SetFieldText(QStringLiteral("FID_EXEFILE_TL_DSTYPEDEFMOD"), loadedExe_);
         SetTitle(QStringLiteral("Edit Data Source Type"));
     } else {
         SetTitle(QStringLiteral("New Data Source Type"));
@@ -541,13 +546,28 @@ bool gui_DefModDataSrcTypeBox_c::Save() {
     dm_volumeTypeDef def = base_;
     copy(def.volumeType.name, name);
     copy(def.description, desc);
-    if (!edit_)
+    std::string command = command_;
+    if (edit_ && exe == loadedExe_.trimmed()) {
+        // The program as it was, with its parameters and whatever form its command has.
+        if (def.utilProc.command.type != 1) def.utilProc.command.str = command.data();
+    } else {
+        def.utilProc.command = rc_target{};
+        def.utilProc.command.type = 1;
+        copy(def.utilProc.command.path, exe);
+    }
+    if (edit_) {
+        // The program's node list and variables stay as they are.
+        if (def.utilProc.scope.kind == APM_SCOPE_NODE_LIST) {
+            def.utilProc.scope.nodes = nodes_.empty() ? nullptr : nodes_.data();
+            def.utilProc.scope.count = uint16_t(nodes_.size());
+        }
+        def.utilProc.envVars.count = uint16_t(vars_.size());
+        def.utilProc.envVars.vars = vars_.empty() ? nullptr : vars_.data();
+    } else {
         snprintf(def.utilProc.folder.name, sizeof def.utilProc.folder.name, "%s", GUI_MainApplFolderID);
-    def.utilProc.command = rc_target{};
-    def.utilProc.command.type = 1;
-    copy(def.utilProc.command.path, exe);
-    def.utilProc.scope = apm_procScope{};
-    def.utilProc.scope.kind = APM_SCOPE_ANY;
+        def.utilProc.scope = apm_procScope{};
+        def.utilProc.scope.kind = APM_SCOPE_ANY;
+    }
     UIConv_WaitCursor_Set(this);
     const int ok = edit_ ? GUI_ModifyVolumeTypeDefWrapper(&errLine_, &def)
                          : GUI_CreateVolumeTypeDefWrapper(&errLine_, &def);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dm_records.h"
@@ -100,7 +101,11 @@ public:
 
 private:
     bool edit_;
-    dm_volumeTypeDef base_{};
+    dm_volumeTypeDef base_{};      // edit: the type as read; its program's variable parts are below
+    std::string command_;          // the program's command text (targets other than a path)
+    std::vector<rc_nodeID> nodes_; // the program's node list
+    gui_EnvVarList vars_;          // the program's environment variables
+    QString loadedExe_;            // the program file as shown when the box opened
     Done done_;
     UIConv_ErrorLine_c errLine_;
 };

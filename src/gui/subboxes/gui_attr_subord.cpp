@@ -140,11 +140,15 @@ rc_attrEntry GUI_MakeAttr(const QString& name, const QString& value) {
     return e;
 }
 
-bool GUI_AttrStoreToMemDef(const gui_AttrList& attrs, gui_AttrList& storage, rc_attrs* out) {
+bool GUI_AttrStoreToMemDef(const gui_AttrList& attrs, gui_AttrList& storage, rc_attrs* out,
+                           UIConv_ErrorLine_c* line) {
     bool ok = true;
     storage = attrs;
     if (storage.size() > size_t(GUI_ATTR_MAX)) {
-        UICONV_INTERNAL_ERROR("StoreUIFieldsToMemDef: overflowed Attr array");
+        if (line)
+            line->DisplayError("At most %d attributes can be defined.", GUI_ATTR_MAX);
+        else
+            UICONV_INTERNAL_ERROR("StoreUIFieldsToMemDef: overflowed Attr array");
         storage.resize(size_t(GUI_ATTR_MAX));
         ok = false;
     }

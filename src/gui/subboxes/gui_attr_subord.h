@@ -60,9 +60,11 @@ QString GUI_AttrRowText(const rc_attrEntry& e);
 rc_attrEntry GUI_MakeAttr(const QString& name, const QString& value);
 
 // Stores the list into a definition's attribute record: out points into storage, which the caller
-// keeps alive while the record is used. More than GUI_ATTR_MAX entries is an internal error
-// ("StoreUIFieldsToMemDef: overflowed Attr array") and the rest is left out; false then.
-bool GUI_AttrStoreToMemDef(const gui_AttrList& attrs, gui_AttrList& storage, rc_attrs* out);
+// keeps alive while the record is used. More than GUI_ATTR_MAX entries are refused: false, after
+// "At most 100 attributes can be defined." on line (an internal error, "StoreUIFieldsToMemDef:
+// overflowed Attr array", without one); only what fits is stored, and the caller sends nothing.
+bool GUI_AttrStoreToMemDef(const gui_AttrList& attrs, gui_AttrList& storage, rc_attrs* out,
+                           UIConv_ErrorLine_c* line = nullptr);
 gui_AttrList GUI_AttrListFrom(const rc_attrs& attrs);
 
 // Sends what changed between before and after for an object that exists: removes names that are

@@ -42,11 +42,15 @@ rc_envVarEntry GUI_MakeEnvVar(const QString& name, const QString& value) {
     return e;
 }
 
-bool GUI_EnvVarStoreToMemDef(const gui_EnvVarList& vars, gui_EnvVarList& storage, rc_envVar* out) {
+bool GUI_EnvVarStoreToMemDef(const gui_EnvVarList& vars, gui_EnvVarList& storage, rc_envVar* out,
+                             UIConv_ErrorLine_c* line) {
     bool ok = true;
     storage = vars;
     if (storage.size() > size_t(GUI_ENVVAR_MAX)) {
-        UICONV_INTERNAL_ERROR("StoreUIFieldsToMemDef: overflowed env var array");
+        if (line)
+            line->DisplayError("At most %d environment variables can be defined.", GUI_ENVVAR_MAX);
+        else
+            UICONV_INTERNAL_ERROR("StoreUIFieldsToMemDef: overflowed env var array");
         storage.resize(size_t(GUI_ENVVAR_MAX));
         ok = false;
     }

@@ -28,8 +28,10 @@ inline constexpr int GUI_ENVVAR_MAX = 100;
 
 QString GUI_EnvVarRowText(const rc_envVarEntry& e); // "%s = %s"
 rc_envVarEntry GUI_MakeEnvVar(const QString& name, const QString& value);
-// As GUI_AttrStoreToMemDef: "StoreUIFieldsToMemDef: overflowed env var array" past the capacity.
-bool GUI_EnvVarStoreToMemDef(const gui_EnvVarList& vars, gui_EnvVarList& storage, rc_envVar* out);
+// As GUI_AttrStoreToMemDef: past the capacity "At most 100 environment variables can be
+// defined." on line ("StoreUIFieldsToMemDef: overflowed env var array" without one), false.
+bool GUI_EnvVarStoreToMemDef(const gui_EnvVarList& vars, gui_EnvVarList& storage, rc_envVar* out,
+                             UIConv_ErrorLine_c* line = nullptr);
 gui_EnvVarList GUI_EnvVarListFrom(const rc_envVar& vars);
 
 class gui_EnvVar_SubordBox_c : public tk_Window {

@@ -486,4 +486,43 @@ TEST_F(Nodes, NetworkPaths) {
     EXPECT_EQ(line.Text(), QStringLiteral("ERROR: Node \"nosuch\" is not defined."));
 }
 
+TEST_F(Nodes, AttributesOverCapacityAreRefusedAndNothingIsSent) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    auto* def = gui_DefModNodeBox_Common_c::ExternalOpen(DefModType_Define, nullptr);
+    ASSERT_NE(def, nullptr);
+    type(def, "FID_NAME_TEXTLINE_NDDEFMOD", "n4");
+    command(def, 21003);
+    ASSERT_NE(def->AttrBox(), nullptr);
+    for (int i = 0; i <= GUI_ATTR_MAX; i++) {
+        def->AttrBox()->SetFieldText(QStringLiteral("FID_VARNAME_TEXTLINE_ATTR_SUB"),
+                                     QStringLiteral("a%1").arg(i));
+        def->AttrBox()->SetFieldText(QStringLiteral("FID_VARVAL_TEXTLINE_ATTR_SUB"), QStringLiteral("1"));
+        def->AttrBox()->AddOrModify();
+    }
+    ASSERT_EQ(def->AttrBox()->List()->Count(), GUI_ATTR_MAX + 1);
+    QPointer<tk_Window> alive(def);
+    command(def, 21001);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(def->ErrorLine()->Text(), QStringLiteral("ERROR: At most 100 attributes can be defined."));
+    EXPECT_TRUE(simNode("n4").isEmpty());
+    def->Close();
+}
+
+TEST_F(Nodes, AnAliasBeingAssignedIsNotReleased) {
+    QJsonObject s = nodestest::baseScenario();
+    s.insert("aliases", QJsonArray{obj({{"name", "mailhost"}, {"state", 1}, {"node", "n2"}})});
+    ASSERT_NO_FATAL_FAILURE(startConsole(s));
+    delete gui_liveAliasConsole_c::Instance(); // one left by an earlier test shows its domain
+    gui_liveAliasConsole_c* c = gui_liveAliasConsole_c::ExternalOpen();
+    ASSERT_EQ(c->List()->Count(), 1);
+    EXPECT_EQ(c->List()->At(0)->Text().mid(26, 10), QStringLiteral("Assigning "));
+    selectKey(c->List(), "mailhost");
+    command(c, 28003);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: \"mailhost\" is not currently assigned."));
+    QJsonObject all = QJsonDocument::fromJson(QByteArray::fromStdString(sim.ctl("dump"))).object();
+    ASSERT_EQ(all.value("aliases").toArray().size(), 1);
+    EXPECT_EQ(all.value("aliases").toArray()[0].toObject().value("state").toInt(), 1);
+    delete c;
+}
+
 } // namespace

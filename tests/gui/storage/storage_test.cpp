@@ -452,4 +452,132 @@ TEST_F(Storage, SharedDisksOfANode) {
     EXPECT_EQ(d->DiskList()->Count(), 0);
 }
 
+TEST_F(Storage, EditingATypeKeepsItsProgramsNodesAndVariables) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
+    // The type's program runs on n1 and n3 only, as a command line, with one variable.
+    dm_volumeTypeID vt{};
+    snprintf(vt.name, sizeof vt.name, "SUN_VxVM");
+    {
+        dm_volumeTypeDef* d = nullptr;
+        zemError err;
+        ASSERT_EQ(dm_GetVolumeType(&vt, &d, &err), 0);
+        dm_volumeTypeDef def = *d;
+        rc_nodeID nodes[2]{};
+        snprintf(nodes[0].name, sizeof nodes[0].name, "n1");
+        snprintf(nodes[1].name, sizeof nodes[1].name, "n3");
+        def.utilProc.scope = apm_procScope{};
+        def.utilProc.scope.kind = APM_SCOPE_NODE_LIST;
+        def.utilProc.scope.count = 2;
+        def.utilProc.scope.nodes = nodes;
+        rc_envVarEntry var{};
+        snprintf(var.name, sizeof var.name, "VXDG_OPTS");
+        snprintf(var.value, sizeof var.value, "-f");
+        def.utilProc.envVars.count = 1;
+        def.utilProc.envVars.vars = &var;
+        char cmd[] = "/opt/vx/bin/vxtool -q";
+        def.utilProc.command = rc_target{};
+        def.utilProc.command.type = 2;
+        def.utilProc.command.str = cmd;
+        ASSERT_EQ(dm_ModifyVolumeType(&def, &err), 0);
+        rc_free(d);
+    }
+    auto* box = gui_DefModDataSourceBox_c::ExternalOpen(DefModType_Define, nullptr, nullptr);
+    ASSERT_TRUE(box->SelectVolumeTypeInCombo(QStringLiteral("SUN_VxVM")));
+    command(box, 24953);
+    gui_DefModDataSrcTypeBox_c* t = box->TypeBox();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->FieldText(QStringLiteral("FID_EXEFILE_TL_DSTYPEDEFMOD")),
+              QStringLiteral("/opt/vx/bin/vxtool -q"));
+    type(t, "FID_DESC_TEXTLINE_DSTYPEDEFMOD", QStringLiteral("Volume manager"));
+    command(t, 24970);
+    ASSERT_TRUE(waitFor([&] { return box->TypeBox() == nullptr; }));
+
+    dm_volumeTypeDef* d = nullptr;
+    zemError err;
+    ASSERT_EQ(dm_GetVolumeType(&vt, &d, &err), 0);
+    EXPECT_STREQ(d->description, "Volume manager");
+    EXPECT_EQ(d->utilProc.scope.kind, APM_SCOPE_NODE_LIST);
+    ASSERT_EQ(d->utilProc.scope.count, 2);
+    EXPECT_STREQ(d->utilProc.scope.nodes[0].name, "n1");
+    EXPECT_STREQ(d->utilProc.scope.nodes[1].name, "n3");
+    ASSERT_EQ(d->utilProc.envVars.count, 1);
+    EXPECT_STREQ(d->utilProc.envVars.vars[0].name, "VXDG_OPTS");
+    EXPECT_STREQ(d->utilProc.envVars.vars[0].value, "-f");
+    EXPECT_EQ(d->utilProc.command.type, 2);
+    ASSERT_NE(d->utilProc.command.str, nullptr);
+    EXPECT_STREQ(d->utilProc.command.str, "/opt/vx/bin/vxtool -q");
+    rc_free(d);
+
+    // A new program file is the one field that changes.
+    command(box, 24953);
+    ASSERT_NE(box->TypeBox(), nullptr);
+    type(box->TypeBox(), "FID_EXEFILE_TL_DSTYPEDEFMOD", QStringLiteral("/opt/vx/bin/vxtool2"));
+    command(box->TypeBox(), 24970);
+    ASSERT_TRUE(waitFor([&] { return box->TypeBox() == nullptr; }));
+    ASSERT_EQ(dm_GetVolumeType(&vt, &d, &err), 0);
+    EXPECT_EQ(d->utilProc.command.type, 1);
+    EXPECT_STREQ(d->utilProc.command.path, "/opt/vx/bin/vxtool2");
+    EXPECT_EQ(d->utilProc.scope.count, 2);
+    EXPECT_EQ(d->utilProc.envVars.count, 1);
+    EXPECT_STREQ(d->description, "Volume manager");
+    rc_free(d);
+    box->Close();
+}
+
+TEST_F(Storage, VariablesOverCapacityAreRefusedWithTheLimit) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
+    auto* mod = gui_DefModDataSourceBox_c::ExternalOpen(DefModType_Modify, "fsdata", nullptr);
+    ASSERT_NE(mod, nullptr);
+    mod->OpenEnvVars();
+    ASSERT_NE(mod->EnvBox(), nullptr);
+    gui_EnvVarList many;
+    for (int i = 0; i <= GUI_ENVVAR_MAX; i++)
+        many.push_back(GUI_MakeEnvVar(QStringLiteral("V%1").arg(i), QStringLiteral("x")));
+    mod->EnvBox()->SetVars(many);
+    EXPECT_FALSE(mod->Save());
+    EXPECT_EQ(mod->ErrorLine()->Text().toStdString(),
+              "ERROR: At most 100 environment variables can be defined.");
+    EXPECT_TRUE(simSource("fsdata").value("wire").toString().isEmpty()); // nothing was sent
+    mod->Close();
+}
+
+// "slow" times out attaching and detaching; "hung" does not answer on n1.
+QJsonObject faultScenario() {
+    QJsonObject s = storageScenario();
+    QJsonArray sources = s.value("datasources").toArray();
+    sources.append(obj({{"name", "slow"},
+                        {"voltype", "ZR_SwitchPrim"},
+                        {"max", 2},
+                        {"nodes", list({"n1", "n2"})},
+                        {"rt", obj({{"n2", 4}})},
+                        {"attachTimeout", 45},
+                        {"detachTimeout", 20},
+                        {"agentError", obj({{"ATTACH", 2050}, {"DETACH", 2050}})}}));
+    sources.append(obj({{"name", "hung"},
+                        {"voltype", "UX_File_System"},
+                        {"max", 1},
+                        {"nodes", list({"n1", "n2"})},
+                        {"rt", obj({{"n1", 16}})}}));
+    s.insert("datasources", sources);
+    return s;
+}
+
+TEST_F(Storage, TimeOutsNameTheDefinitionsSecondsAndNoResponseIsNotDeleted) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(faultScenario()));
+    gui_liveDataSourceConsole_c* c = open();
+    select(c, "slow", "n1");
+    command(c, 24902);
+    EXPECT_EQ(line(c), "ERROR: Action did not complete before timeout at 45 seconds.");
+    selectKey(c->NodeList(), "n2");
+    command(c, 24903);
+    EXPECT_EQ(line(c), "ERROR: Action did not complete before timeout at 20 seconds.");
+
+    // A source that does not answer on a node is not deleted, and nothing is asked.
+    select(c, "hung");
+    command(c, 24908);
+    EXPECT_EQ(line(c), "ERROR: Can not delete Data Source in No Response State.");
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_FALSE(simSource("hung").isEmpty());
+}
+
 } // namespace
