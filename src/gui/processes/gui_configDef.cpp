@@ -162,6 +162,10 @@ gui_config_notebookwin_c* gui_ConfigDefModBoxInstSet_c::GetPointer(int type) con
     return slot ? *slot : nullptr;
 }
 
+gui_ConfigDefModBoxInstSet_c& GUI_ConfigBoxesOf(gui_appDefModProcBox_Common_c* owner) {
+    return owner ? owner->ConfigBoxes() : gui_g_configBoxes;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The notebook
 
@@ -192,12 +196,16 @@ gui_config_notebookwin_c::gui_config_notebookwin_c(int boxType, gui_appDefModPro
                  : QStringLiteral("New Configuration"));
     general_->SetNT(domain_hasNTNodes && !domain_hasUnixNodes);
     general_->ShowScriptStates();
-    gui_g_configBoxes.SetPointer(boxType, this);
+    hadOwner_ = owner != nullptr;
+    GUI_ConfigBoxesOf(owner).SetPointer(boxType, this);
     UIConv_OpenWindowCountInc();
 }
 
 gui_config_notebookwin_c::~gui_config_notebookwin_c() {
-    gui_g_configBoxes.ClearPointer(boxType_, this);
+    if (owner_)
+        owner_->ConfigBoxes().ClearPointer(boxType_, this);
+    else if (!hadOwner_)
+        gui_g_configBoxes.ClearPointer(boxType_, this);
     // The pages go before the window's own layout, which holds theirs.
     start_.reset();
     stop_.reset();
@@ -216,7 +224,7 @@ gui_config_notebookwin_c* gui_config_notebookwin_c::ExternalOpen(int boxType,
         UICONV_INTERNAL_ERROR("ExternalOpen: Incorrect arg_box_type");
         return nullptr;
     }
-    if (gui_config_notebookwin_c* open = gui_g_configBoxes.GetPointer(boxType)) {
+    if (gui_config_notebookwin_c* open = GUI_ConfigBoxesOf(owner).GetPointer(boxType)) {
         open->Show();
         return open;
     }
@@ -554,9 +562,9 @@ bool gui_appDefModConfigBox_Common_c::Pvt_Execute(DefBox_ConfigDef_c* out) {
     start.ToTarget(&d.startTarget, startStorage);
     stop.ToTarget(&d.stopTarget, stopStorage);
     std::vector<rc_nodeID> nodes;
-    scope_->StoreToProcScope(&d.scope, nodes);
+    if (!scope_->StoreToProcScope(&d.scope, nodes)) return false;
     gui_EnvVarList envStorage;
-    GUI_EnvVarStoreToMemDef(book_->EnvPage()->Vars(), envStorage, &d.envVars);
+    if (!GUI_EnvVarStoreToMemDef(book_->EnvPage()->Vars(), envStorage, &d.envVars, line)) return false;
     d.value16 = 0;
     d.value2 = 0;
     book_->OptionsPage()->Store(&d, stop.kind != gui_ProcOperation::None);

@@ -87,7 +87,9 @@ enum gui_ConfigBoxType {
 
 class gui_config_notebookwin_c;
 
-// At most one open configuration box of each type.
+// At most one open configuration box of each type. Each process box keeps its own set, so that
+// the boxes of a new process and of a new proxy, say, never meet; boxes opened without a process
+// box are kept in gui_g_configBoxes.
 class gui_ConfigDefModBoxInstSet_c {
 public:
     void SetPointer(int type, gui_config_notebookwin_c* box); // occupied slot: internal error
@@ -104,14 +106,16 @@ private:
     gui_config_notebookwin_c** Slot(int type, const char** name);
 };
 extern gui_ConfigDefModBoxInstSet_c gui_g_configBoxes;
+// The set the boxes of owner are kept in (gui_g_configBoxes without one).
+gui_ConfigDefModBoxInstSet_c& GUI_ConfigBoxesOf(gui_appDefModProcBox_Common_c* owner);
 
 class gui_config_notebookwin_c : public tk_Window {
 public:
     // Opens the configuration box. owner: the process box (needed for the master list types,
     // optional otherwise); proc: the process; configName: the configuration to copy or modify
-    // (read from the master list or the agent). A box of that type already open is brought
-    // forward instead. Returns null when the configuration could not be read (the reason is on
-    // line) or the type is wrong ("ExternalOpen: Incorrect arg_box_type").
+    // (read from the master list or the agent). A box of that type already open for the same
+    // owner is brought forward instead. Returns null when the configuration could not be read (the reason is
+    // on line) or the type is wrong ("ExternalOpen: Incorrect arg_box_type").
     static gui_config_notebookwin_c* ExternalOpen(int boxType, gui_appDefModProcBox_Common_c* owner,
                                                   const rc_procID& proc, const char* configName = nullptr,
                                                   UIConv_ErrorLine_c* line = nullptr);
@@ -140,6 +144,7 @@ private:
 
     int boxType_;
     QPointer<gui_appDefModProcBox_Common_c> owner_;
+    bool hadOwner_ = false; // kept in its owner's set (gone with the owner), else in gui_g_configBoxes
     rc_procID proc_{};
     QString original_; // the name of the configuration modified
     apm_configDef loaded_{};

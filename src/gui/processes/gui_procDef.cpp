@@ -80,12 +80,9 @@ gui_appDefModProcBox_Common_c::gui_appDefModProcBox_Common_c(int boxType, bool p
 }
 
 gui_appDefModProcBox_Common_c::~gui_appDefModProcBox_Common_c() {
-    // Configuration boxes of this process close with it.
+    // This box's configuration boxes close with it.
     for (int t = 0; t < ConfigBox_TypeCount; t++)
-        if (gui_config_notebookwin_c* b = gui_g_configBoxes.GetPointer(t))
-            if ((t <= ConfigBox_DefProc_Modify && boxType_ == DefModType_Define) ||
-                (t > ConfigBox_DefProc_Modify && boxType_ == DefModType_Modify))
-                b->Close();
+        if (gui_config_notebookwin_c* b = configBoxes_.GetPointer(t)) b->Close();
     if (attrBox_) attrBox_->Close();
     (proxy_ ? proxyBoxes() : procBoxes()).ClearPointer(boxType_, this);
     UIConv_OpenWindowCountDec();
@@ -165,8 +162,9 @@ void gui_appDefModProcBox_Common_c::Load(const rc_procID& id, const apm_procDef&
     SetFieldEnabled(QStringLiteral("FID_NAME_TEXTLINE_PROCDEFMOD"), false);
     SetFieldText(QStringLiteral("FID_DESC_TEXTLINE_PROCDEFMOD"),
                  GUI_PD_Text(def.description, sizeof def.description));
+    loadedClass_ = GUI_PD_Text(id.procClass.name, sizeof id.procClass.name);
     if (auto* c = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_SENSOR_PROC_CLASS")))) {
-        c->setEditText(GUI_PD_Text(id.procClass.name, sizeof id.procClass.name));
+        c->setEditText(loadedClass_);
         c->setEnabled(false);
     }
     if (proxy_) {
@@ -190,17 +188,23 @@ void gui_appDefModProcBox_Common_c::Load(const rc_procID& id, const apm_procDef&
     changed_ = false;
 }
 
+QString gui_appDefModProcBox_Common_c::FieldClass() const {
+    auto* c = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_SENSOR_PROC_CLASS")));
+    return c ? c->currentText().trimmed() : QString();
+}
+
 rc_procID gui_appDefModProcBox_Common_c::ProcID() const {
     if (boxType_ == DefModType_Modify) return loadedId_;
     rc_procID id{};
     GUI_PD_SetText(id.procName, sizeof id.procName,
                    FieldText(QStringLiteral("FID_NAME_TEXTLINE_PROCDEFMOD")).trimmed());
-    QString cls = QString::fromLatin1(GUI_ProxyProcClass);
-    if (!proxy_)
-        if (auto* c = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_SENSOR_PROC_CLASS"))))
-            cls = c->currentText().trimmed();
+    const QString cls = proxy_ ? QString::fromLatin1(GUI_ProxyProcClass) : FieldClass();
     GUI_PD_SetText(id.procClass.name, sizeof id.procClass.name, cls);
     return id;
+}
+
+bool gui_appDefModProcBox_Common_c::IsPending(const QString& config) const {
+    return master_.Find(config) != nullptr;
 }
 
 void gui_appDefModProcBox_Common_c::RebuildConfigList() {
@@ -218,14 +222,14 @@ void gui_appDefModProcBox_Common_c::RebuildConfigList() {
         l->AddDynButton(std::make_unique<dynVtList_Button_WithConfigID_c>(
             GUI_PD_Text(c.configName, sizeof c.configName), kConfigRow, kConfigRowDouble, c));
     };
-    if (boxType_ == DefModType_Define) {
-        for (int i = 0; i < master_.Count(); i++)
-            add(master_.At(i).Id().configName);
-    } else {
+    if (boxType_ == DefModType_Modify) {
         gui_ZEM_configSummaryListforProc list(&loadedId_);
         while (apm_configSummary* s = list.GetNextConfig())
             add(s->config.configName);
     }
+    // In memory: every configuration of a new process, those still to create of one created here.
+    for (int i = 0; i < master_.Count(); i++)
+        add(master_.At(i).Id().configName);
     l->EndRebuild();
     if (!selected.isEmpty()) l->SetSelectedButton(selected);
 }
@@ -268,9 +272,10 @@ void gui_appDefModProcBox_Common_c::OpenConfigBox(int inMemoryType, int inAgentT
         name = SelectedConfig(message);
         if (name.isEmpty()) return;
     }
-    const bool define = boxType_ == DefModType_Define;
+    // A new process's configurations, and those still to create, are handled in memory.
+    const bool inMemory = boxType_ == DefModType_Define || (message && IsPending(name));
     const QByteArray n = name.toUtf8();
-    gui_config_notebookwin_c::ExternalOpen(define ? inMemoryType : inAgentType, this, ProcID(),
+    gui_config_notebookwin_c::ExternalOpen(inMemory ? inMemoryType : inAgentType, this, ProcID(),
                                            message ? n.constData() : nullptr, &errLine_);
 }
 
@@ -278,7 +283,7 @@ void gui_appDefModProcBox_Common_c::DeleteConfig() {
     const QString name = SelectedConfig("Configuration to delete must be selected in list.");
     if (name.isEmpty()) return;
     const QByteArray n = name.toUtf8();
-    if (boxType_ == DefModType_Define) {
+    if (IsPending(name)) {
         master_.Remove(name);
         MasterListChanged();
         return;
@@ -323,7 +328,7 @@ bool gui_appDefModProcBox_Common_c::SetProxyOfTarget(const QString& targetKey, c
     gui_AttrList attrs = GUI_AttrListFrom(def->attrs);
     rc_free(def);
     gui_AttrList storage;
-    GUI_AttrStoreToMemDef(attrs, storage, &d.attrs);
+    if (!GUI_AttrStoreToMemDef(attrs, storage, &d.attrs, &errLine_)) return false;
     GUI_PD_SetText(d.text2, sizeof d.text2, proxyName);
     return GUI_ModifyProcWrapper(&errLine_, &target, &d, d.procType) == 1;
 }
@@ -349,21 +354,18 @@ bool gui_appDefModProcBox_Common_c::CreateNew(const rc_procID& idIn, apm_procDef
     const QString target = proxy_ ? FieldTarget() : QString();
     if (!target.isEmpty() && !SetProxyOfTarget(target, name)) return false;
     if (!GUI_CreateProcWrapper(&errLine_, &id, &def, def.procType)) return false;
-    for (int i = 0; i < master_.Count(); i++) {
-        DefBox_ConfigDef_c c = master_.At(i);
-        c.Id().proc = id;
-        apm_configDef d = c.Def();
-        if (!GUI_CreateConfigWrapper(&errLine_, &c.Id(), &d, false)) {
-            // What was created stays; the box turns into the existing process so that nothing
-            // is created twice on the next OK.
-            gui_g_centralDataChangeNotifier.ProcListForClass_Changed(&id.procClass);
-            return false;
-        }
+    const bool withConfigs = master_.Count() > 0;
+    if (!CreatePendingConfigs(id)) {
+        // What was created stays; the box turns into the existing process so that nothing is
+        // created twice on the next OK, and the configurations left are created then.
+        BecomeModifyBox(id, def);
+        gui_g_centralDataChangeNotifier.ProcListForClass_Changed(&id.procClass);
+        return false;
     }
     gui_g_centralDataChangeNotifier.ProcListForClass_Changed(&id.procClass);
     if (gui_info_box_flag) {
         if (newClass && !proxy_) GUI_DisplayFirstPrcSvcInfoBox(&id, def.procType, this);
-        if (master_.Count() == 0)
+        if (!withConfigs)
             tk_Ask(this, QStringLiteral("Info: Process with no Configurations"),
                    QStringLiteral("You will not be able to run Process \"%1\"until\n"
                                   "you define at least one Configuration for it.")
@@ -371,6 +373,44 @@ bool gui_appDefModProcBox_Common_c::CreateNew(const rc_procID& idIn, apm_procDef
                    tk_BTN_OK, tk_MsgKind::Info);
     }
     return true;
+}
+
+bool gui_appDefModProcBox_Common_c::CreatePendingConfigs(const rc_procID& idIn) {
+    rc_procID id = idIn;
+    bool created = false, ok = true;
+    while (master_.Count() > 0) {
+        DefBox_ConfigDef_c c = master_.At(0);
+        c.Id().proc = id;
+        apm_configDef d = c.Def();
+        if (!GUI_CreateConfigWrapper(&errLine_, &c.Id(), &d, false)) {
+            ok = false;
+            break;
+        }
+        master_.Remove(c.Name());
+        created = true;
+    }
+    if (created) gui_g_centralDataChangeNotifier.ConfigListForProc_Changed(&id);
+    return ok;
+}
+
+void gui_appDefModProcBox_Common_c::BecomeModifyBox(const rc_procID& id, const apm_procDef& def) {
+    gui_DefModBoxInstPair_c& boxes = proxy_ ? proxyBoxes() : procBoxes();
+    boxes.ClearPointer(DefModType_Define, this);
+    boxType_ = DefModType_Modify;
+    // The edit slot is this box's unless an edit box of another process holds it.
+    if (!boxes.GetPointer(DefModType_Modify)) boxes.SetPointer(DefModType_Modify, this);
+    loadedId_ = id;
+    loaded_ = def;
+    loaded_.attrs = rc_attrs{};
+    loadedClass_ = proxy_ ? QString() : GUI_PD_Text(id.procClass.name, sizeof id.procClass.name);
+    if (proxy_) loadedTarget_ = FieldTarget();
+    SetFieldEnabled(QStringLiteral("FID_NAME_TEXTLINE_PROCDEFMOD"), false);
+    if (auto* c = qobject_cast<QComboBox*>(FindField(QStringLiteral("FID_SENSOR_PROC_CLASS"))))
+        c->setEnabled(false);
+    SetTitle(proxy_ ? QStringLiteral("Edit Proxy Process") : QStringLiteral("Edit Process"));
+    // The configurations still to create would be lost by closing.
+    changed_ = master_.Count() > 0;
+    RebuildConfigList();
 }
 
 QString gui_appDefModProcBox_Common_c::FieldTarget() const {
@@ -392,6 +432,12 @@ bool gui_appDefModProcBox_Common_c::ModifyExisting(const rc_procID& idIn, apm_pr
     }
     if (!GUI_ModifyProcWrapper(&errLine_, &id, &def, def.procType)) return false;
     gui_g_centralDataChangeNotifier.ProcListForClass_Changed(&id.procClass);
+    // Configurations of a process created here that could not be created then.
+    if (!CreatePendingConfigs(id)) {
+        changed_ = true;
+        RebuildConfigList();
+        return false;
+    }
     return true;
 }
 
@@ -429,15 +475,21 @@ bool gui_appDefModProcBox_Common_c::Pvt_Execute() {
         memcpy(def.text4, t.procName, sizeof def.text4);
     }
     gui_AttrList storage;
-    GUI_AttrStoreToMemDef(attrs_, storage, &def.attrs);
+    if (!GUI_AttrStoreToMemDef(attrs_, storage, &def.attrs, &errLine_)) return false;
     UIConv_WaitCursor_Set(this);
     const bool ok = boxType_ == DefModType_Define ? CreateNew(id, def) : ModifyExisting(id, def);
     UIConv_WaitCursor_Clear(this);
     return ok;
 }
 
+bool gui_appDefModProcBox_Common_c::Changed() const {
+    if (changed_) return true;
+    if (!proxy_ && boxType_ == DefModType_Define && FieldClass() != loadedClass_) return true;
+    return proxy_ && FieldTarget() != loadedTarget_;
+}
+
 bool gui_appDefModProcBox_Common_c::Cancel() {
-    if (changed_ &&
+    if (Changed() &&
         tk_Ask(
             this, QStringLiteral("Confirmation of Process Cancel"),
             QStringLiteral("Changes have been made to this Process.\nAre you sure you want to discard them?"),

@@ -2,7 +2,10 @@
 // process, its sensor class, its configurations and its attributes. A new process keeps its
 // configurations in memory until OK creates the class, the process and every configuration in
 // the agent; an existing process has its configurations defined, copied, modified and deleted in
-// the agent at once.
+// the agent at once. When a configuration of a new process fails, the process and the
+// configurations before it exist: the box goes on as the edit box of that process, the
+// configurations not yet created stay in memory (listed after the process's own) and the next
+// OK creates them.
 //
 // Entry points for other windows:
 //   gui_appDefModProcBox_Common_c::ExternalOpen(DefModType_Define, false);          new process
@@ -44,7 +47,11 @@ public:
     bool IsProxy() const { return proxy_; }
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* ConfigList() const { return configs_.List(); }
+    // The configurations kept in memory: all of a new process's, those still to create of one
+    // that the box created.
     DefBox_MasterConfigDefList_c& MasterList() { return master_; }
+    // This box's configuration boxes.
+    gui_ConfigDefModBoxInstSet_c& ConfigBoxes() { return configBoxes_; }
     // The process as the box names it (class and name as typed for a new one).
     rc_procID ProcID() const;
     // The master list changed (from a configuration box).
@@ -54,6 +61,8 @@ public:
     bool Pvt_Execute();
     // Cancel: asks "Confirmation of Process Cancel" when something was changed; true when closing.
     bool Cancel();
+    // Something typed or chosen would be lost by closing.
+    bool Changed() const;
 
 private:
     gui_appDefModProcBox_Common_c(int boxType, bool proxy);
@@ -66,6 +75,13 @@ private:
     void DeleteConfig();
     bool CreateNew(const rc_procID& id, apm_procDef& def);
     bool ModifyExisting(const rc_procID& id, apm_procDef& def);
+    // Creates the configurations kept in memory in order; each one created leaves the list.
+    bool CreatePendingConfigs(const rc_procID& id);
+    // The process exists now: the box becomes its edit box.
+    void BecomeModifyBox(const rc_procID& id, const apm_procDef& def);
+    // The configuration named is kept in memory (not yet in the agent).
+    bool IsPending(const QString& config) const;
+    QString FieldClass() const; // the sensor class as typed
     // Records or clears the proxy in the target's definition (get, modify).
     QString FieldTarget() const; // "class/name" chosen in the proxy combo, empty for none
     bool SetProxyOfTarget(const QString& targetKey, const QString& proxyName);
@@ -76,9 +92,11 @@ private:
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c configs_;
     DefBox_MasterConfigDefList_c master_;
+    gui_ConfigDefModBoxInstSet_c configBoxes_;
     gui_AttrList attrs_;
     apm_procDef loaded_{};
     rc_procID loadedId_{};
     QString loadedTarget_; // "class/name" of the process the proxy stands for, as loaded
+    QString loadedClass_;  // the sensor class as loaded (empty for a new process)
     QPointer<gui_Attr_SubordBox_c> attrBox_;
 };

@@ -1,6 +1,7 @@
 #include "gui_svcDef.h"
 
 #include <QCheckBox>
+#include <QStringList>
 #include <QComboBox>
 
 #include <cstring>
@@ -81,7 +82,8 @@ gui_appDefModSvcBox_Common_c* gui_appDefModSvcBox_Common_c::ExternalOpen(int box
             open->Show();
             return open;
         }
-        open->Close();
+        // Another service: the open one goes, unless the operator keeps its changes.
+        if (!open->Cancel()) return open;
         svcBoxes().ClearPointer(boxType, open);
     }
     apm_procDef* def = nullptr;
@@ -99,8 +101,36 @@ gui_appDefModSvcBox_Common_c* gui_appDefModSvcBox_Common_c::ExternalOpen(int box
             return nullptr;
         }
     }
+    box->openedState_ = box->State();
     box->Show();
     return box;
+}
+
+QString gui_appDefModSvcBox_Common_c::State() const {
+    QStringList s;
+    for (const char* f : {"FID_SVCNAME_TEXTLINE_SVCDEFMOD", "FID_SVCDESC_TEXTLINE_SVCDEFMOD",
+                          "FID_STARTPARAMS_TLINE_SVCDEFMOD"})
+        s << FieldText(QString::fromLatin1(f));
+    for (const char* f : {"FID_SENSOR_PROC_CLASS", "FID_RESPONSE_MONITOR_COMBO"})
+        if (auto* c = qobject_cast<QComboBox*>(FindField(QString::fromLatin1(f)))) s << c->currentText();
+    const auto* row = services_.List() ? services_.List()->GetSelectedButton() : nullptr;
+    s << (row ? row->Key() : QString()) << ChosenProxy();
+    s << QString::number(GUI_PD_Checked(this, "FID_AUTOREST_CHECK_SVCDEFMOD"))
+      << QString::number(GUI_PD_Checked(this, "FID_STOP_CMD_CHECK"));
+    for (const rc_attrEntry& a : attrs_)
+        s << GUI_AttrRowText(a);
+    return s.join(QLatin1Char('\n'));
+}
+
+bool gui_appDefModSvcBox_Common_c::Cancel() {
+    if (State() != openedState_ &&
+        tk_Ask(
+            this, QStringLiteral("Confirmation of Service Cancel"),
+            QStringLiteral("Changes have been made to this Service.\nAre you sure you want to discard them?"),
+            tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question) != tk_Answer::Yes)
+        return false;
+    Close();
+    return true;
 }
 
 void gui_appDefModSvcBox_Common_c::NotifyAllDisplays_CB() {
@@ -223,7 +253,7 @@ bool gui_appDefModSvcBox_Common_c::SetProxyLink(const QString& proxyKey, const r
     apm_procDef d = *def;
     gui_AttrList attrs = GUI_AttrListFrom(def->attrs), storage;
     rc_free(def);
-    GUI_AttrStoreToMemDef(attrs, storage, &d.attrs);
+    if (!GUI_AttrStoreToMemDef(attrs, storage, &d.attrs, &errLine_)) return false;
     memset(d.text3, 0, sizeof d.text3);
     memset(d.text4, 0, sizeof d.text4);
     if (service) {
@@ -282,7 +312,7 @@ bool gui_appDefModSvcBox_Common_c::Pvt_Execute() {
     memset(def.text2, 0, sizeof def.text2);
     if (!proxy.isEmpty()) memcpy(def.text2, GUI_PD_ProcIdOf(proxy).procName, sizeof def.text2);
     gui_AttrList attrStorage;
-    GUI_AttrStoreToMemDef(attrs_, attrStorage, &def.attrs);
+    if (!GUI_AttrStoreToMemDef(attrs_, attrStorage, &def.attrs, &errLine_)) return false;
 
     apm_configDef cfg = boxType_ == DefModType_Modify ? loadedConfig_ : apm_configDef{};
     std::string svcStorage(svcName.constData());
@@ -348,7 +378,8 @@ int gui_appDefModSvcBox_Common_c::Event(const tk_Event& ev) {
         if (Pvt_Execute()) Close();
         return 0;
     case kCancel:
-        Close();
+    case tk_EV_CLOSED:
+        Cancel();
         return 0;
     case kRow:
         return 0;

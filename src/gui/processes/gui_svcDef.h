@@ -29,6 +29,8 @@ public:
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* ServiceList() const { return services_.List(); }
     bool Pvt_Execute();
+    // Cancel: asks "Confirmation of Service Cancel" when something was changed; true when closing.
+    bool Cancel();
 
 private:
     explicit gui_appDefModSvcBox_Common_c(int boxType);
@@ -38,6 +40,8 @@ private:
     void FillProxies();
     QString ChosenProxy() const;
     bool SetProxyLink(const QString& proxyKey, const rc_procID* service);
+    // What the operator can change, as one text: a change since opening shows in it.
+    QString State() const;
 
     int boxType_;
     UIConv_ErrorLine_c errLine_;
@@ -47,5 +51,6 @@ private:
     rc_procID loadedId_{};
     apm_configDef loadedConfig_{};
     QString loadedProxy_; // "class/name" of the proxy recorded for the service
+    QString openedState_; // State() when the box was opened
     QPointer<gui_Attr_SubordBox_c> attrBox_;
 };

@@ -1,6 +1,7 @@
 #include "gui_utilProcDef.h"
 
 #include <QCheckBox>
+#include <QStringList>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -92,11 +93,13 @@ gui_util_notebookwin_c* gui_util_notebookwin_c::ExternalOpen(int boxType, const 
     }
     if (auto* open = static_cast<gui_util_notebookwin_c*>(utilBoxes().GetPointer(boxType))) {
         if (boxType == DefModType_Define ||
-            open->FieldText(QStringLiteral("FID_NAME_TEXTLINE_UPROCDEFMOD")) == QString::fromUtf8(name)) {
+            open->GeneralPage()->FieldText(QStringLiteral("FID_NAME_TEXTLINE_UPROCDEFMOD")) ==
+                QString::fromUtf8(name)) {
             open->Show();
             return open;
         }
-        open->Close();
+        // Another utility process: the open one goes, unless the operator keeps its changes.
+        if (!open->Cancel()) return open;
         utilBoxes().ClearPointer(boxType, open);
     }
     apm_utilProcDef* def = nullptr;
@@ -110,8 +113,26 @@ gui_util_notebookwin_c* gui_util_notebookwin_c::ExternalOpen(int boxType, const 
         box->Load(name, *def);
         rc_free(def);
     }
+    box->openedState_ = box->State();
     box->Show();
     return box;
+}
+
+QString gui_util_notebookwin_c::State() const {
+    QStringList s{general_->State(), options_->State(), script_->Kind(), script_->Script()};
+    for (const rc_envVarEntry& v : env_->Vars())
+        s << GUI_EnvVarRowText(v);
+    return s.join(QLatin1Char('\n'));
+}
+
+bool gui_util_notebookwin_c::Cancel() {
+    if (State() != openedState_ && tk_Ask(this, QStringLiteral("Confirmation of Utility Process Cancel"),
+                                          QStringLiteral("Changes have been made to this Utility Process.\n"
+                                                         "Are you sure you want to discard them?"),
+                                          tk_BTN_YES | tk_BTN_NO, tk_MsgKind::Question) != tk_Answer::Yes)
+        return false;
+    Close();
+    return true;
 }
 
 void gui_util_notebookwin_c::Load(const char* name, const apm_utilProcDef& def) {
@@ -137,7 +158,8 @@ int gui_util_notebookwin_c::Event(const tk_Event& ev) {
         if (general_->Pvt_Execute()) Close();
         return 0;
     case kCancel:
-        Close();
+    case tk_EV_CLOSED:
+        Cancel();
         return 0;
     default:
         return tk_Window::Event(ev);
@@ -224,6 +246,18 @@ void gui_defModUtilProcBox_Common_c::Load(const char* name, const apm_utilProcDe
     ShowOperationFields();
 }
 
+QString gui_defModUtilProcBox_Common_c::State() const {
+    QStringList s;
+    for (const char* f :
+         {"FID_NAME_TEXTLINE_UPROCDEFMOD", "FID_DESC_TEXTLINE_UPROCDEFMOD", "FID_PARAM_UTILPROC",
+          "FID_START_CMD_UTILPROC", "FID_USERNAME_TEXTLINE_UPRDEFMOD", "FID_GRPNAME_TEXTLINE_UPRCDEFMOD",
+          "FID_PASSWD_TEXTLINE_UPRCDEFMOD", "FID_WD_TEXTLINE_UPROCDEFMOD"})
+        s << FieldText(QString::fromLatin1(f));
+    s << QString::number(kind_->GetSelectedButton()) << QString::number(os_->GetSelectedButton())
+      << QString::number(scope_->AllNodes()) << scope_->Nodes().join(QLatin1Char(','));
+    return s.join(QLatin1Char('\n'));
+}
+
 bool gui_defModUtilProcBox_Common_c::Pvt_Execute() {
     UIConv_ErrorLine_c* line = book_->ErrorLine();
     const QString name = field(this, "FID_NAME_TEXTLINE_UPROCDEFMOD");
@@ -284,9 +318,9 @@ bool gui_defModUtilProcBox_Common_c::Pvt_Execute() {
     std::string storage;
     op.ToTarget(&d.command, storage);
     std::vector<rc_nodeID> nodes;
-    scope_->StoreToProcScope(&d.scope, nodes);
+    if (!scope_->StoreToProcScope(&d.scope, nodes)) return false;
     gui_EnvVarList env;
-    GUI_EnvVarStoreToMemDef(book_->EnvPage()->Vars(), env, &d.envVars);
+    if (!GUI_EnvVarStoreToMemDef(book_->EnvPage()->Vars(), env, &d.envVars, line)) return false;
     // The start box offers the definition's parameters when there are any.
     d.value2 = op.parameters.isEmpty() ? 0 : 2;
     book_->OptionsPage()->Store(&d);
@@ -383,6 +417,16 @@ void gui_utilProcRedirBox_c::Load(const apm_utilProcDef& d) {
                  GUI_PD_Text(d.stderrPath, sizeof d.stderrPath));
     if (auto* c = qobject_cast<QCheckBox*>(FindField(QStringLiteral("FID_UP_INTERACT_WITH_DT"))))
         c->setChecked(d.values[0] != 0);
+}
+
+QString gui_utilProcRedirBox_c::State() const {
+    QStringList s;
+    for (const char* f : {"FID_STDIN_TEXTLINE_UPROCREDIR", "FID_STDOUT_TEXTLINE_UPROCREDIR",
+                          "FID_STDERR_TEXTLINE_UPROCREDIR"})
+        s << FieldText(QString::fromLatin1(f));
+    auto* c = qobject_cast<QCheckBox*>(FindField(QStringLiteral("FID_UP_INTERACT_WITH_DT")));
+    s << QString::number(c && c->isChecked());
+    return s.join(QLatin1Char('\n'));
 }
 
 void gui_utilProcRedirBox_c::Store(apm_utilProcDef* d) const {

@@ -40,14 +40,20 @@ public:
     gui_EnvVar_SubordBox_c* EnvPage() const { return env_.get(); }
     gui_script_editor2_c* ScriptPage() const { return script_.get(); }
     const apm_utilProcDef* LoadedDef() const { return hasLoaded_ ? &loaded_ : nullptr; }
+    // Cancel: asks "Confirmation of Utility Process Cancel" when something was changed; true when
+    // closing.
+    bool Cancel();
 
 private:
     explicit gui_util_notebookwin_c(int boxType);
     void Load(const char* name, const apm_utilProcDef& def);
+    // What the operator can change on every page, as one text: a change since opening shows in it.
+    QString State() const;
 
     int boxType_;
     apm_utilProcDef loaded_{};
     bool hasLoaded_ = false;
+    QString openedState_;
     UIConv_ErrorLine_c errLine_;
     std::unique_ptr<gui_defModUtilProcBox_Common_c> general_;
     std::unique_ptr<gui_utilProcRedirBox_c> options_;
@@ -68,6 +74,8 @@ public:
     void SetNT(bool nt);
     void ShowScriptState();
     gui_NodeScope_SuperFields_c* Scope() const { return scope_.get(); }
+    // The page's fields as one text (see gui_util_notebookwin_c::State).
+    QString State() const;
 
 private:
     void ShowOperationFields();
@@ -83,4 +91,5 @@ public:
     void Load(const apm_utilProcDef& def);
     void Store(apm_utilProcDef* def) const;
     void SetNT(bool nt);
+    QString State() const;
 };
