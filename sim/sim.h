@@ -140,6 +140,7 @@ private:
     int stormTicksLeft_ = 0;
     int stormSent_ = 0;
     size_t stormCursor_ = 0;
+    std::vector<QString> stormGroups_; // the groups when the storm began
     std::map<QString, int> busyGroups_; // groups in a transition, with a generation number
     int generation_ = 0;
     friend struct Engine;

@@ -3,6 +3,8 @@
 // downtime records that availability tracking reads.
 #include <QDateTime>
 
+#include <utility>
+
 #include "sim.h"
 #include "sim_ard.h"
 #include "sim_util.h"
@@ -342,27 +344,28 @@ void Sim::failNode(const QString& node, int32_t newState) {
     postEvent(1, newState == 3 ? QStringLiteral("Node \"%1\" has failed.").arg(node)
                                : QStringLiteral("The agent on node \"%1\" has stopped.").arg(node),
               node);
-    // What ran on the node is gone.
-    for (auto& [k, p] : model.kind(kProcs))
-        if (p.str("node") == node && (p.i("state") == 3 || p.i("state") >= 5)) {
-            p.set("state", 4);
-            notify(kProcs, k);
-        }
-    for (auto& [k, ip] : model.kind(kIps))
-        if (ip.str("node") == node && ip.i("state") != 4) {
-            ip.set("state", 4);
-            notify(kIps, k);
-        }
-    for (auto& [k, a] : model.kind(kAliases))
-        if (a.str("node") == node && a.i("state") != 4) {
-            a.set("state", 4);
-            notify(kAliases, k);
-        }
-    for (auto& [k, d] : model.kind(kDs))
-        if (d.f.value(QStringLiteral("rt")).toObject().contains(node)) Engine::setDs(*this, k, node, 0);
+    // What ran on the node is gone. Listed through the read-only model, so that only the objects
+    // that change are noted for the journal.
+    const Model& m = model;
+    auto each = [&](const QString& kind, auto&& pred, auto&& change) {
+        QStringList keys;
+        for (const auto& [k, o] : m.kind(kind))
+            if (pred(o)) keys << k;
+        for (const QString& k : keys) change(k);
+    };
+    auto lost = [&](const QString& kind) {
+        each(kind, [&](const Obj& o) { return o.str("node") == node && o.i("state") != 4; },
+             [&](const QString& k) { Engine::set(*this, kind, k, "state", 4); });
+    };
+    each(kProcs, [&](const Obj& p) { return p.str("node") == node && (p.i("state") == 3 || p.i("state") >= 5); },
+         [&](const QString& k) { Engine::set(*this, kProcs, k, "state", 4); });
+    lost(kIps);
+    lost(kAliases);
+    each(kDs, [&](const Obj& d) { return d.f.value(QStringLiteral("rt")).toObject().contains(node); },
+         [&](const QString& k) { Engine::setDs(*this, k, node, 0); });
     // Its groups fail over to the first running node of their preferred list.
     QStringList groups;
-    for (auto& [k, g] : model.kind(kRules)) {
+    for (const auto& [k, g] : m.kind(kRules)) {
         int st = g.i("state", 4);
         if (g.i("type", 1) == 2 && g.str("node") == node && (st == 1 || st == 2 || st == 3)) groups << k;
     }
@@ -468,14 +471,16 @@ void Sim::startStorm(int perSecond, int seconds) {
     stormTicksLeft_ = seconds;
     stormSent_ = 0;
     stormCursor_ = 0;
+    // Listed once: a tick touches only the groups it changes (a group deleted meanwhile is skipped).
+    stormGroups_.clear();
+    for (const auto& [k, g] : std::as_const(model).kind(kRules))
+        if (g.i("type", 1) == 2) stormGroups_.push_back(k);
     stormTimer_->setProperty("t0", QVariant::fromValue<qint64>(QDateTime::currentMSecsSinceEpoch()));
     stormTimer_->start(10);
 }
 
 void Sim::stormTick() {
-    std::vector<QString> groups;
-    for (const auto& [k, g] : model.kind(kRules))
-        if (g.i("type", 1) == 2) groups.push_back(k);
+    const std::vector<QString>& groups = stormGroups_;
     qint64 t0 = stormTimer_->property("t0").toLongLong();
     qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - t0;
     bool last = elapsed >= qint64(stormTicksLeft_) * 1000;
@@ -502,12 +507,12 @@ void Sim::stormTick() {
     size_t guard = 0;
     while (stormSent_ < target && guard < groups.size()) {
         const QString& key = groups[stormCursor_++ % groups.size()];
-        if (busyGroups_.count(key)) {
+        Obj* g = busyGroups_.count(key) ? nullptr : model.find(kRules, key);
+        if (!g) {
             guard++;
             continue;
         }
         guard = 0;
-        Obj* g = model.find(kRules, key);
         int st = g->i("state", 4);
         g->set("state", twin(st));
         announce(g);

@@ -88,6 +88,23 @@ const Obj* Model::find(const QString& k, const QString& key) const {
     return it == m.end() ? nullptr : &it->second;
 }
 
+QString Model::ipKeyByAddress(const QString& addr) const {
+    static const QString kIps = QStringLiteral("ips");
+    auto valid = [&](const QString& key) {
+        const Obj* o = find(kIps, key);
+        return o && o->str("addr") == addr;
+    };
+    auto it = ipByAddr_.constFind(addr);
+    if (it != ipByAddr_.cend() && valid(*it)) return *it;
+    ipByAddr_.clear();
+    for (const auto& [k, o] : kind(kIps)) {
+        const QString a = o.str("addr");
+        if (!ipByAddr_.contains(a)) ipByAddr_.insert(a, k); // the first in key order, as a scan finds it
+    }
+    it = ipByAddr_.constFind(addr);
+    return it != ipByAddr_.cend() ? *it : QString();
+}
+
 Obj& Model::put(const QString& k, const Obj& o) {
     if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
     const QString key = keyOf(k, o.f);

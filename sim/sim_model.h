@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,10 @@ public:
     static QString keyOf(const QString& k, const QJsonObject& f);
     static QString key2(const QString& a, const QString& b) { return a + QLatin1Char('/') + b; }
 
+    // The key of the managed IP address whose "addr" is addr, or an empty text. An index answers:
+    // a hit is checked against the object, and a miss or a stale entry rebuilds it.
+    QString ipKeyByAddress(const QString& addr) const;
+
     // Node names in model order (sorted by "index", then by name).
     QStringList nodeNames() const;
 
@@ -93,6 +98,7 @@ public:
 private:
     std::map<QString, ObjMap> kinds_;
     Touched touched_;
+    mutable QHash<QString, QString> ipByAddr_;
 };
 
 // Generation of large domains: "nodes=128,groups=10000,procs=2,ips=1" (every key optional).

@@ -87,9 +87,7 @@ void setObjAttrs(Model& m, int okind, const QString& id, const QList<QPair<QStri
 QString ipKeyOf(const Model& m, const QString& addrOrName) {
     static const QString kIps = QStringLiteral("ips");
     if (m.has(kIps, addrOrName)) return addrOrName;
-    for (const auto& [k, o] : m.kind(kIps))
-        if (o.str("addr") == addrOrName) return k;
-    return {};
+    return m.ipKeyByAddress(addrOrName);
 }
 
 } // namespace sim

@@ -9,6 +9,7 @@
 
 #include "sim_journal.h"
 #include "sim_model.h"
+#include "sim_util.h"
 
 using sim::Journal;
 using sim::Model;
@@ -73,6 +74,33 @@ TEST(SimModel, GeneratorParametersAreChecked) {
     for (const auto& [k, g] : m.kind(QStringLiteral("rules")))
         EXPECT_TRUE(g.str("text").contains(QStringLiteral("VALID_NODES: TYPE= <BEGIN_LIST> node")))
             << k.toStdString();
+}
+
+// Addresses are found through an index: it follows addresses changed in place, objects added and
+// removed, and never answers with an object whose address is another.
+TEST(SimModel, ManagedAddressesAreFoundByAddressAfterEveryKindOfChange) {
+    Model m;
+    auto ip = [&](const char* name, const char* addr) {
+        Obj o;
+        o.set("name", QString::fromLatin1(name));
+        o.set("addr", QString::fromLatin1(addr));
+        return m.put(QStringLiteral("ips"), o).str("name");
+    };
+    const QString web = ip("web", "10.0.0.1");
+    const QString db = ip("db", "10.0.0.2");
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.1")), web);
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.2")), db);
+    EXPECT_EQ(sim::ipKeyOf(m, web), web); // a key is a key
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.9")), QString());
+
+    m.find(QStringLiteral("ips"), web)->set("addr", QStringLiteral("10.0.0.9")); // changed in place
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.1")), QString());
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.9")), web);
+
+    m.erase(QStringLiteral("ips"), db);
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.2")), QString());
+    const QString db2 = ip("db2", "10.0.0.2");
+    EXPECT_EQ(sim::ipKeyOf(m, QStringLiteral("10.0.0.2")), db2);
 }
 
 TEST(SimModel, SaveAndLoadKeepEverythingAndLeaveNoTemporaryFile) {
