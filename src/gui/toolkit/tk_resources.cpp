@@ -41,31 +41,87 @@ State& S() {
     return s;
 }
 
-// Draws an SVG at whatever size is asked for, so icons stay sharp on any screen.
+// Draws an SVG at whatever size is asked for, so icons stay sharp on any screen. The file is parsed
+// once and each size, scale and mode is rendered once: the rows of a list paint the cached pixmap.
 class SvgEngine : public QIconEngine {
 public:
     explicit SvgEngine(QString file) : file_(std::move(file)) {}
     void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QSvgRenderer r(file_);
-        if (!r.isValid()) return;
-        QSize s = r.defaultSize();
+        if (rect.isEmpty()) return;
+        // A painter that scales or turns would blur a pixmap: it gets the drawing itself.
+        if (p->transform().type() > QTransform::TxTranslate) {
+            p->save();
+            render(p, rect, mode);
+            p->restore();
+            return;
+        }
+        const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1.0;
+        const QPixmap pm = rendered(rect.size(), dpr, mode);
+        if (!pm.isNull()) p->drawPixmap(rect.topLeft(), pm);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        if (size.isEmpty()) return {};
+        QPixmap pm = rendered(size, 1.0, mode);
+        if (pm.isNull()) { // a file that does not draw: an empty picture of the size, as before
+            pm = QPixmap(size);
+            pm.fill(Qt::transparent);
+        }
+        return pm;
+    }
+    QIconEngine* clone() const override { return new SvgEngine(*this); }
+
+private:
+    SvgEngine(const SvgEngine& other)
+        : QIconEngine(other), file_(other.file_), renderer_(other.renderer_), cache_(other.cache_) {}
+
+    QSvgRenderer* renderer() {
+        if (!renderer_) renderer_ = std::make_shared<QSvgRenderer>(file_);
+        return renderer_->isValid() ? renderer_.get() : nullptr;
+    }
+
+    // The drawing centred in rect, keeping its proportions; disabled icons are faded.
+    void render(QPainter* p, const QRect& rect, QIcon::Mode mode) {
+        QSvgRenderer* r = renderer();
+        if (!r) return;
+        QSize s = r->defaultSize();
         s.scale(rect.size(), Qt::KeepAspectRatio);
         const QRect target(rect.x() + (rect.width() - s.width()) / 2,
                            rect.y() + (rect.height() - s.height()) / 2, s.width(), s.height());
         if (mode == QIcon::Disabled) p->setOpacity(0.4);
-        r.render(p, target);
+        r->render(p, target);
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
+
+    // The icon at size (device-independent pixels) and scale, drawn once.
+    QPixmap rendered(const QSize& size, qreal dpr, QIcon::Mode mode) {
+        if (mode != QIcon::Disabled) mode = QIcon::Normal; // only disabled icons look different
+        const Key key{size.width(), size.height(), dpr, mode};
+        for (const auto& [k, pm] : cache_)
+            if (k == key) return pm;
+        if (!renderer()) return {};
+        QPixmap pm(size * dpr);
+        pm.setDevicePixelRatio(dpr);
         pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter painter(&pm);
+            render(&painter, QRect(QPoint(0, 0), size), mode);
+        }
+        // An icon is shown at a few sizes; a view that keeps changing size starts the cache again.
+        if (cache_.size() >= kCacheLimit) cache_.clear();
+        cache_.emplace_back(key, pm);
         return pm;
     }
-    QIconEngine* clone() const override { return new SvgEngine(file_); }
 
-private:
+    struct Key {
+        int width, height;
+        qreal dpr;
+        QIcon::Mode mode;
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr size_t kCacheLimit = 16;
+
     QString file_;
+    std::shared_ptr<QSvgRenderer> renderer_; // parsed on first use, shared with clones
+    std::vector<std::pair<Key, QPixmap>> cache_;
 };
 
 // Builds the layouts' lists as the toolkit's list view (still a QListView to the code).

@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -136,6 +140,71 @@ TEST_F(ToolkitTest, EveryNamedBitmapExistsAndDraws) {
     EXPECT_FALSE(tk_BitmapExists("NO_SUCH_BITMAP"));
     EXPECT_TRUE(tk_Bitmap("NO_SUCH_BITMAP").isNull());
     EXPECT_FALSE(tk_BitmapExists("../ui/BID_SPLASH"));
+}
+
+namespace {
+
+// The largest difference of one channel between two pictures of the same size.
+int MaxChannelDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+} // namespace
+
+// A state icon is drawn once per size, scale and mode, and rows paint that picture: it equals the
+// drawing rendered directly into the row, at scale 1 and 2, normal and disabled.
+TEST_F(ToolkitTest, IconsAreDrawnOncePerSizeAndScaleAndLookTheSame) {
+    const QRect cell(3, 2, 16, 16);
+    for (const char* name : {"ROUND_DULL_GREEN_LIGHT", "ROUND_DULL_RED_LIGHT", "RESOURCE_FAILED", "KORVEL"}) {
+        const QIcon icon = tk_Bitmap(name);
+        QSvgRenderer svg(tk_ResourcePath("bitmaps", QString::fromLatin1(name) + ".svg"));
+        ASSERT_TRUE(svg.isValid()) << name;
+        for (const qreal dpr : {1.0, 2.0}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                auto row = [&](const QColor& background) {
+                    QImage img(QSize(24, 20) * dpr, QImage::Format_ARGB32_Premultiplied);
+                    img.setDevicePixelRatio(dpr);
+                    img.fill(background);
+                    return img;
+                };
+                auto direct = [&](const QColor& background) {
+                    QImage img = row(background);
+                    QPainter p(&img);
+                    QSize s = svg.defaultSize();
+                    s.scale(cell.size(), Qt::KeepAspectRatio);
+                    if (mode == QIcon::Disabled) p.setOpacity(0.4);
+                    svg.render(&p, QRect(cell.x() + (cell.width() - s.width()) / 2,
+                                         cell.y() + (cell.height() - s.height()) / 2, s.width(), s.height()));
+                    return img;
+                };
+                auto painted = [&](const QColor& background) {
+                    QImage img = row(background);
+                    QPainter p(&img);
+                    icon.paint(&p, cell, Qt::AlignCenter, mode);
+                    return img;
+                };
+                const std::string what = std::string(name) + " at scale " + std::to_string(int(dpr)) +
+                                         (mode == QIcon::Disabled ? " disabled" : "");
+                EXPECT_EQ(painted(Qt::transparent), direct(Qt::transparent)) << what;
+                EXPECT_EQ(painted(Qt::transparent), direct(Qt::transparent)) << what << ", painted again";
+                // Over a row's background the layers are blended in another order: the 8-bit
+                // rounding of a few overlapping, faded layers differs by a few units at most.
+                EXPECT_LE(MaxChannelDifference(painted(Qt::white), direct(Qt::white)), 4) << what;
+            }
+        }
+        // The pixmap a style asks for is the picture drawn before, not a new drawing.
+        const QPixmap first = icon.pixmap(QSize(16, 16));
+        EXPECT_EQ(icon.pixmap(QSize(16, 16)).cacheKey(), first.cacheKey()) << name;
+        EXPECT_EQ(first.size(), QSize(16, 16));
+        EXPECT_NE(icon.pixmap(QSize(32, 32)).cacheKey(), first.cacheKey()) << name;
+    }
 }
 
 TEST_F(ToolkitTest, StringTablesNameRealFields) {
