@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "hc_core.h"
 
@@ -156,13 +158,35 @@ const char* HC_String_GetTimeString(const time_t* when) {
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     time_t t = when ? *when : std::time(nullptr);
     buf[0] = '\0';
-    const struct tm* tm = std::localtime(&t);
+    struct tm tmv;
+    const struct tm* tm = HC_LocalTime(t, &tmv) ? &tmv : nullptr;
     if (!tm || tm->tm_wday < 0 || tm->tm_wday > 6 || tm->tm_mon < 0 || tm->tm_mon > 11) return buf;
     // The ctime layout, written out so that it does not depend on the locale.
     std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %lld", days[tm->tm_wday],
                   months[tm->tm_mon], tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec,
                   (long long)tm->tm_year + 1900);
     return buf;
+}
+
+bool HC_LocalTime(time_t when, struct tm* out) {
+    // localtime() looks at the zone file on every call; localtime_r() never looks again once the
+    // zone is read. tzset() reads it again only when TZ or the file (its identity and time stamp)
+    // changed, so it is called when TZ's value differs from the last one seen and otherwise at
+    // most once a second.
+    static bool read = false;
+    static bool hadTz = false;
+    static std::string lastTz;
+    static time_t checked = 0;
+    const char* tz = std::getenv("TZ");
+    const time_t now = std::time(nullptr);
+    if (!read || (tz != nullptr) != hadTz || (tz && lastTz != tz) || now != checked) {
+        tzset();
+        read = true;
+        hadTz = tz != nullptr;
+        lastTz = tz ? tz : "";
+        checked = now;
+    }
+    return out && localtime_r(&when, out) != nullptr;
 }
 
 int HC_String_ValidateUserFormatIPAddr(const char* text, const char** errText) {

@@ -39,6 +39,11 @@ const char* HC_String_TimeToDuration(const time_t* start);
 // The clock time *when (now for null) in ctime form without the newline. Static 64-byte buffer.
 const char* HC_String_GetTimeString(const time_t* when);
 
+// localtime_r without a file-system call per conversion: the time zone is read once, and again
+// when TZ changes or (checked at most once a second) when the zone file changed. False when the
+// time cannot be converted.
+bool HC_LocalTime(time_t when, struct tm* out);
+
 // 1 for a valid dotted address (blanks anywhere in an octet are allowed); otherwise 0 with
 // *errText pointing to the reason in a static buffer (*errText is set to null first).
 int HC_String_ValidateUserFormatIPAddr(const char* text, const char** errText);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hc_core.h"
@@ -375,6 +376,59 @@ TEST_F(Foundation, ClockTextIsCtimeWithoutNewline) {
     std::string now = HC_String_GetTimeString(nullptr);
     EXPECT_EQ(now.size(), 24u);
     EXPECT_EQ(now.find('\n'), std::string::npos);
+    if (oldTz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+// Local times as localtime() gives them, across zones with summer time, half-hour offsets and
+// the moments around a change, and a change of TZ is followed at once (no tzset() here).
+TEST_F(Foundation, LocalTimeEqualsLocaltimeAndFollowsTheZone) {
+    const char* oldTz = std::getenv("TZ");
+    const std::string saved = oldTz ? oldTz : "";
+    const char* const zones[] = {"UTC", "America/New_York", "Europe/Berlin", "Australia/Lord_Howe",
+                                 "Asia/Kolkata", "UTC"};
+    // 2023-03-12 07:00 UTC (New York springs forward), 2023-03-26 01:00 UTC (Berlin), 2023-10-01
+    // 02:00 local (Lord Howe, half an hour), and ordinary moments.
+    const time_t moments[] = {0, 1678604399, 1678604400, 1679792399, 1679792400, 1696089599,
+                              1696089600, 1700000000, 2000000000};
+    for (const char* zone : zones) {
+        setenv("TZ", zone, 1);
+        for (time_t t : moments) {
+            struct tm want{};
+            tzset();
+            ASSERT_NE(localtime_r(&t, &want), nullptr);
+            struct tm got{};
+            ASSERT_TRUE(HC_LocalTime(t, &got)) << zone << " " << t;
+            EXPECT_EQ(std::make_tuple(got.tm_year, got.tm_mon, got.tm_mday, got.tm_hour, got.tm_min, got.tm_sec,
+                                      got.tm_wday, got.tm_yday, got.tm_isdst, got.tm_gmtoff),
+                      std::make_tuple(want.tm_year, want.tm_mon, want.tm_mday, want.tm_hour, want.tm_min,
+                                      want.tm_sec, want.tm_wday, want.tm_yday, want.tm_isdst, want.tm_gmtoff))
+                << zone << " " << t;
+            EXPECT_STREQ(got.tm_zone, want.tm_zone) << zone << " " << t;
+        }
+    }
+    // A change of TZ between two conversions in the same second, without tzset().
+    const time_t t = 1700000000;
+    setenv("TZ", "UTC", 1);
+    struct tm a{}, b{};
+    ASSERT_TRUE(HC_LocalTime(t, &a));
+    setenv("TZ", "Asia/Kolkata", 1);
+    ASSERT_TRUE(HC_LocalTime(t, &b));
+    EXPECT_EQ(a.tm_gmtoff, 0);
+    EXPECT_EQ(b.tm_gmtoff, 5 * 3600 + 1800);
+    EXPECT_EQ(b.tm_hour * 60 + b.tm_min, (a.tm_hour * 60 + a.tm_min + 330) % (24 * 60));
+    unsetenv("TZ");
+    ASSERT_TRUE(HC_LocalTime(t, &a));
+    tzset();
+    ASSERT_NE(localtime_r(&t, &b), nullptr);
+    EXPECT_EQ(a.tm_gmtoff, b.tm_gmtoff);
+    char ctimeText[32];
+    ASSERT_NE(asctime_r(&b, ctimeText), nullptr);
+    EXPECT_EQ(std::string(HC_String_GetTimeString(&t)), std::string(ctimeText, 24));
+    EXPECT_FALSE(HC_LocalTime(t, nullptr));
     if (oldTz)
         setenv("TZ", saved.c_str(), 1);
     else
