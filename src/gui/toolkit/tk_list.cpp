@@ -98,6 +98,10 @@ void tk_VtList::SetColumns(const QVector<tk_ListColumn>& columns) {
     if (auto* v = dynamic_cast<tk_ListView*>(view_.data())) v->SetColumns(columns);
 }
 
+void tk_VtList::SetColumnWords(int column, const QStringList& words) {
+    if (auto* v = dynamic_cast<tk_ListView*>(view_.data())) v->SetColumnWords(column, words);
+}
+
 QVector<tk_ListColumn> tk_VtList::Columns() const {
     auto* v = dynamic_cast<tk_ListView*>(view_.data());
     return v ? v->Columns() : QVector<tk_ListColumn>();

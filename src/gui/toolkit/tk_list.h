@@ -76,6 +76,9 @@ public:
     // Lists whose view is not the toolkit's list view show whole rows and ignore them.
     void SetColumns(const QVector<tk_ListColumn>& columns);
     QVector<tk_ListColumn> Columns() const;
+    // The fixed vocabulary of a column (state words, types): the column is never narrower than
+    // the widest of them.
+    void SetColumnWords(int column, const QStringList& words);
     void SetCompare(Compare cmp); // re-sorts the rows present
     bool Sorted() const { return bool(cmp_); }
 

@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kCellPad = 6; // pixels left and right of a cell's text
@@ -73,15 +74,18 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (!view_->HasColumns()) return QStyledItemDelegate::sizeHint(option, index);
-        const int text =
-            std::max(QFontMetrics(view_->WordFont()).height(), QFontMetrics(view_->FigureFont()).height());
-        const int h = std::max(text, view_->iconSize().height()) + 6;
+        const int h = std::max(view_->TextHeight(), view_->RowIconSize().height()) + 6;
         return {std::max(view_->header_->length(), 1), h};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (!view_->HasColumns()) {
-            QStyledItemDelegate::paint(p, option, index);
+            // A row's bitmap is drawn at most as tall as the row, whatever size the view asks for.
+            QStyleOptionViewItem opt = option;
+            const int room = std::max(opt.rect.height() - 2, 0);
+            if (opt.decorationSize.height() > room)
+                opt.decorationSize.scale(opt.decorationSize.width(), room, Qt::KeepAspectRatio);
+            QStyledItemDelegate::paint(p, opt, index);
             return;
         }
         QStyleOptionViewItem opt = option;
@@ -109,11 +113,15 @@ public:
                        opt.rect.height());
             cell.adjust(kCellPad, 0, -kCellPad, 0);
             if (i == 0 && !icon.isNull()) {
-                const QSize is = view_->iconSize();
-                const QRect ir(cell.x(), cell.y() + (cell.height() - is.height()) / 2, is.width(),
-                               is.height());
-                icon.paint(p, ir, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
-                cell.setLeft(ir.right() + 1 + kIconGap);
+                QSize is = view_->RowIconSize();
+                if (is.height() > cell.height() - 2)
+                    is.scale(is.width(), std::max(cell.height() - 2, 0), Qt::KeepAspectRatio);
+                if (!is.isEmpty()) {
+                    const QRect ir(cell.x(), cell.y() + (cell.height() - is.height()) / 2, is.width(),
+                                   is.height());
+                    icon.paint(p, ir, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+                }
+                cell.setLeft(cell.right() + 1 - view_->CellRoom(0, true));
             }
             if (cell.width() <= 0) continue;
             const tk_ListColumn& c = view_->columns_[i];
@@ -170,6 +178,35 @@ QFont tk_ListView::FigureFont() const {
     return f;
 }
 
+QFont tk_ListView::CellFont(int column) const {
+    return column >= 0 && column < columns_.size() && columns_[column].figures ? FigureFont() : WordFont();
+}
+
+int tk_ListView::TextHeight() const {
+    return std::max(QFontMetrics(WordFont()).height(), QFontMetrics(FigureFont()).height());
+}
+
+QSize tk_ListView::RowIconSize() const {
+    const QSize s = iconSize();
+    if (s.isValid()) return s;
+    const int text = TextHeight();
+    return {text, text};
+}
+
+int tk_ListView::CellRoom(int column, bool withIcon) const {
+    if (column < 0 || column >= columns_.size()) return 0;
+    int room = header_->sectionSize(column) - 2 * kCellPad;
+    if (column == 0 && withIcon && !RowIconSize().isEmpty()) room -= RowIconSize().width() + kIconGap;
+    return std::max(room, 0);
+}
+
+bool tk_ListView::SetColumnWords(int column, const QStringList& words) {
+    if (column < 0 || column >= columns_.size()) return false;
+    columns_[column].words = words;
+    FitHeader();
+    return true;
+}
+
 void tk_ListView::SetColumns(const QVector<tk_ListColumn>& columns) {
     columns_ = columns;
     ApplyColumns();
@@ -220,8 +257,12 @@ void tk_ListView::FitHeader() {
         // Names and words: their width in average characters; figures: exactly the digits.
         const int chars = c.figures ? figures.horizontalAdvance(QString(c.width, QLatin1Char('0')))
                                     : word.averageCharWidth() * c.width;
-        int px = std::max(chars, title.horizontalAdvance(c.title) + 2 * kCellPad) + 2 * kCellPad;
-        if (i == 0) px += iconSize().width() + kIconGap;
+        int text = chars;
+        const QFontMetricsF cellMetrics(CellFont(i));
+        for (const QString& w : c.words) // a state word or type is never cut, not by a fraction either
+            text = std::max(text, int(std::ceil(cellMetrics.horizontalAdvance(w))));
+        int px = std::max(text, title.horizontalAdvance(c.title) + 2 * kCellPad) + 2 * kCellPad;
+        if (i == 0 && !RowIconSize().isEmpty()) px += RowIconSize().width() + kIconGap;
         header_->resizeSection(i, px);
     }
 }
@@ -263,9 +304,8 @@ bool tk_ListView::viewportEvent(QEvent* e) {
         const int col = ColumnAt(he->pos().x());
         if (index.isValid() && col >= 0) {
             const QString cell = CellText(index.data(Qt::DisplayRole).toString(), col);
-            int room = header_->sectionSize(col) - 2 * kCellPad;
-            if (col == 0 && !index.data(Qt::DecorationRole).isNull()) room -= iconSize().width() + kIconGap;
-            const QFontMetrics fm(columns_[col].figures ? FigureFont() : WordFont());
+            const int room = CellRoom(col, !index.data(Qt::DecorationRole).isNull());
+            const QFontMetrics fm(CellFont(col));
             if (!cell.isEmpty() && fm.horizontalAdvance(cell) > room) {
                 QToolTip::showText(he->globalPos(), cell, viewport());
                 return true;

@@ -10,6 +10,7 @@
 
 #include <QListView>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QHeaderView;
@@ -21,6 +22,9 @@ struct tk_ListColumn {
     int width = 0; // characters; the last column runs to the end of the text
     Qt::Alignment align = Qt::AlignLeft;
     bool figures = false; // times and numbers: fixed-pitch digits
+    // The column's fixed vocabulary (state words, types), when it has one: the column is never
+    // narrower than the widest of them.
+    QStringList words;
 };
 
 // "Title:start:width[:flags]|..." with flags l (left, the default), c (centred), r (right) and
@@ -33,6 +37,8 @@ public:
     ~tk_ListView() override;
 
     void SetColumns(const QVector<tk_ListColumn>& columns);
+    // The fixed vocabulary of a column (see tk_ListColumn::words); false when there is no such column.
+    bool SetColumnWords(int column, const QStringList& words);
     const QVector<tk_ListColumn>& Columns() const { return columns_; }
     bool HasColumns() const { return !columns_.isEmpty(); }
     QHeaderView* Header() const { return header_; }
@@ -45,6 +51,12 @@ public:
     // Fonts of the cells: the UI font for words, a fixed-pitch font of the same size for figures.
     QFont WordFont() const;
     QFont FigureFont() const;
+    QFont CellFont(int column) const;
+    // The state bitmap of a row: the view's icon size when one is set, else the height of the
+    // text. Painted never taller than its row.
+    QSize RowIconSize() const;
+    // Pixels a cell's text has in its column (the state bitmap taken off the first column's).
+    int CellRoom(int column, bool withIcon) const;
 
 protected:
     bool event(QEvent* e) override;
@@ -57,6 +69,7 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    int TextHeight() const; // the taller of the word and figure fonts
     void ApplyColumns();
     void FitHeader();
     void SectionsChanged();
