@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui_look.h"
 #include "gui_uiconv_error.h"
 #include "tk_resources.h"
 #include "tk_window.h"
@@ -63,6 +64,7 @@ public:
             box->show();
             GUI_Gallery::Settle();
             g_->questionPicture_ = box->grab().toImage();
+            g_->Look(box.get());
             box->hide();
         }
         return g_->answer_;
@@ -90,6 +92,12 @@ void GUI_Gallery::Settle(int ms) {
 
 void GUI_Gallery::Problem(const QString& text) {
     problems_.push_back({current_, text});
+}
+
+void GUI_Gallery::Look(QWidget* window) {
+    if (!checkLook_ || !window) return;
+    for (const QString& text : GUI_LookProblems(window))
+        lookProblems_.push_back({current_, text});
 }
 
 GUI_GalleryShot GUI_Gallery::Window(tk_Window* w, std::function<void()> close) {
@@ -172,6 +180,7 @@ int GUI_Gallery::Run(bool brandedOnly, const QStringList& only) {
         answer_ = tk_Answer::No;
         GUI_GalleryShot shot = e->open(*this);
         Settle();
+        if (shot.ok && shot.widget) Look(shot.widget->window());
         if (shot.ok && Save(*e, shot)) ++shown;
         if (shot.close) shot.close();
         Settle(50);

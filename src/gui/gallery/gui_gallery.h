@@ -91,6 +91,10 @@ public:
     static bool WriteIndex(const QString& dir, QString* error = nullptr);
 
     const std::vector<GUI_GalleryProblem>& Problems() const { return problems_; }
+    // With the look checked, every window shown is held to the look rules (gui_look.h) and what
+    // they find is kept apart from the problems above.
+    void CheckLook(bool on) { checkLook_ = on; }
+    const std::vector<GUI_GalleryProblem>& LookProblems() const { return lookProblems_; }
     const QStringList& Saved() const { return saved_; }
 
     // For entry bodies.
@@ -106,12 +110,15 @@ public:
     void Problem(const QString& text);
 
 private:
+    void Look(QWidget* window);
     friend class GUI_GalleryResponder;
     bool Save(const GUI_GalleryEntry& e, const GUI_GalleryShot& shot);
 
     QString dir_, prefix_, suffix_;
     QString current_;
     std::vector<GUI_GalleryProblem> problems_;
+    std::vector<GUI_GalleryProblem> lookProblems_;
+    bool checkLook_ = false;
     QStringList saved_;
     tk_Answer answer_ = tk_Answer::No;
     QImage questionPicture_;

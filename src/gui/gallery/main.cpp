@@ -7,7 +7,8 @@
 // --brand runs the console under the second brand's name and pictures only the branded windows
 // (files prefixed "zlm_"); --suffix is added to every file name (the scale-2 pass uses "@2x");
 // --index writes DIR/index.html from every picture in DIR. Problems (missing fields, internal
-// errors, windows that cannot be built, layouts no entry shows) are printed; the status is 1 then.
+// errors, windows that cannot be built, layouts no entry shows) and what the look rules find
+// (gui_look.h) are printed; the status is 1 then.
 #include <QApplication>
 
 #include <cstdio>
@@ -71,10 +72,15 @@ int main(int argc, char** argv) {
     GUI_Gallery::Settle(1500); // the lists fill, the windows paint
     const bool branded = brand != QLatin1String("zrconsole");
     GUI_Gallery g(out, branded ? QStringLiteral("zlm_") : QString(), suffix);
+    g.CheckLook(true);
     const int shown = g.Run(branded, only);
     int rc = 0;
     for (const GUI_GalleryProblem& p : g.Problems()) {
         fprintf(stderr, "gallery: %s: %s\n", qPrintable(p.entry), qPrintable(p.text));
+        rc = 1;
+    }
+    for (const GUI_GalleryProblem& p : g.LookProblems()) {
+        fprintf(stderr, "gallery: %s: look: %s\n", qPrintable(p.entry), qPrintable(p.text));
         rc = 1;
     }
     if (!branded && only.isEmpty()) {

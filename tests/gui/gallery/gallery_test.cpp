@@ -72,12 +72,13 @@ protected:
         GUI_Gallery::Settle(300);
     }
 
-    static std::string problems(const GUI_Gallery& g) {
+    static std::string problems(const std::vector<GUI_GalleryProblem>& list) {
         std::string out;
-        for (const GUI_GalleryProblem& p : g.Problems())
+        for (const GUI_GalleryProblem& p : list)
             out += p.entry.toStdString() + ": " + p.text.toStdString() + "\n";
         return out;
     }
+    static std::string problems(const GUI_Gallery& g) { return problems(g.Problems()); }
 
     simtest::SimProcess sim;
     QTemporaryDir out;
@@ -109,6 +110,15 @@ TEST_F(Gallery, EveryWindowOpensFilledWithoutErrors) {
     const QString html = QString::fromUtf8(index.readAll());
     for (const GUI_GalleryEntry& e : GUI_GalleryEntries())
         EXPECT_TRUE(html.contains(QStringLiteral("src=\"%1.png\"").arg(QLatin1String(e.file)))) << e.file;
+}
+
+// The look rules (gui_look.h) over every window the gallery opens; registered again at scale 2.
+TEST_F(Gallery, EveryWindowKeepsTheLook) {
+    ASSERT_NO_FATAL_FAILURE(start("zrconsole"));
+    GUI_Gallery g{QString()};
+    g.CheckLook(true);
+    EXPECT_EQ(g.Run(), int(GUI_GalleryEntries().size()));
+    EXPECT_EQ(problems(g.LookProblems()), "");
 }
 
 TEST_F(Gallery, SecondBrandWindowsOpen) {

@@ -1,0 +1,194 @@
+// The look rules on small windows offscreen: each rule finds its fault, and passes the window
+// once the fault is mended the way the console mends it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+#include "console_fixture.h"
+#include "gui_gallery.h"
+#include "gui_look.h"
+#include "tk_list.h"
+#include "tk_listview.h"
+
+namespace {
+
+QIcon GreenLight() {
+    QPixmap pm(64, 64);
+    pm.fill(Qt::green);
+    return QIcon(pm);
+}
+
+// A window holding one list of the given rows (text, with a state bitmap or not).
+struct ListWindow {
+    QWidget window;
+    QLabel* title = nullptr;
+    tk_ListView* view = nullptr;
+    std::unique_ptr<tk_VtList> list;
+
+    ListWindow(const QString& columns, const QStringList& rows, bool bitmaps = false) {
+        auto* lay = new QVBoxLayout(&window);
+        title = new QLabel(QStringLiteral("All Nodes In Domain"));
+        lay->addWidget(title);
+        view = new tk_ListView;
+        lay->addWidget(view);
+        list = std::make_unique<tk_VtList>(view, nullptr);
+        if (!columns.isEmpty()) list->SetColumns(tk_ParseListColumns(columns));
+        for (const QString& r : rows) {
+            auto* row = list->Add(std::make_unique<tk_ListRow>(r, r));
+            if (bitmaps) row->SetBitmap(QStringLiteral("LIGHT"), GreenLight());
+        }
+        window.resize(420, 300);
+        window.show();
+        consoletest::waitFor([&] { return window.isVisible(); });
+        GUI_Gallery::Settle(50);
+    }
+    ~ListWindow() { list.reset(); }
+};
+
+// The rules that found something, each once ("font", "icon", ...).
+QStringList Rules(QWidget* w) {
+    QStringList out;
+    for (const QString& p : GUI_LookProblems(w)) {
+        const QString rule = p.section(':', 0, 0);
+        if (!out.contains(rule)) out << rule;
+    }
+    return out;
+}
+
+QFont OldRowFont() {
+    QFont f(QStringLiteral("courier"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSize(16);
+    f.setBold(true);
+    return f;
+}
+
+// Paints a row's bitmap three rows tall, as the list painter once did with no icon size set.
+class GiantIconDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const QIcon icon = i.data(Qt::DecorationRole).value<QIcon>();
+        const int h = o.rect.height() * 3;
+        icon.paint(p, QRect(o.rect.x(), o.rect.center().y() - h / 2, h, h));
+    }
+};
+
+class LookRules : public ::testing::Test {
+protected:
+    void SetUp() override { consoletest::app(); }
+};
+
+TEST_F(LookRules, TheToolkitListPassesEveryRule) {
+    ListWindow w(QStringLiteral("Node:0:12|State:12:12"),
+                 {QStringLiteral("alpha       Up"), QStringLiteral("bravo       No Response")}, true);
+    w.list->SetColumns(w.list->Columns()); // as a layout's columns property gives them
+    EXPECT_EQ(GUI_LookProblems(&w.window).join('\n').toStdString(), "");
+}
+
+TEST_F(LookRules, EachRuleFindsItsFault) {
+    struct Case {
+        const char* fault;
+        const char* rule;
+        std::function<void(ListWindow&)> breakIt;
+        QString columns;
+        QStringList rows;
+        bool bitmaps = false;
+    };
+    const QStringList plain{QStringLiteral("alpha"), QStringLiteral("bravo")};
+    const Case cases[] = {
+        {"a list in the old row font",
+         "font",
+         [](ListWindow& w) { w.view->setFont(OldRowFont()); },
+         {},
+         plain},
+        {"a title above a list in the old font", "font",
+         [](ListWindow& w) { w.title->setFont(OldRowFont()); }, QStringLiteral("Node:0:12"), plain},
+        {"a bitmap taller than its row",
+         "icon",
+         [](ListWindow& w) { w.view->setItemDelegate(new GiantIconDelegate(w.view)); },
+         {},
+         plain,
+         true},
+        {"rows in character columns without a header",
+         "header",
+         [](ListWindow&) {},
+         {},
+         {QStringLiteral("alpha       Primary"), QStringLiteral("bravo       Secondary")}},
+        {"a state word wider than its column",
+         "words",
+         [](ListWindow&) {},
+         QStringLiteral("Node:0:6|Type:6:9|Note:15:10"),
+         {QStringLiteral("alpha WWWWWWWWWnote")}},
+        {"a vocabulary word wider than its column",
+         "words",
+         [](ListWindow& w) {
+             w.view->SetColumnWords(1, {QStringLiteral("Unassigned")});
+             w.view->Header()->resizeSection(1, 20);
+         },
+         QStringLiteral("Alias:0:6|State:6:3|Note:9:10"),
+         {QStringLiteral("alpha Up note")}},
+        {"a window over 1024x768", "size", [](ListWindow& w) { w.window.resize(1100, 600); }, {}, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ListWindow w(c.columns, c.rows, c.bitmaps);
+        c.breakIt(w);
+        GUI_Gallery::Settle(50);
+        EXPECT_EQ(Rules(&w.window), QStringList{QLatin1String(c.rule)})
+            << GUI_LookProblems(&w.window).join('\n').toStdString();
+    }
+}
+
+TEST_F(LookRules, ColumnsFitTheirVocabulary) {
+    ListWindow w(QStringLiteral("Node:0:6|Type:6:9|Note:15:10"), {QStringLiteral("alpha WWWWWWWWWnote")});
+    ASSERT_EQ(Rules(&w.window), QStringList{QStringLiteral("words")});
+    ASSERT_TRUE(w.view->SetColumnWords(1, {QStringLiteral("Primary"), QStringLiteral("WWWWWWWWW")}));
+    EXPECT_EQ(GUI_LookProblems(&w.window).join('\n').toStdString(), "");
+}
+
+TEST_F(LookRules, MnemonicsClashInAWindowAndInAMenu) {
+    QWidget window;
+    auto* lay = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar;
+    lay->setMenuBar(bar);
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->addAction(QStringLiteral("&Refresh"));
+    QMenu* domain = bar->addMenu(QStringLiteral("&Domain"));
+    domain->addAction(QStringLiteral("&Change Domain"));
+    QAction* security = domain->addAction(QStringLiteral("Se&curity Manager"));
+    auto* radio = new QRadioButton(QStringLiteral("A&vailable Nodes"));
+    lay->addWidget(radio);
+    window.show();
+    consoletest::waitFor([&] { return window.isVisible(); });
+
+    const QStringList problems = GUI_LookProblems(&window);
+    ASSERT_EQ(problems.size(), 2) << problems.join('\n').toStdString();
+    EXPECT_TRUE(problems[0].contains("A&vailable Nodes") || problems[1].contains("A&vailable Nodes"));
+    EXPECT_TRUE(problems.join('\n').contains("Se&curity Manager"));
+
+    radio->setText(QStringLiteral("Av&ailable Nodes"));
+    security->setText(QStringLiteral("&Security Manager"));
+    EXPECT_EQ(GUI_LookProblems(&window).join('\n').toStdString(), "");
+    // Items of different menus, and hidden ones, do not clash.
+    view->addAction(QStringLiteral("&Security"));
+    domain->addAction(QStringLiteral("&Refresh"))->setVisible(false);
+    domain->addAction(QStringLiteral("&Refresh Domain"));
+    EXPECT_EQ(GUI_LookProblems(&window).join('\n').toStdString(), "");
+}
+
+} // namespace
