@@ -72,7 +72,7 @@ void command(int code) {
 
 GUI_GALLERY_BRANDED_ENTRY(main_window, "Main window", "BID_RG_MAIN_CONSOLE") {
     if (!mainConsoleP) return g.Window(nullptr);
-    mainConsoleP->Root()->resize(1060, 640);
+    mainConsoleP->Root()->resize(1000, 640);
     if (auto* r = groupRow({2})) mainConsoleP->GroupList()->SetSelectedButton(r, true);
     return g.Window(mainConsoleP, [] {});
 }

@@ -18,6 +18,7 @@
 #include "gui_uiconv_rows.h"
 #include "gui_zem_conven.h"
 #include "gui_zem_lists.h"
+#include "gui_zem_mappings.h"
 #include "mm.h"
 #include "rm_records.h"
 #include "tk_services.h"
@@ -136,6 +137,7 @@ gui_AvailTracking_Console_c::gui_AvailTracking_Console_c() : tk_Window(QStringLi
         if (auto* e = Field<QLineEdit>(name))
             QObject::connect(e, &QLineEdit::returnPressed, this, [this, code = code] { Post(code); });
     list_.Handle_Parent_Construct(this, "FID_EVENT_LIST", 3, 0);
+    list_->SetColumnWords(0, UIConv_MappedWords(GUI_MapDowntimeEventTypeToDisplayString, 0, 8));
     list_->SetMultiSelection(true);
     GetField("FID_TOT_PER_AVAIL");
     GetField("FID_UP_DT");

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "gui_rgConsole.h"
+#include "gui_uiconv_list.h"
 #include "tk_list.h"
 
 namespace {
@@ -75,7 +76,7 @@ gui_commandLog_c::gui_commandLog_c() : tk_Window(QStringLiteral("BID_COMMAND_LOG
         const std::string& why = GUI_CommandLog::Instance().FileError();
         if (!why.empty()) errLine_.DisplayError("The command log file could not be written: %s", why.c_str());
     });
-    if (Root()) Root()->resize(1100, 520);
+    if (Root()) Root()->resize(UIConv_WindowWidthForLists({list_.get()}, 40, 760), 520);
 }
 
 gui_commandLog_c::~gui_commandLog_c() {

@@ -79,6 +79,7 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_RGCONSOLE");
     list_.Handle_Parent_Construct(this, "FID_RG_DYNVTLIST_CONSOLE", 3, 0);
+    list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapRGStateToDisplayString, 0, 5));
     list_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_RG_CONSOLE");
@@ -131,12 +132,8 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     Pvt_SetTitle();
     errLine_.Clear();
     if (QObject* f = errLine_.Field()) tk_SetText(f, QString());
-    if (Root()) {
-        // Wide enough for a whole row in the list's font (74 characters, the bitmap, the frame).
-        const int row =
-            QFontMetrics(tk_Fonts::Get(3)).horizontalAdvance(QString(GUI_RG_ROW_WIDTH + 2, QLatin1Char('M')));
-        Root()->resize(std::max(800, row + 80), 600);
-    }
+    // Wide enough for the list's columns whole.
+    if (Root()) Root()->resize(UIConv_WindowWidthForLists({list_.List()}, 80, 800), 600);
 }
 
 gui_rgConsole_c::~gui_rgConsole_c() {

@@ -82,6 +82,8 @@ gui_liveNICConsole_c::gui_liveNICConsole_c() : tk_Window(QStringLiteral("BID_LIV
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVENIC");
     list_.Handle_Parent_Construct(this, "FID_NIC_DYNVTLIST_LIVENIC", 3, 0);
+    list_->SetColumnWords(3, UIConv_MappedWords(GUI_MapNICStateToDisplayString, 0, 4));
+    list_->SetColumnWords(4, UIConv_MappedWords(GUI_MapNICUsageToDisplayString, 1, 3));
     list_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });
     valueCombo_ = std::make_unique<UIConv_dynCombo_c>(this, "FID_TARGET_COMBO");

@@ -106,6 +106,8 @@ gui_liveNodeConsole_c::gui_liveNodeConsole_c()
     label_ = GetField("FID_NODE_DYNLABEL_LIVEND");
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_LIVEND");
     list_.Handle_Parent_Construct(this, "FID_NODE_DYNVTLIST_LIVEND", 3, 0);
+    list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapNodeStateToDisplayString, 0, 4));
+    list_->SetColumnWords(2, UIConv_MappedWords(GUI_MapNodeTypeToDisplayString, 0, 1));
     list_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });
     GetField("FID_NODE_TOOLBAR");
@@ -118,11 +120,7 @@ gui_liveNodeConsole_c::gui_liveNodeConsole_c()
     filter_ = 20402;
     Pvt_UpdateLabelToMatchFilter();
     Pvt_RebuildNodeList();
-    if (Root()) {
-        const int row = QFontMetrics(tk_Fonts::Get(3))
-                            .horizontalAdvance(QString(GUI_NODE_ROW_WIDTH + 2, QLatin1Char('M')));
-        Root()->resize(std::max(760, row + 80), 480);
-    }
+    if (Root()) Root()->resize(UIConv_WindowWidthForLists({list_.List()}, 80, 760), 480);
 }
 
 gui_liveNodeConsole_c::~gui_liveNodeConsole_c() {

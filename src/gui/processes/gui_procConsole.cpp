@@ -168,6 +168,7 @@ gui_liveProcConsole_c::gui_liveProcConsole_c()
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVEPROC");
     list_.Handle_Parent_Construct(this, "FID_PROC_DYNVTLIST_LIVEPROC", 3, 0);
+    list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapProcStateToDisplayString, 1, 7));
     list_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_LIVEPROC");
@@ -192,11 +193,7 @@ gui_liveProcConsole_c::gui_liveProcConsole_c()
     Pvt_RebuildNodeCombo();
     Pvt_RebuildProcList();
     Pvt_SetCommandStates();
-    if (Root()) {
-        const int row = QFontMetrics(tk_Fonts::Get(3))
-                            .horizontalAdvance(QString(GUI_PROC_ROW_WIDTH + 2, QLatin1Char('M')));
-        Root()->resize(std::max(820, row + 80), 520);
-    }
+    if (Root()) Root()->resize(UIConv_WindowWidthForLists({list_.List()}, 80, 820), 520);
 }
 
 gui_liveProcConsole_c::~gui_liveProcConsole_c() {

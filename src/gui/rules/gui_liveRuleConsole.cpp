@@ -83,6 +83,7 @@ void gui_liveRuleConsole_c::SetSignaledTriggersOpener(std::function<void(tk_Wind
 gui_liveRuleConsole_c::gui_liveRuleConsole_c() : tk_Window(QStringLiteral("BID_LIVERL")) {
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVERL");
     rules_.Handle_Parent_Construct(this, "FID_RULE_DYNVTLIST_LIVERL", 3, 0);
+    rules_->SetColumnWords(1, UIConv_MappedWords(GUI_MapRuleStateToDisplayString, 0, 15));
     rules_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
     triggers_.Handle_Parent_Construct(this, "FID_TRIGGER_DYNVTLIST_LIVERL", 3, 0);

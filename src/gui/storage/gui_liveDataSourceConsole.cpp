@@ -128,12 +128,7 @@ gui_liveDataSourceConsole_c::gui_liveDataSourceConsole_c() : tk_Window(QStringLi
     SetTitle(QStringLiteral("Data Source Console    Domain: %1").arg(QString::fromUtf8(DomainName)));
     Pvt_RebuildNodeFilter();
     Pvt_RebuildDataSourceList();
-    if (Root()) {
-        const int row =
-            QFontMetrics(tk_Fonts::Get(3))
-                .horizontalAdvance(QString(GUI_DS_ROW_WIDTH + GUI_DSNODE_ROW_WIDTH + 6, QLatin1Char('M')));
-        Root()->resize(std::max(820, row + 80), 480);
-    }
+    if (Root()) Root()->resize(UIConv_WindowWidthForLists({dsList_.List(), nodeList_.List()}, 100, 820), 480);
 }
 
 gui_liveDataSourceConsole_c::~gui_liveDataSourceConsole_c() {

@@ -6,7 +6,11 @@
 #include "tk_resources.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 static const char* const zem_unit = "gui_uiconv_list";
 
@@ -237,6 +241,29 @@ bool UIConv_dynVtList_c::ValidateLock() {
 void UIConv_dynVtList_c::ReleaseLock() {
     if (!locked_) UICONV_INTERNAL_ERROR("ReleaseLock: not called when lock taken.");
     locked_ = false;
+}
+
+QStringList UIConv_MappedWords(const char* (*map)(int32_t), int32_t from, int32_t to) {
+    QStringList out;
+    for (int32_t code = from; code <= to; ++code) {
+        const char* w = map(code);
+        if (w && *w && !out.contains(QLatin1String(w))) out << QString::fromLatin1(w);
+    }
+    return out;
+}
+
+int UIConv_ListWidth(const tk_VtList* list) {
+    const auto* v = list ? dynamic_cast<const tk_ListView*>(list->View()) : nullptr;
+    if (!v || !v->HasColumns()) return 0;
+    return v->Header()->length() + 2 * v->frameWidth() +
+           v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v);
+}
+
+int UIConv_WindowWidthForLists(std::initializer_list<const tk_VtList*> lists, int margin, int minWidth) {
+    int width = margin;
+    for (const tk_VtList* l : lists)
+        width += UIConv_ListWidth(l);
+    return std::clamp(width, minWidth, 1024);
 }
 
 // ---------------------------------------------------------------------------------------------

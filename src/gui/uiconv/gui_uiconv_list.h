@@ -7,6 +7,8 @@
 
 #include "tk_list.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class tk_Window;
@@ -91,6 +93,17 @@ private:
     bool locked_ = false;
     bool pending_ = false;
 };
+
+// The words a mapping gives for the codes from..to, each once: the vocabulary of the list
+// column that shows them (tk_VtList::SetColumnWords).
+QStringList UIConv_MappedWords(const char* (*map)(int32_t), int32_t from, int32_t to);
+
+// Pixels the list needs to show its columns whole (their sections in the UI font, the frame and
+// scroll bar); 0 for a list without columns.
+int UIConv_ListWidth(const tk_VtList* list);
+// The width of a window around such lists: theirs plus margin, within [minWidth, 1024] so that
+// it fits the smallest screen the console is used on.
+int UIConv_WindowWidthForLists(std::initializer_list<const tk_VtList*> lists, int margin, int minWidth);
 
 // A window's holder of its list field.
 class UIConv_dynVtList_RunTime_c {
