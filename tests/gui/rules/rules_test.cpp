@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <cstdlib>
@@ -245,6 +247,23 @@ TEST_F(Rules, ConsoleListsCustomRulesWithTheirTriggers) {
             c->RuleList()->ClearSelectedButton();
         command(c, k.code);
         EXPECT_EQ(line(c->ErrorLine()), k.message) << k.code;
+    }
+}
+
+// The console's tool bar names its commands under their pictures, as every console's does.
+TEST_F(Rules, ConsoleToolBarShowsItsWords) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_liveRuleConsole_c* c = gui_liveRuleConsole_c::Open();
+    ASSERT_TRUE(c && c->Root());
+    auto* bar = c->Root()->findChild<QToolBar*>(QStringLiteral("FID_RULE_TOOLBAR"));
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->actions().size(), 3);
+    for (QAction* a : bar->actions()) {
+        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_TRUE(b) << a->text().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << a->text().toStdString();
+        EXPECT_FALSE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull()) << a->text().toStdString();
     }
 }
 
