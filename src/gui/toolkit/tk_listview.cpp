@@ -251,12 +251,15 @@ void tk_ListView::ApplyColumns() {
 
 void tk_ListView::FitHeader() {
     if (columns_.isEmpty()) return;
-    const QFontMetrics word(WordFont()), figures(FigureFont()), title(header_->font());
+    const QFontMetrics word(WordFont()), title(header_->font());
     for (int i = 0; i < columns_.size(); ++i) {
         const tk_ListColumn& c = columns_[i];
         // Names and words: their width in average characters; figures: exactly the digits.
-        const int chars = c.figures ? figures.horizontalAdvance(QString(c.width, QLatin1Char('0')))
-                                    : word.averageCharWidth() * c.width;
+        const int chars =
+            c.figures
+                ? int(std::ceil(
+                      QFontMetricsF(FigureFont()).horizontalAdvance(QString(c.width, QLatin1Char('0')))))
+                : word.averageCharWidth() * c.width;
         int text = chars;
         const QFontMetricsF cellMetrics(CellFont(i));
         for (const QString& w : c.words) // a state word or type is never cut, not by a fraction either

@@ -23,13 +23,13 @@
 #include "gui_look.h"
 #include "tk_list.h"
 #include "tk_listview.h"
+#include "tk_resources.h"
 
 namespace {
 
+// A state light of the bundle (a drawing, sharp at any size).
 QIcon GreenLight() {
-    QPixmap pm(64, 64);
-    pm.fill(Qt::green);
-    return QIcon(pm);
+    return tk_Bitmap(QStringLiteral("ROUND_DULL_GREEN_LIGHT"));
 }
 
 // A window holding one list of the given rows (text, with a state bitmap or not).
@@ -90,9 +90,15 @@ public:
 
 class LookRules : public ::testing::Test {
 protected:
-    void SetUp() override { consoletest::app(); }
+    void SetUp() override {
+        consoletest::app();
+        ASSERT_TRUE(tk_OpenResourceFile(QStringLiteral(ZR_TEST_BUNDLE)));
+        ASSERT_FALSE(GreenLight().isNull());
+    }
+    void TearDown() override { tk_CloseResourceFiles(); }
 };
 
+// A list with state bitmaps and no icon size set once painted each bitmap across the rows.
 TEST_F(LookRules, TheToolkitListPassesEveryRule) {
     ListWindow w(QStringLiteral("Node:0:12|State:12:12"),
                  {QStringLiteral("alpha       Up"), QStringLiteral("bravo       No Response")}, true);
