@@ -1,8 +1,10 @@
 // Lists of many rows: building a sorted list, status updates that find their row by key, and a
 // full rebuild, with and without a view attached (QT_QPA_PLATFORM=offscreen when no display).
 #include "tk_list.h"
+#include "tk_widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListView>
 
 #include <benchmark/benchmark.h>
@@ -86,6 +88,21 @@ void BM_Rebuild(benchmark::State& state) {
 BENCHMARK(BM_Rebuild)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A drop-down list of every process of a large domain: filled, then sized for showing (what the
+// window's layout asks of it before it appears).
+void BM_ComboFillAndSize(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        QComboBox box;
+        tk_Combo combo(&box);
+        for (int i = 0; i < n; ++i)
+            combo.Add(std::make_unique<tk_ComboRow>(QString("class%1/process%2").arg(i % 97).arg(i)));
+        benchmark::DoNotOptimize(box.sizeHint());
+        benchmark::DoNotOptimize(box.minimumSizeHint());
+    }
+}
+BENCHMARK(BM_ComboFillAndSize)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))

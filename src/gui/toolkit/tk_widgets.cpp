@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -31,6 +33,7 @@ tk_ComboRow* tk_Combo::Add(std::unique_ptr<tk_ComboRow> row, const tk_ComboRow* 
     if (pos < 0) pos = int(rows_.size());
     tk_ComboRow* r = row.get();
     rows_.insert(rows_.begin() + pos, std::move(row));
+    NoteRow(r->Text());
     if (box_) {
         const int cur = box_->currentIndex();
         box_->insertItem(pos, r->Text());
@@ -40,6 +43,48 @@ tk_ComboRow* tk_Combo::Add(std::unique_ptr<tk_ComboRow> row, const tk_ComboRow* 
         ++selected_;
     }
     return r;
+}
+
+namespace {
+// Wider than this a large list does not grow: its longest texts show in the popup.
+constexpr int kLargeMaxChars = 64;
+} // namespace
+
+void tk_Combo::NoteRow(const QString& text) {
+    longest_ = std::max(longest_, int(text.size()));
+    if (!box_ || int(rows_.size()) < kLargeRows) return;
+    if (!large_)
+        MakeLarge();
+    else if (box_->minimumContentsLength() < std::min(longest_, kLargeMaxChars))
+        box_->setMinimumContentsLength(std::min(longest_, kLargeMaxChars));
+}
+
+void tk_Combo::MakeLarge() {
+    large_ = true;
+    QComboBox* b = box_;
+    b->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    b->setMinimumContentsLength(std::min(longest_, kLargeMaxChars));
+    if (auto* v = qobject_cast<QListView*>(b->view())) v->setUniformItemSizes(true);
+    const int current = b->currentIndex();
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    b->setCurrentIndex(current);
+    if (current < 0) b->setEditText(QString());
+    QCompleter* c = b->completer();
+    c->setFilterMode(Qt::MatchContains);
+    c->setCaseSensitivity(Qt::CaseInsensitive);
+    c->setCompletionMode(QCompleter::PopupCompletion);
+    if (auto* v = qobject_cast<QListView*>(c->popup())) v->setUniformItemSizes(true);
+    // Leaving the field with a text that names no row shows the chosen row again (or nothing).
+    QObject::connect(b->lineEdit(), &QLineEdit::editingFinished, b, [b] {
+        const int i = b->findText(b->lineEdit()->text(), Qt::MatchFixedString);
+        if (i >= 0 && i != b->currentIndex()) {
+            b->setCurrentIndex(i);
+            emit b->activated(i);
+        } else if (i < 0) {
+            b->setEditText(b->currentIndex() >= 0 ? b->itemText(b->currentIndex()) : QString());
+        }
+    });
 }
 
 bool tk_Combo::Remove(tk_ComboRow* row) {

@@ -49,10 +49,21 @@ public:
     bool SelectValue(qint64 value);       // first row with that value
     void ClearSelection();
 
+    // From this many rows on a drop-down list is a large one: sized from the length of its longest
+    // text instead of by measuring every row, its rows laid out at one height, and typing in it
+    // filters the rows (any part of the text, any case); what is typed never becomes a row.
+    static constexpr int kLargeRows = 200;
+    bool Large() const { return large_; }
+
 private:
+    void NoteRow(const QString& text);
+    void MakeLarge();
+
     QPointer<QComboBox> box_;
     std::vector<std::unique_ptr<tk_ComboRow>> rows_;
     int selected_ = -1; // used when there is no combo box
+    int longest_ = 0;   // characters of the longest text added
+    bool large_ = false;
 };
 
 // The radio buttons inside a container widget. A button's value is its "value" property, else

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -308,6 +310,51 @@ TEST_F(ToolkitTest, ComboRowsAndSelection) {
         EXPECT_EQ(combo.Count(), 2);
         EXPECT_FALSE(combo.Remove(nullptr));
     }
+}
+
+// A list of every process of a large domain: its width does not come from measuring every row
+// (one very long text among them does not widen the box), typing filters the rows by any part of
+// their text, and leaving the field chooses the row named or shows the chosen row again.
+TEST_F(ToolkitTest, LargeComboIsSizedWithoutMeasuringAndFiltersAsYouType) {
+    QComboBox small, large;
+    tk_Combo few(&small), many(&large);
+    for (int i = 0; i < tk_Combo::kLargeRows + 100; ++i) {
+        const QString text = QString("web/httpd%1").arg(i);
+        if (i < 10) few.Add(std::make_unique<tk_ComboRow>(text, i));
+        many.Add(std::make_unique<tk_ComboRow>(text, i));
+    }
+    many.Add(std::make_unique<tk_ComboRow>(QString(400, QLatin1Char('x')), -1));
+    EXPECT_FALSE(few.Large());
+    EXPECT_FALSE(small.isEditable());
+    ASSERT_TRUE(many.Large());
+    EXPECT_LT(large.sizeHint().width(), large.fontMetrics().horizontalAdvance(QString(100, QLatin1Char('x'))));
+    EXPECT_EQ(many.Selected(), nullptr);
+    EXPECT_EQ(large.currentText(), "");
+
+    int activated = -1;
+    QObject::connect(&large, &QComboBox::activated, [&](int i) { activated = i; });
+    large.show();
+    large.setFocus();
+    large.completer()->setCompletionPrefix("HTTPD25"); // what typing sets
+    QStringList shown;
+    for (int i = 0; large.completer()->setCurrentRow(i); ++i)
+        shown << large.completer()->currentCompletion();
+    EXPECT_EQ(shown, (QStringList{"web/httpd25", "web/httpd250", "web/httpd251", "web/httpd252", "web/httpd253",
+                                  "web/httpd254", "web/httpd255", "web/httpd256", "web/httpd257", "web/httpd258",
+                                  "web/httpd259"}));
+
+    large.lineEdit()->setText("web/httpd42");
+    emit large.lineEdit()->editingFinished();
+    ASSERT_NE(many.Selected(), nullptr);
+    EXPECT_EQ(many.Selected()->Value(), 42);
+    EXPECT_EQ(activated, 42);
+
+    large.lineEdit()->setText("no such process");
+    emit large.lineEdit()->editingFinished();
+    EXPECT_EQ(many.Selected()->Value(), 42);
+    EXPECT_EQ(large.currentText(), "web/httpd42");
+    EXPECT_TRUE(many.SelectText("web/httpd7"));
+    EXPECT_EQ(large.currentText(), "web/httpd7");
 }
 
 TEST_F(ToolkitTest, TextHelpersAndCursorLine) {
