@@ -18,6 +18,7 @@
 #include "cam_records.h"
 #include "dm_records.h"
 #include "em_records.h"
+#include "gui_datasource.h"
 #include "gui_json.h"
 #include "fdm_records.h"
 #include "ipm_records.h"
@@ -133,7 +134,9 @@ using Args = std::vector<std::string>;
 
 // The requests that operators drive, in words and as zrctl does them. Returns false when the
 // request is not one of them (the generic words then apply).
-bool describeKnown(int32_t component, int32_t request, Body& b, GUI_RequestDescription* d) {
+// Sets *reads for a request that reads though its name does not say so (a data source command
+// that only reports).
+bool describeKnown(int32_t component, int32_t request, Body& b, GUI_RequestDescription* d, bool* reads) {
     auto set = [d](std::string words, Args args) {
         d->words = std::move(words);
         d->zrctlArgs = std::move(args);
@@ -240,7 +243,22 @@ bool describeKnown(int32_t component, int32_t request, Body& b, GUI_RequestDescr
             return set("Attach data source " + q(ds) + " on " + q(n), {"ds", "attach", ds, n});
         if (cmd == "DETACH")
             return set("Detach data source " + q(ds) + " from " + q(n), {"ds", "detach", ds, n});
-        if (cmd == "QUERY" || cmd == "STATUS") return false;
+        // The state query, a type's information and the shared disk listings read the domain.
+        if (cmd == GUI_DSCommandText(GUI_DSCommand::Query, "") || cmd == "GETINFO" ||
+            cmd == GUI_SharedDiskListAvailable || cmd == GUI_SharedDiskListShared) {
+            *reads = true;
+            return false;
+        }
+        for (const bool share : {true, false}) {
+            const std::string verb =
+                std::string(share ? GUI_SharedDiskMakeShareable : GUI_SharedDiskRemoveShare) + " ";
+            if (cmd.size() > verb.size() && cmd.compare(0, verb.size(), verb) == 0) {
+                const std::string disk = cmd.substr(verb.size());
+                return set(share ? "Make disk " + q(disk) + " shareable on " + q(n)
+                                 : "Remove disk " + q(disk) + " as shareable on " + q(n),
+                           {});
+            }
+        }
         return set("Run " + q(cmd) + " for data source " + q(ds) + " on " + q(n), {});
     }
     if (component == SEC_COMPONENT && (request == SEC_REQ_CREATE_USER || request == SEC_REQ_MODIFY_USER ||
@@ -375,7 +393,10 @@ bool GUI_DescribeRequest(int32_t component, int32_t request, const void* body, s
     if (!fn || readsOnly(fn)) return false;
     *out = GUI_RequestDescription();
     Body b(body, length);
-    if (describeKnown(component, request, b, out) && !b.in.bad) return true;
+    bool reads = false;
+    const bool known = describeKnown(component, request, b, out, &reads);
+    if (reads && !b.in.bad) return false;
+    if (known && !b.in.bad) return true;
     // Any other change: its name in words and the object it names first, when that reads as a name.
     Body first(body, length);
     std::string name = first.name();

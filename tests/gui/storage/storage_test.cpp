@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include "dm.h"
+#include "gui_command_log.h"
 #include "gui_dataSourceDefine.h"
 #include "gui_liveDataSourceConsole.h"
 #include "gui_sharedDiskConsole.h"
@@ -578,6 +580,33 @@ TEST_F(Storage, TimeOutsNameTheDefinitionsSecondsAndNoResponseIsNotDeleted) {
     EXPECT_EQ(line(c), "ERROR: Can not delete Data Source in No Response State.");
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_FALSE(simSource("hung").isEmpty());
+}
+
+TEST_F(Storage, DiskListingsAreReadsTheCommandLogLeavesOut) {
+    QTemporaryDir stateHome;
+    setenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit().constData(), 1);
+    GUI_CommandLog::Instance().ClearSession();
+    ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
+    gui_liveDataSourceConsole_c* c = open();
+    command(c, 24909);
+    gui_sharedDiskConsole_c* d = gui_sharedDiskConsole_c::Instance();
+    ASSERT_NE(d, nullptr);
+    for (const char* n : {"n1", "n2", "n1"}) {
+        selectKey(d->NodeList(), n);
+        command(d, 24920);
+    }
+    command(d, 24924); // refresh
+    ASSERT_EQ(d->DiskList()->Count(), 3);
+    EXPECT_TRUE(GUI_CommandLog::Instance().Records().empty())
+        << GUI_CommandLog::Instance().Records().front().operation;
+    // Sharing a disk changes the domain: one record, in words, for all the listings around it.
+    selectKey(d->DiskList(), "Disk2");
+    command(d, 24922);
+    const std::vector<GUI_CommandRecord> recs = GUI_CommandLog::Instance().Records();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].operation, "Make disk \"Disk2\" shareable on \"n1\"");
+    EXPECT_TRUE(recs[0].ok);
+    unsetenv("XDG_STATE_HOME");
 }
 
 } // namespace
