@@ -115,6 +115,10 @@ gui_liveNodeConsole_c::gui_liveNodeConsole_c()
     GetField("MENUHDR_DISPLAY_LIVEND");
     GetField("MENUHDR_SHUTDOWN_LIVEND");
     GetField("MENUHDR_HELP_LIVEND");
+    GUI_SetSmallMenuTexts(this, {{"MENUHDR_CONSOLE_LIVEND", " Nodes"},
+                                 {"MENUHDR_DISPLAY_LIVEND", " View"},
+                                 {"MENUHDR_SHUTDOWN_LIVEND", " Shutdown"},
+                                 {"MENUHDR_HELP_LIVEND", " Help"}});
     SetTitle(QStringLiteral("Node Console    Domain: %1").arg(QString::fromUtf8(DomainName)));
     radio_->SetSelectedButton(20402);
     filter_ = 20402;

@@ -184,6 +184,9 @@ gui_liveProcConsole_c::gui_liveProcConsole_c()
     GetField("FID_SHOW_PROXY_PD");
     GetField("MENUHDR_HELP_LIVEPROC");
     GetField("ZAF_NUMID_PULL_DOWN_MENU");
+    GUI_SetSmallMenuTexts(this, {{"MENUHDR_SERVICES_LIVEPROC", " &Processes"},
+                                 {"MENUHDR_VIEW_LIVEPROC", " &View"},
+                                 {"MENUHDR_HELP_LIVEPROC", "  &Help"}});
     if (!domain_hasNTNodes) {
         RemoveField(QStringLiteral("FID_NEW_SERVICE_PD"));
         SetFieldEnabled(QStringLiteral("FID_NEW_SERVICE_BUTTON"), false);

@@ -96,6 +96,9 @@ gui_liveRuleConsole_c::gui_liveRuleConsole_c() : tk_Window(QStringLiteral("BID_L
     GetField("FID_EDIT_RULE_MENU_PD");
     GetField("MENUHDR_ACTION_LIVERL");
     GetField("MENUHDR_HELP_LIVERL");
+    GUI_SetSmallMenuTexts(this, {{"MENUHDR_RULES_LIVERL", " &Rules"},
+                                 {"MENUHDR_ACTION_LIVERL", " &View"},
+                                 {"MENUHDR_HELP_LIVERL", " &Help"}});
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     radio_->SetSelectedButton(kAll);
     Pvt_UpdateLabelToMatchFilter();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "hc_stringette.h"
 #include "tk_resources.h"
 #include "tk_services.h"
+#include "tk_window.h"
 #include "tk_wm.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -152,6 +154,14 @@ void GUI_ResetStartupSettings() {
     g_cellWidth = 10;
     g_cellHeight = 33;
     set_vendor_names("zrconsole");
+}
+
+void GUI_SetSmallMenuTexts(tk_Window* window,
+                           std::initializer_list<std::pair<const char*, const char*>> headers) {
+    if (gui_displayScreenSize != 0 || !window) return;
+    for (const auto& [field, text] : headers)
+        if (auto* menu = qobject_cast<QMenu*>(window->FindField(QString::fromLatin1(field))))
+            menu->setTitle(QString::fromLatin1(text));
 }
 
 // ---------------------------------------------------------------------------------------------

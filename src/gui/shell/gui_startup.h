@@ -4,9 +4,12 @@
 // (app/gui_app.h).
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class HC_Stringette;
+class tk_Window;
 
 inline constexpr const char* GUI_VERSION_TEXT = "Version 4.7";
 inline constexpr int GUI_ZNC_VERSION = 133;
@@ -53,6 +56,11 @@ extern int gui_splash_hold_ms;
 
 // Puts every setting above back to its start value (a later start-up in the same process).
 void GUI_ResetStartupSettings();
+
+// On the small display (gui_displayScreenSize 0) gives each named menu header of the window its
+// short text; on the large display the window keeps the texts of its layout.
+void GUI_SetSmallMenuTexts(tk_Window* window,
+                           std::initializer_list<std::pair<const char*, const char*>> headers);
 
 // ---------------------------------------------------------------------------------------------
 // Branding

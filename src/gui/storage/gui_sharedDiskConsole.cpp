@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QMenu>
 #include <QToolBar>
 
 #include <cstring>
@@ -64,12 +63,10 @@ gui_sharedDiskConsole_c::gui_sharedDiskConsole_c() : tk_Window(QStringLiteral("B
     disks_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });
     GetField("BID_SHARED_DISK_TOOLBAR");
-    QObject* menu = GetField("MENUHDR_SHARED_DISKS");
-    QObject* help = GetField("MENUHDR_HELP_SHARED_DISKS");
-    if (gui_displayScreenSize == 0) { // the small display's short menu texts
-        if (auto* m = qobject_cast<QMenu*>(menu)) m->setTitle(QStringLiteral(" Shared Disks"));
-        if (auto* m = qobject_cast<QMenu*>(help)) m->setTitle(QStringLiteral("  Help"));
-    }
+    GetField("MENUHDR_SHARED_DISKS");
+    GetField("MENUHDR_HELP_SHARED_DISKS");
+    GUI_SetSmallMenuTexts(
+        this, {{"MENUHDR_SHARED_DISKS", " Shared Disks"}, {"MENUHDR_HELP_SHARED_DISKS", "  Help"}});
     SetTitle(QStringLiteral("Shared Disks    Domain: %1").arg(QString::fromUtf8(DomainName)));
     RebuildNodes();
     if (Root()) Root()->resize(720, 420);

@@ -3,13 +3,18 @@
 
 #include <QComboBox>
 #include <cmath>
+#include <functional>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPointer>
 
 #include "gui_failDet.h"
 #include "gui_liveAliasConsole.h"
 #include "gui_liveNodeConsole.h"
+#include "gui_liveRuleConsole.h"
 #include "gui_nodeDefine.h"
+#include "gui_procConsole.h"
+#include "gui_sharedDiskConsole.h"
 #include "gui_uiconv_rows.h"
 #include "nodes_fixture.h"
 #include "tk_wm.h"
@@ -73,6 +78,55 @@ TEST_F(Nodes, RowsFiltersAndAFailedNode) {
     consoletest::click(c, "RADIO_UNAVAIL_LIVEND");
     ASSERT_EQ(c->List()->Count(), 1);
     EXPECT_EQ(c->List()->At(0)->Text().toStdString().substr(0, 34), "n3                   Failed       ");
+}
+
+TEST_F(Nodes, TheSmallDisplayGivesTheConsolesTheirShortMenuHeaders) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    struct Console {
+        const char* name;
+        std::function<tk_Window*()> open;
+        std::vector<std::pair<const char*, const char*>> headers; // field, short text
+    } consoles[] = {
+        {"nodes",
+         [] { return gui_liveNodeConsole_c::ExternalOpen(); },
+         {{"MENUHDR_CONSOLE_LIVEND", " Nodes"},
+          {"MENUHDR_DISPLAY_LIVEND", " View"},
+          {"MENUHDR_SHUTDOWN_LIVEND", " Shutdown"},
+          {"MENUHDR_HELP_LIVEND", " Help"}}},
+        {"processes",
+         [] { return gui_liveProcConsole_c::ExternalOpen(); },
+         {{"MENUHDR_SERVICES_LIVEPROC", " &Processes"},
+          {"MENUHDR_VIEW_LIVEPROC", " &View"},
+          {"MENUHDR_HELP_LIVEPROC", "  &Help"}}},
+        {"rules",
+         [] { return gui_liveRuleConsole_c::Open(); },
+         {{"MENUHDR_RULES_LIVERL", " &Rules"},
+          {"MENUHDR_ACTION_LIVERL", " &View"},
+          {"MENUHDR_HELP_LIVERL", " &Help"}}},
+        {"shared disks",
+         [] { return gui_sharedDiskConsole_c::ExternalOpen(); },
+         {{"MENUHDR_SHARED_DISKS", " Shared Disks"}, {"MENUHDR_HELP_SHARED_DISKS", "  Help"}}},
+    };
+    auto title = [](tk_Window* w, const char* field) {
+        auto* m = qobject_cast<QMenu*>(w->FindField(QString::fromLatin1(field)));
+        return m ? m->title().toStdString() : std::string("<no menu>");
+    };
+    for (int size : {1, 0}) {
+        gui_displayScreenSize = size;
+        for (const Console& c : consoles) {
+            tk_Window* w = c.open();
+            ASSERT_NE(w, nullptr) << c.name;
+            for (const auto& [field, shortText] : c.headers) {
+                if (size == 0)
+                    EXPECT_EQ(title(w, field), shortText) << c.name << " " << field;
+                else // the layout's own texts
+                    EXPECT_NE(title(w, field), shortText) << c.name << " " << field;
+            }
+            w->Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    gui_displayScreenSize = 1;
 }
 
 TEST_F(Nodes, SinglePrimaryNoticeOncePerRun) {
