@@ -31,11 +31,16 @@ struct ZrCell {
     std::string text;
     int64_t num = 0;
     bool flag = false;
+    // A text cell whose JSON value differs from what the table shows (used when hasValue).
+    bool hasValue = false;
+    std::string value;
 };
 ZrCell zrText(const std::string& s);
 ZrCell zrNum(int64_t n);
 ZrCell zrBool(bool b, const std::string& shown);
 ZrCell zrNull(const std::string& shown = "");
+// A text that the table shows as shown and JSON gives as value.
+ZrCell zrShown(const std::string& value, const std::string& shown);
 // A name of another object: null in JSON when empty.
 ZrCell zrRef(const std::string& name);
 // Writes the cell's JSON value.

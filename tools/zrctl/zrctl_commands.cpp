@@ -177,30 +177,36 @@ bool listRules(ZrContext& ctx, const char* folderName, int32_t* n, rum_ruleSumma
     return false;
 }
 
-// The main window's row of a resource group. Monitoring does not apply to XR+ groups (null).
+// The main window's row of a resource group. Monitoring does not apply to XR+ groups (null). The
+// table shows "Error" for a group whose rule is not enabled, as the main window does; JSON keeps
+// state and stateCode for the resource state (as watch does) and tells the rule's enable state
+// with enabled and enableState.
 enum { GroupName, GroupState, GroupMonitored, GroupNode, GroupStarted, GroupEnabled };
 std::vector<ZrCell> groupRow(const rum_ruleSummary& s) {
     bool xr = s.ruleType == RUM_RULE_XRSERVICE;
     bool enabled = GUI_RuleStateIsEnabled(s.stateFlags);
-    std::string state = (!enabled && !xr) ? "Error" : GUI_MapRGStateToDisplayString(s.resourceState);
+    const std::string resource = GUI_MapRGStateToDisplayString(s.resourceState);
+    const std::string enableWord = GUI_MapRuleStateToDisplayString(s.stateFlags);
     ZrCell mon = xr ? zrNull("XR+") : zrBool(s.flag == 1, s.flag == 1 ? "Y" : "N");
     ZrCell startTime = s.startTime == 0 ? zrNull() : zrNum(s.startTime);
     std::string started = s.startTime == 0 ? "<Never Started>" : timeText(s.startTime);
     return {zrText(s.rule.name),
-            zrText(state),
+            zrShown(resource, (!enabled && !xr) ? "Error" : resource),
             mon,
             zrRef(s.node),
             zrText(started),
-            zrBool(enabled, GUI_MapRuleStateToDisplayString(s.stateFlags)),
+            zrBool(enabled, enableWord),
+            zrText(enableWord),
             zrNum(s.resourceState),
             startTime,
             zrText(zrctl_ruleTypeWord(s.ruleType)),
             zrNum(s.ruleType)};
 }
 std::vector<ZrColumn> groupColumns() {
-    return {{"name", "NAME"},       {"state", "STATE"}, {"monitored", "MONITORED"}, {"node", "NODE"},
-            {"started", "STARTED"}, {"enabled", ""},    {"stateCode", ""},          {"startTime", ""},
-            {"type", ""},           {"typeCode", ""}};
+    return {{"name", "NAME"},    {"state", "STATE"},     {"monitored", "MONITORED"},
+            {"node", "NODE"},    {"started", "STARTED"}, {"enabled", ""},
+            {"enableState", ""}, {"stateCode", ""},      {"startTime", ""},
+            {"type", ""},        {"typeCode", ""}};
 }
 
 int cmdGroups(ZrContext& ctx, const std::vector<std::string>&) {
@@ -397,12 +403,14 @@ int cmdRules(ZrContext& ctx, const std::vector<std::string>&) {
     if (!listRules(ctx, MainRuleFolderID, &n, &r, &status)) return status;
     ZrScopeFree f{r};
     ZrTable t;
-    t.columns = {{"name", "NAME"},  {"state", "STATE"}, {"type", "TYPE"},
-                 {"stateCode", ""}, {"typeCode", ""},   {"enabled", ""}};
-    for (int i = 0; i < n; i++)
-        t.add({zrText(r[i].rule.name), zrText(GUI_MapRuleStateToDisplayString(r[i].stateFlags)),
-               zrText(zrctl_ruleTypeWord(r[i].ruleType)), zrNum(r[i].stateFlags), zrNum(r[i].ruleType),
-               zrBool(GUI_RuleStateIsEnabled(r[i].stateFlags), "")});
+    t.columns = {{"name", "NAME"}, {"state", "STATE"}, {"type", "TYPE"},   {"stateCode", ""},
+                 {"typeCode", ""}, {"enabled", ""},    {"enableState", ""}};
+    for (int i = 0; i < n; i++) {
+        const std::string word = GUI_MapRuleStateToDisplayString(r[i].stateFlags);
+        t.add({zrText(r[i].rule.name), zrText(word), zrText(zrctl_ruleTypeWord(r[i].ruleType)),
+               zrNum(r[i].stateFlags), zrNum(r[i].ruleType),
+               zrBool(GUI_RuleStateIsEnabled(r[i].stateFlags), ""), zrText(word)});
+    }
     return printTable(ctx, "rules", t);
 }
 
@@ -905,9 +913,11 @@ int cmdRuleShow(ZrContext& ctx, const std::string& name) {
             .field("typeCode", def->ruleType);
         j.field("state", state).key("stateCode");
         if (sum)
-            j.value(sum->stateFlags).field("enabled", GUI_RuleStateIsEnabled(sum->stateFlags));
+            j.value(sum->stateFlags)
+                .field("enabled", GUI_RuleStateIsEnabled(sum->stateFlags))
+                .field("enableState", state);
         else
-            j.null().key("enabled").null();
+            j.null().key("enabled").null().key("enableState").null();
         j.field("description", desc).key("triggers").beginArray();
         for (const Trig& tr : triggers)
             j.beginObject()

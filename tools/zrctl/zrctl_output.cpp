@@ -5,17 +5,34 @@
 #include "mm.h"
 #include "zrctl.h"
 
+namespace {
+ZrCell cell(ZrCell::Kind kind, const std::string& text, int64_t num = 0, bool flag = false) {
+    ZrCell c;
+    c.kind = kind;
+    c.text = text;
+    c.num = num;
+    c.flag = flag;
+    return c;
+}
+} // namespace
+
 ZrCell zrText(const std::string& s) {
-    return ZrCell{ZrCell::Text, s, 0, false};
+    return cell(ZrCell::Text, s);
 }
 ZrCell zrNum(int64_t n) {
-    return ZrCell{ZrCell::Number, std::to_string(n), n, false};
+    return cell(ZrCell::Number, std::to_string(n), n);
 }
 ZrCell zrBool(bool b, const std::string& shown) {
-    return ZrCell{ZrCell::Bool, shown, 0, b};
+    return cell(ZrCell::Bool, shown, 0, b);
 }
 ZrCell zrNull(const std::string& shown) {
-    return ZrCell{ZrCell::Null, shown, 0, false};
+    return cell(ZrCell::Null, shown);
+}
+ZrCell zrShown(const std::string& value, const std::string& shown) {
+    ZrCell c = cell(ZrCell::Text, shown);
+    c.hasValue = true;
+    c.value = value;
+    return c;
 }
 ZrCell zrRef(const std::string& name) {
     return name.empty() ? zrNull() : zrText(name);
@@ -24,7 +41,7 @@ ZrCell zrRef(const std::string& name) {
 void zrJsonValue(ZrJson& j, const ZrCell& c) {
     switch (c.kind) {
     case ZrCell::Text:
-        j.value(c.text);
+        j.value(c.hasValue ? c.value : c.text);
         break;
     case ZrCell::Number:
         j.value(c.num);

@@ -91,11 +91,13 @@ int onRule(rum_ruleSummary* s) {
             .add("monitored", xr ? zrNull("XR+") : zrBool(s->flag == 1, s->flag == 1 ? "Y" : "N"))
             .add("enabled", zrBool(GUI_RuleStateIsEnabled(s->stateFlags),
                                    GUI_MapRuleStateToDisplayString(s->stateFlags)))
+            .json("enableState", zrText(GUI_MapRuleStateToDisplayString(s->stateFlags)))
             .json("stateCode", zrNum(s->resourceState));
     } else {
         l.add("state", zrText(GUI_MapRuleStateToDisplayString(s->stateFlags)))
             .json("stateCode", zrNum(s->stateFlags))
-            .json("enabled", zrBool(GUI_RuleStateIsEnabled(s->stateFlags), ""));
+            .json("enabled", zrBool(GUI_RuleStateIsEnabled(s->stateFlags), ""))
+            .json("enableState", zrText(GUI_MapRuleStateToDisplayString(s->stateFlags)));
     }
     l.json("type", zrText(zrctl_ruleTypeWord(s->ruleType))).json("typeCode", zrNum(s->ruleType)).emit();
     return 0;

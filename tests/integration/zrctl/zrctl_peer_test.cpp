@@ -182,6 +182,9 @@ TEST_F(ZrctlPeer, TheFirstSignalEndsZrctlWhateverItWaitsFor) {
         {"watch, a message stalled part-way, SIGTERM", {"watch"}, true, SIGTERM},
         {"a request without its reply, SIGINT", {"nodes"}, false, SIGINT},
         {"watch, waiting for messages, SIGINT", {"watch"}, false, SIGINT},
+        // With --json too the signal ends zrctl at once: no document follows.
+        {"--json, a request without its reply, SIGTERM", {"--json", "nodes"}, false, SIGTERM},
+        {"--json watch, a message stalled part-way, SIGINT", {"--json", "watch"}, true, SIGINT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +209,53 @@ TEST_F(ZrctlPeer, TheFirstSignalEndsZrctlWhateverItWaitsFor) {
         }
         EXPECT_TRUE(ended) << "still running 2 s after the signal";
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 128 + c.sig) << std::hex << st;
+        EXPECT_EQ(zrctl_test::readFile(dir + "/out.txt"), "");
+    }
+}
+
+TEST_F(ZrctlPeer, TheTimeoutAlsoBoundsAMessageStalledHalfWay) {
+    // 200 bytes announced, 20 sent: with -timeout 500 the wait for the rest ends long before the
+    // default limit of 10 s, as a lost connection.
+    const zr::test::Bytes stalled = zr::test::frameWithLength(0, 30, 3010, 200, Bytes(20, 0));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool inReply; // the reply to the node list stalls; otherwise an asynchronous message
+    } cases[] = {
+        {"a reply", {"-timeout", "500", "nodes"}, true},
+        {"a reply, --json", {"-timeout", "500", "--json", "nodes"}, true},
+        {"watch", {"-timeout", "500", "watch"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AgentPeer p;
+        p.on(9000, 6, [](const Request& rq, PeerConnection& conn) { conn.reply(rq, agentState(5, "")); });
+        p.on(9000, 2, [](const Request& rq, PeerConnection& conn) { conn.reply(rq, {}); });
+        p.on(30, 3005, [&](const Request&, PeerConnection& conn) {
+            if (c.inReply) conn.sendRaw(zr::test::frameWithLength(0, 30, 3005, 200, Bytes(20, 0)));
+        });
+        const auto begun = std::chrono::steady_clock::now();
+        pid_t pid = zrctl_test::start(argv(c.args, p.port()), dir + "/out.txt", dir + "/err.txt");
+        ASSERT_TRUE(p.waitForRequests(3, 10000));
+        if (!c.inReply) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            p.sendRaw(stalled);
+        }
+        int st = 0;
+        const bool ended = zrctl_test::waitFor(pid, &st, 6000);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+        }
+        EXPECT_TRUE(ended) << "still waiting 6 s after the stall";
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 3) << std::hex << st;
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(8));
+        if (c.args[2] == "--json") {
+            const QJsonObject o =
+                QJsonDocument::fromJson(QByteArray::fromStdString(zrctl_test::readFile(dir + "/out.txt")))
+                    .object();
+            EXPECT_EQ(o.value("exit").toInt(), 3) << zrctl_test::readFile(dir + "/out.txt");
+        }
     }
 }
 

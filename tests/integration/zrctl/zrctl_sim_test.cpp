@@ -480,7 +480,7 @@ TEST_F(ZrctlSim, JsonKeysAreUniqueWithOneTypeEach) {
         t.erase('z');
         return t == std::set<char>{type};
     };
-    for (const char* k : {"name", "state", "type", "kind", "node", "message"})
+    for (const char* k : {"name", "state", "type", "kind", "node", "message", "enableState"})
         EXPECT_TRUE(is(k, 's')) << k;
     for (const char* k : {"stateCode", "typeCode", "pid", "startTime", "exit", "availability", "attached"})
         EXPECT_TRUE(is(k, 'n')) << k;
@@ -642,6 +642,138 @@ TEST_F(ZrctlSim, ManualPagesMatchThePrograms) {
         std::string word = l.substr(0, l.find(' '));
         EXPECT_NE(simPage.find(word), std::string::npos) << "control command " << word;
     }
+}
+
+// The keys of the first object of the array under arrayKey, in the order written.
+std::vector<std::string> keysInOrder(const std::string& doc, const std::string& arrayKey) {
+    std::vector<std::string> keys;
+    size_t at = doc.find("\"" + arrayKey + "\":[{");
+    if (at == std::string::npos) return keys;
+    at += arrayKey.size() + 4; // at the '{'
+    int depth = 0;
+    bool expectKey = false;
+    for (size_t i = at; i < doc.size(); i++) {
+        const char c = doc[i];
+        if (c == '"') {
+            size_t end = i + 1;
+            while (end < doc.size() && doc[end] != '"')
+                end += doc[end] == '\\' ? 2 : 1;
+            if (depth == 1 && expectKey) keys.push_back(doc.substr(i + 1, end - i - 1));
+            expectKey = false;
+            i = end;
+        } else if (c == '{' || c == '[') {
+            depth++;
+            expectKey = depth == 1;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) break;
+        } else if (c == ',' && depth == 1) {
+            expectKey = true;
+        }
+    }
+    return keys;
+}
+
+// The keys the manual's list of documents gives for an array ("\fBnodes\fR: name, state, ...;").
+std::vector<std::string> manualKeys(const std::string& page, const std::string& arrayKey) {
+    std::vector<std::string> keys;
+    const size_t lists = page.find(".I lists");
+    const size_t end = page.find(".I group NAME", lists);
+    size_t at = page.find("\\fB" + arrayKey + "\\fR", lists);
+    if (lists == std::string::npos || at == std::string::npos || at > end) return keys;
+    at = page.find(": ", at) + 2;
+    std::string text;
+    for (int paren = 0; at < end; at++) {
+        const char c = page[at];
+        if (paren == 0 && (c == ';' || (c == '.' && page[at + 1] == '\n'))) break;
+        if (c == '(') paren++;
+        if (paren == 0 && c != '\n') text += c;
+        if (c == ')') paren--;
+    }
+    std::istringstream in(text);
+    for (std::string k; std::getline(in, k, ',');) {
+        k.erase(0, k.find_first_not_of(' '));
+        k.erase(k.find_last_not_of(' ') + 1);
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+TEST_F(ZrctlSim, ListDocumentsHaveTheManualsKeysInItsOrder) {
+    const std::string page = readFile(std::string(ZR_SOURCE_DIR) + "/tools/zrctl/zrctl.1");
+    struct Case {
+        const char* command;
+        const char* arrayKey;
+    } cases[] = {{"nodes", "nodes"},         {"aliases", "aliases"},     {"groups", "groups"},
+                 {"rules", "rules"},         {"triggers", "triggers"},   {"monitors", "monitors"},
+                 {"utilprocs", "utilprocs"}, {"procs", "procs"},         {"ips", "ips"},
+                 {"nics", "nics"},           {"nicgroups", "nicGroups"}, {"datasources", "datasources"},
+                 {"users", "users"}};
+    for (const Case& c : cases) {
+        CtlRun r = zrctl({"--json", c.command});
+        ASSERT_EQ(r.status, 0) << c.command << ": " << r.err;
+        const std::vector<std::string> got = keysInOrder(r.out, c.arrayKey);
+        ASSERT_FALSE(got.empty()) << c.command << " listed nothing to compare: " << r.out;
+        EXPECT_EQ(got, manualKeys(page, c.arrayKey)) << c.command;
+    }
+}
+
+TEST_F(ZrctlSim, GroupStateIsTheResourceStateAndTheEnableStateAWord) {
+    // A group whose rule is not enabled: the table says "Error" as the main window does; the JSON
+    // state is the resource state, as watch and the metrics give it, and the rule's enable state
+    // comes as a word beside the boolean.
+    QString disabled;
+    for (const auto& r : scenario.value("rules").toArray()) {
+        const QJsonObject o = r.toObject();
+        if (o.value("type").toInt() == 2 && (o.value("flags").toInt() & 13) == 0)
+            disabled = o.value("name").toString();
+    }
+    ASSERT_FALSE(disabled.isEmpty());
+    QJsonObject g = group(disabled);
+    ASSERT_FALSE(g.isEmpty());
+    EXPECT_EQ(g.value("state").toString().toStdString(),
+              GUI_MapRGStateToDisplayString(g.value("stateCode").toInt()));
+    EXPECT_EQ(g.value("enabled"), QJsonValue(false));
+    EXPECT_EQ(g.value("enableState").toString(), "Disabled");
+    std::istringstream table(zrctl({"groups"}).out);
+    bool shown = false;
+    for (std::string l; std::getline(table, l);)
+        if (l.rfind(disabled.toStdString() + " ", 0) == 0) {
+            shown = true;
+            EXPECT_NE(l.find(" Error "), std::string::npos) << l;
+        }
+    EXPECT_TRUE(shown) << disabled.toStdString();
+
+    // An enabled group: its watch line and its list entry agree on every key they share.
+    const QString name = onlineGroup().value("name").toString();
+    ASSERT_FALSE(name.isEmpty());
+    const std::string watchOut = dir + "/enable-watch.jsonl";
+    pid_t watch = spawn(
+        {ZRCTL_BIN, "-d", domain, "-connect", "127.0.0.1", "-port", std::to_string(port), "--json", "watch"},
+        watchOut);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(zrctl({"monitor", name.toStdString(), "off"}).status, 0);
+    ASSERT_EQ(zrctl({"monitor", name.toStdString(), "on"}).status, 0);
+    QJsonObject line;
+    EXPECT_TRUE(waitFor([&] {
+        std::istringstream in(readFile(watchOut));
+        for (std::string l; std::getline(in, l);) {
+            const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(l)).object();
+            if (o.value("kind") == "group" && o.value("name") == name && o.value("monitored") == true)
+                line = o;
+        }
+        return !line.isEmpty();
+    })) << readFile(watchOut);
+    kill(watch, SIGTERM);
+    waitpid(watch, nullptr, 0);
+    g = group(name);
+    for (const char* key : {"state", "stateCode", "node", "enabled", "enableState", "type", "typeCode"})
+        EXPECT_EQ(line.value(key), g.value(key)) << key;
+    EXPECT_EQ(line.value("enableState").toString(), "Enabled");
+
+    // A rule's enable state is its state word; the key means the same there.
+    for (const auto& r : zrctl({"--json", "rules"}).json().value("rules").toArray())
+        EXPECT_EQ(r.toObject().value("enableState"), r.toObject().value("state"))
+            << r.toObject().value("name").toString().toStdString();
 }
 
 TEST_F(ZrctlSim, NodeAliasAndAttributeCommands) {
