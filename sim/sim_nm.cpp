@@ -2,6 +2,7 @@
 #include <QDateTime>
 
 #include "cam_records.h"
+#include "dm_records.h"
 #include "fdm_records.h"
 #include "nm_records.h"
 #include "sim_ard.h"
@@ -171,8 +172,18 @@ void registerNmHandlers(Sim& s) {
             }
         for (const auto& [k, ip] : r.sim.model.kind(QStringLiteral("ips")))
             if (ip.str("node") == name && ip.i("state") == 2) return dbFail(r, 10058);
-        for (const auto& [k, d] : r.sim.model.kind(QStringLiteral("datasources")))
+        for (const auto& [k, c] : r.sim.model.kind(QStringLiteral("configs")))
+            if (!c.f.value(QStringLiteral("anyNode")).toBool() &&
+                toStrings(c.f.value(QStringLiteral("nodes"))).contains(name))
+                return dbFail(r, 10017);
+        for (const auto& [k, m] : r.sim.model.kind(QStringLiteral("monitors")))
+            if (toStrings(m.f.value(QStringLiteral("scopeNodes"))).contains(name)) return dbFail(r, 10039);
+        for (const auto& [k, d] : r.sim.model.kind(QStringLiteral("datasources"))) {
             if (toStrings(d.f.value(QStringLiteral("nodes"))).contains(name)) return dbFail(r, 10049);
+            // A source valid anywhere that is attached (or on its way) there.
+            const int st = d.f.value(QStringLiteral("rt")).toObject().value(name).toInt(DM_STATE_DETACHED);
+            if (st != DM_STATE_DETACHED) return dbFail(r, 10050);
+        }
         r.sim.stopAgent(name);
         r.sim.model.erase(kNodes, name);
         setObjAttrs(r.sim.model, 0, name, {});

@@ -170,6 +170,10 @@ void registerSamHandlers(Sim& s) {
             m.set("sensor", sensor);
             m.set("type", def.value1);
             m.set("flags", def.value2);
+            QJsonArray scopeNodes; // the nodes a node scope names (a node in one cannot be deleted)
+            if (def.scope.kind == SAM_SCOPE_NODES)
+                for (uint16_t i = 0; i < def.scope.count; i++) scopeNodes.append(nameOf(def.scope.nodes[i]));
+            m.set("scopeNodes", scopeNodes);
             m.wire = wireOf(def);
             r.sim.model.put(kMon, m);
             r.sim.changed(true);

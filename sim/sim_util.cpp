@@ -37,6 +37,7 @@ QString dbText(int32_t code) {
     case 10047: return QStringLiteral("Volume type is not defined.");
     case 10048: return QStringLiteral("Volume type is used by a data source.");
     case 10049: return QStringLiteral("Node is in a data source's valid node list.");
+    case 10050: return QStringLiteral("A data source is attached on the node.");
     case 10054: return QStringLiteral("There must always be at least one user with full access.");
     case 10055: return QStringLiteral("Monitor is not defined.");
     case 10056: return QStringLiteral("Monitor is used by a process.");

@@ -312,11 +312,13 @@ bool gui_failDetMaster_c::Save() {
     out.isolationCount = std::min(isol_->Count(), FDM_MAX_ISOLATION_ADDRS);
     for (int i = 0; i < FDM_MAX_ISOLATION_ADDRS; i++) {
         fdm_addrInfo& slot = out.isolation[i];
-        if (i < out.isolationCount) {
-            slot.netType = FDM_NET_ISOLATION;
+        slot.netType = FDM_NET_ISOLATION;
+        // All ten slots travel: a slot freed by a deletion names no address any more.
+        if (i < out.isolationCount)
             slot.addr = static_cast<dynVtList_Button_WithInetAddr_c*>(isol_->At(i))->Record();
-            setAddr(slot.addr2, FDM_ADDR_NOT_SET);
-        }
+        else
+            setAddr(slot.addr, FDM_ADDR_NOT_SET);
+        setAddr(slot.addr2, FDM_ADDR_NOT_SET);
     }
     // The script in canonical newline form, with a cleared identifier and the value 1.
     QString script = scriptField_ ? tk_Text(scriptField_) : QString();

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
 
+#include "cam.h"
+#include "fdm.h"
 #include "gui_failDet.h"
 #include "gui_liveAliasConsole.h"
 #include "gui_liveNodeConsole.h"
@@ -16,6 +19,7 @@
 #include "gui_procConsole.h"
 #include "gui_sharedDiskConsole.h"
 #include "gui_uiconv_rows.h"
+#include "nm.h"
 #include "nodes_fixture.h"
 #include "tk_wm.h"
 
@@ -25,6 +29,31 @@ using nodestest::deliver;
 using nodestest::node;
 using nodestest::obj;
 using nodestest::waitFor;
+
+// Scripted answers that first let the test act on the domain, as another operator would while a
+// question is on the screen.
+class ActingResponder : public tk_ScriptedResponder {
+public:
+    std::function<void(const tk_Message&)> before;
+    tk_Answer Answer(const tk_Message& m) override {
+        if (before) before(m);
+        return tk_ScriptedResponder::Answer(m);
+    }
+};
+
+// Runs a window's command at once, without first delivering what the agents sent meanwhile.
+void commandNow(tk_Window* w, int code) {
+    tk_Event ev;
+    ev.code = code;
+    ev.target = w;
+    w->Event(ev);
+}
+
+rc_nodeID nodeId(const char* name) {
+    rc_nodeID id{};
+    snprintf(id.name, sizeof id.name, "%s", name);
+    return id;
+}
 
 class Nodes : public nodestest::Console {
 protected:
@@ -242,6 +271,265 @@ TEST_F(Nodes, ShutdownAndDelete) {
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("Are you sure you want to delete node \"n3\"?"));
     EXPECT_EQ(c->List()->FindButtonByKey("n3"), nullptr);
+}
+
+TEST_F(Nodes, DeleteRefusalsSayWhatHoldsTheNode) {
+    // Secondary nodes, each held by one thing; n3's agent runs, the others' are shut down.
+    QJsonArray nodes{node("n1", 1, 0, 2), node("n2", 2, 0, 2), node("n3", 3, 1, 2)};
+    for (int i = 4; i <= 10; i++)
+        nodes.append(node(QStringLiteral("n%1").arg(i).toLatin1().constData(), i, 1, 1));
+    QJsonObject s = withNodes(nodes);
+    s.insert("procs", QJsonArray{obj({{"class", "app"}, {"name", "web"}, {"state", 2}})});
+    s.insert("configs", QJsonArray{obj({{"class", "app"},
+                                        {"proc", "web"},
+                                        {"name", "main"},
+                                        {"user", "app"},
+                                        {"start", "/usr/bin/web"},
+                                        {"anyNode", false},
+                                        {"nodes", QJsonArray{"n4"}}})});
+    s.insert("monitors", QJsonArray{obj({{"name", "n5_watch"},
+                                         {"desc", "A trigger scoped to n5"},
+                                         {"sensor", ""},
+                                         {"type", 0},
+                                         {"flags", 0},
+                                         {"scopeNodes", QJsonArray{"n5"}}})});
+    QJsonArray rules = s.value("rules").toArray();
+    rules.append(
+        obj({{"name", "shop"},
+             {"type", 2},
+             {"folder", "Availability Rules"},
+             {"flags", 1},
+             {"state", 4},
+             {"text", "# BEGIN_HEADER\n# VERSION:   NUMBER= 3\n"
+                      "# VALID_NODES: TYPE= <BEGIN_LIST> n1 n6 <END_LIST>\n# OPTIONS: FAILBACK= NO\n"
+                      "# NOTIFICATION: EMAIL= NO RECIPIENTS= <BEGIN_LIST>  <END_LIST>\n# END_HEADER\n"
+                      "# BEGIN_STARTUP\n# END_STARTUP\n# BEGIN_SHUTDOWN\n# END_SHUTDOWN\n"}}));
+    s.insert("rules", rules);
+    s.insert("voltypes",
+             QJsonArray{obj({{"name", "UX_File_System"}, {"desc", "type"}, {"command", "/bin/fs"}})});
+    s.insert(
+        "datasources",
+        QJsonArray{
+            obj({{"name", "listed"}, {"voltype", "UX_File_System"}, {"max", 1}, {"nodes", QJsonArray{"n7"}}}),
+            obj({{"name", "anywhere"},
+                 {"voltype", "UX_File_System"},
+                 {"max", 1},
+                 {"rt", obj({{"n8", 4}})}})});
+    s.insert("ips", QJsonArray{obj({{"name", "10.9.0.9"},
+                                    {"addr", "10.9.0.9"},
+                                    {"desc", "on n9"},
+                                    {"state", 2},
+                                    {"node", "n9"},
+                                    {"iface", "eth0"}})});
+    ASSERT_NO_FATAL_FAILURE(startConsole(s));
+    gui_liveNodeConsole_c* c = openNodes();
+    ActingResponder acting;
+    tk_SetResponder(&acting);
+    struct Case {
+        const char* node;
+        const char* error;
+    } cases[] = {
+        {"n3", "ERROR: Agent still running on Node, Can not delete node."},
+        {"n4", "ERROR: Node in Process Config's Valid Node List.  Can not delete node."},
+        {"n5", "ERROR: Node in Trigger's Scope List. Can not delete node."},
+        {"n6", "ERROR: Unable to delete node. In use by a resource group or rule trigger."},
+        {"n7", "ERROR: Node in Data Source's Valid Node List. Can not delete node."},
+        {"n8", "ERROR: Node in Data Source's Valid Node List. Can not delete node."},
+        {"n9", "ERROR: Managed IP addresses assigned to node. Can not delete node."},
+        // Deleted by another client while the question was up: said, and the row goes.
+        {"n10", "ERROR: Node \"n10\" is not defined."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.node);
+        acting.asked.clear();
+        acting.answers = {tk_Answer::Yes};
+        acting.before = [&](const tk_Message&) {
+            if (std::string(k.node) != "n10") return;
+            rc_nodeID id = nodeId(k.node);
+            zemError err;
+            ASSERT_EQ(nm_DeleteNode(&id, &err), 0);
+        };
+        selectKey(c->List(), k.node);
+        command(c, 20410);
+        ASSERT_EQ(acting.asked.size(), 1u);
+        EXPECT_EQ(c->ErrorLine()->Text().toStdString(), k.error);
+        if (std::string(k.node) == "n10")
+            EXPECT_TRUE(waitFor([&] { return c->List()->FindButtonByKey("n10") == nullptr; }));
+        else
+            EXPECT_FALSE(simNode(k.node).isEmpty()) << "deleted after all";
+    }
+    tk_SetResponder(&answers);
+}
+
+TEST_F(Nodes, PromoteAndDemoteRefusedByTheAgents) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_liveNodeConsole_c* c = openNodes();
+    ActingResponder acting;
+    tk_SetResponder(&acting);
+    // n2's agent fails while the question is up: the agents refuse what the console allowed.
+    acting.before = [&](const tk_Message& m) {
+        if (m.title.endsWith(QLatin1String("Warning")) || m.title.endsWith(QLatin1String("Confirmation"))) {
+            ASSERT_EQ(sim.ctl("fail n2").rfind("OK", 0), 0u);
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* node;
+        int command;
+    } cases[] = {{"promote", "n3", 20416}, {"demote", "n1", 20417}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        acting.asked.clear();
+        acting.answers = {tk_Answer::Yes};
+        selectKey(c->List(), k.node);
+        command(c, k.command);
+        ASSERT_EQ(acting.asked.size(), 1u) << acting.asked.back().title.toStdString();
+        EXPECT_EQ(c->ErrorLine()->Text(),
+                  QStringLiteral("ERROR: All Primary Nodes MUST be running to perform this operation."));
+        ASSERT_EQ(sim.ctl("recover n2").rfind("OK", 0), 0u);
+        ASSERT_TRUE(
+            waitFor([&] { return c->List()->FindButtonByKey("n2")->Text().mid(21, 7) == "Running"; }));
+    }
+    EXPECT_EQ(simNode("n3").value("type").toInt(), 1);
+    EXPECT_EQ(simNode("n1").value("type").toInt(), 0);
+    tk_SetResponder(&answers);
+}
+
+TEST_F(Nodes, DemotingTheLastPrimaryIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(withNodes({node("n1", 1, 0, 2), node("n2", 2, 1, 2)})));
+    gui_liveNodeConsole_c* c = openNodes();
+    selectKey(c->List(), "n1");
+    answers.answers = {tk_Answer::Yes};
+    command(c, 20417);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Demote Agent Confirmation"));
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: At least One Primary Agent is required."));
+    EXPECT_EQ(simNode("n1").value("type").toInt(), 0);
+}
+
+TEST_F(Nodes, AliasAssignReleaseAndAddRefusals) {
+    // n3's agent is shut down.
+    ASSERT_NO_FATAL_FAILURE(
+        startConsole(withNodes({node("n1", 1, 0, 2), node("n2", 2, 0, 2), node("n3", 3, 1, 1)})));
+    gui_liveAliasConsole_c* c = gui_liveAliasConsole_c::ExternalOpen();
+    auto* combo = qobject_cast<QComboBox*>(c->FindField(QStringLiteral("FID_NODE_COMBO_LIVEALIAS")));
+    ASSERT_NE(combo, nullptr);
+    auto state = [&](const char* alias) {
+        auto* row = c->List()->FindButtonByKey(QString::fromLatin1(alias));
+        return row ? row->Text().mid(26, 10).trimmed().toStdString() : std::string("<none>");
+    };
+
+    // Release: an assigned alias goes back to unassigned.
+    selectKey(c->List(), "webhost");
+    command(c, 28003);
+    EXPECT_EQ(c->ErrorLine()->Text(), QString());
+    EXPECT_TRUE(waitFor([&] { return state("webhost") == "Unassigned"; }));
+    // Released by another client meanwhile (the row not yet changed): the agent's 17008.
+    selectKey(c->List(), "webhost");
+    combo->setCurrentIndex(combo->findText("n2"));
+    command(c, 28002);
+    ASSERT_TRUE(waitFor([&] { return state("webhost") == "Assigned"; }));
+    selectKey(c->List(), "webhost");
+    rc_nodeID webhost = nodeId("webhost");
+    zemError err;
+    ASSERT_EQ(cam_ReleaseNodeAlias(&webhost, &err), 0);
+    commandNow(c, 28003);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Node alias is not currently assigned."));
+
+    // Assign: a node whose agent is down (17006); a node deleted meanwhile (17002).
+    deliver();
+    ASSERT_TRUE(waitFor([&] { return state("webhost") == "Unassigned"; }));
+    selectKey(c->List(), "dbhost");
+    combo->setCurrentIndex(combo->findText("n3"));
+    command(c, 28002);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Selected node is not currently running."));
+    rc_nodeID n3 = nodeId("n3");
+    ASSERT_EQ(nm_DeleteNode(&n3, &err), 0);
+    selectKey(c->List(), "dbhost");
+    ASSERT_EQ(combo->currentText(), QStringLiteral("n3"));
+    commandNow(c, 28002);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Selected node was not found in the database."));
+    EXPECT_EQ(state("dbhost"), "Unassigned");
+
+    // Add: a name the agents refuse (17014), in the console's words with the name.
+    command(c, 28000);
+    gui_addAliasConsole_c* add = c->AddBox();
+    ASSERT_NE(add, nullptr);
+    type(add, "FID_LIVEALIAS_ADD_ALIAS", "bad name");
+    command(add, 28007);
+    EXPECT_EQ(c->ErrorLine()->Text(), QStringLiteral("ERROR: Invalid node alias format \"bad name\""));
+    EXPECT_EQ(state("bad name"), "<none>");
+}
+
+TEST_F(Nodes, PathsOfAFailedNodeAreRefusedByTheAgents) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    UIConv_ErrorLine_c& line = *mainConsoleP->ErrorLine();
+    gui_failDetModNode_c* p = gui_failDetModNode_c::Open("n3", &line);
+    ASSERT_NE(p, nullptr);
+    type(p, "FID_SRC_ADP_ADDR_TLINE_FAILDET", "10.0.0.3");
+    command(p, 21031);
+    ASSERT_EQ(p->PathList()->Count(), 1);
+    ASSERT_EQ(sim.ctl("fail n3").rfind("OK", 0), 0u);
+    deliver();
+    answers.answers = {tk_Answer::Yes};
+    QPointer<gui_failDetModNode_c> guard(p);
+    command(p, 21034);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Confirmation of Agent Restart"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(guard.isNull()); // the box stays with what was typed
+    EXPECT_EQ(p->ErrorLine()->Text(), QStringLiteral("ERROR: Target Node Not Running."));
+    EXPECT_EQ(p->PathList()->Count(), 1);
+    rc_nodeID n3 = nodeId("n3");
+    int32_t n = -1;
+    fdm_addrInfo* addrs = nullptr;
+    zemError err;
+    ASSERT_EQ(fdm_ListNodeAddrs(&n3, &n, &addrs, &err), 0);
+    EXPECT_EQ(n, 0);
+    if (addrs) rc_free(addrs);
+}
+
+TEST_F(Nodes, AtMostTenIsolationAddressesAndNoStaleOnes) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    command(mainConsoleP, 20023);
+    gui_failDetMaster_c* fd = gui_failDetMaster_c::Instance();
+    ASSERT_NE(fd, nullptr);
+    for (int i = 1; i <= 11; i++) {
+        type(fd, "FID_ISOL_TLINE_FAILDET", QStringLiteral("10.0.1.%1").arg(i));
+        command(fd, 21013);
+        EXPECT_EQ(fd->ErrorLine()->Text().toStdString(),
+                  i <= 10 ? "" : "ERROR: No more than 10 Isolation Addresses can be defined.")
+            << i;
+    }
+    EXPECT_EQ(fd->IsolationList()->Count(), 10);
+    command(fd, 21011);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(gui_failDetMaster_c::Instance(), nullptr) << "not saved";
+    command(mainConsoleP, 20023);
+    fd = gui_failDetMaster_c::Instance();
+    ASSERT_NE(fd, nullptr);
+    EXPECT_EQ(fd->IsolationList()->Count(), 10);
+    // Two deleted: the agents keep eight, and the two slots freed name no address any more.
+    for (const char* a : {"10.0.1.3", "10.0.1.10"}) {
+        selectKey(fd->IsolationList(), a);
+        command(fd, 21014);
+    }
+    command(fd, 21011);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fdm_domainInfo* info = nullptr;
+    zemError err;
+    ASSERT_EQ(fdm_GetFdDomainInfo(&info, &err), 0);
+    EXPECT_EQ(info->isolationCount, 8);
+    std::vector<std::string> listed;
+    for (int i = 0; i < FDM_MAX_ISOLATION_ADDRS; i++)
+        listed.push_back(
+            std::string(info->isolation[i].addr.addr,
+                        strnlen(info->isolation[i].addr.addr, sizeof info->isolation[i].addr.addr)));
+    rc_free(info);
+    for (int i = 8; i < FDM_MAX_ISOLATION_ADDRS; i++)
+        EXPECT_EQ(listed[i], FDM_ADDR_NOT_SET) << "slot " << i;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "10.0.1.3"), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "10.0.1.10"), 0);
 }
 
 TEST_F(Nodes, PropertiesAndAgentStatus) {
