@@ -452,6 +452,105 @@ TEST_F(Network, DetailsFailOverAndAFailedNIC) {
     EXPECT_NE(sim.ctl("failnic n1 eth9").rfind("ERROR", 0), std::string::npos);
 }
 
+TEST_F(Network, ChangingAGroupsSubnetOrMaskAsksFirst) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(networkScenario()));
+    gui_liveNICConsole_c* c = openNICs();
+    selectKey(c->List(), "n1/eth0");
+    command(c, 29505);
+    gui_nic_notebookwin_c* nb = gui_nic_notebookwin_c::Instance();
+    ASSERT_NE(nb, nullptr);
+    struct Case {
+        const char* what;
+        const char* subnet;
+        const char* mask;
+        tk_Answer answer; // to "Modification Verification"
+        bool asked;
+        const char* savedSubnet; // what the agents then have
+        const char* savedMask;
+        const char* savedDesc;
+    } cases[] = {
+        {"description only", "10.0.0.0", "255.255.255.0", tk_Answer::None, false, "10.0.0.0", "255.255.255.0",
+         "description only"},
+        {"subnet, not confirmed", "10.0.2.0", "255.255.255.0", tk_Answer::No, true, "10.0.0.0",
+         "255.255.255.0", "description only"},
+        {"subnet, confirmed", "10.0.2.0", "255.255.255.0", tk_Answer::Yes, true, "10.0.2.0", "255.255.255.0",
+         "subnet, confirmed"},
+        {"mask, confirmed", "10.0.2.0", "255.255.0.0", tk_Answer::Yes, true, "10.0.2.0", "255.255.0.0",
+         "mask, confirmed"},
+        {"mask back, not confirmed", "10.0.2.0", "255.255.255.0", tk_Answer::No, true, "10.0.2.0",
+         "255.255.0.0", "mask, confirmed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        answers.asked.clear();
+        answers.answers.clear();
+        if (k.asked) answers.answers.push_back(k.answer);
+        answers.answers.push_back(tk_Answer::No); // a testing warning, should one come: save anyway
+        type(nb, "FID_GROUP_DESCRIPTION", k.what);
+        type(nb, "FID_GROUP_SUBNET", k.subnet);
+        type(nb, "FID_SUBMASK", k.mask);
+        const bool saved = nb->Save();
+        EXPECT_EQ(saved, !k.asked || k.answer == tk_Answer::Yes) << text(nb->ErrorLine());
+        bool asked = false;
+        for (const tk_Message& m : answers.asked)
+            if (m.title == QLatin1String("Modification Verification")) {
+                asked = true;
+                EXPECT_TRUE(m.text.startsWith(QStringLiteral("Changing the subnet or the subnet mask")))
+                    << m.text.toStdString();
+                EXPECT_TRUE(m.text.endsWith(QStringLiteral("Do you wish to save the new subnet settings?")));
+            }
+        EXPECT_EQ(asked, k.asked);
+        const ipm_nicGroupDef g = agentGroup("public");
+        EXPECT_STREQ(g.addrs3[0].addr, k.savedSubnet);
+        EXPECT_STREQ(g.addrs3[1].addr, k.savedMask);
+        EXPECT_STREQ(g.description, k.savedDesc);
+    }
+}
+
+TEST_F(Network, NICToNICWithAutoSelectWarnsWithoutAStandbyInTheGroup) {
+    // n1: eth1 is the standby of the public group; n2: no standby NIC in it.
+    ASSERT_NO_FATAL_FAILURE(startConsole(networkScenario()));
+    gui_liveNICConsole_c* c = openNICs();
+    consoletest::click(c, "RADIO_STATE_LIVENIC"); // all states: every node's NICs
+    struct Case {
+        const char* nic;
+        bool warned;
+    } cases[] = {{"n1/eth0", false}, {"n2/eth0", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.nic);
+        answers.asked.clear();
+        answers.answers = {tk_Answer::OK};
+        selectKey(c->List(), k.nic);
+        command(c, 29509);
+        gui_NICdetailsConsole_c* d = c->DetailsBox();
+        ASSERT_NE(d, nullptr);
+        check(d, "FID_NIC2NIC_CHECK", true);
+        command(d, 29530);
+        auto* target = qobject_cast<QComboBox*>(d->FindField("FID_NIC_FAIL_COMBO"));
+        ASSERT_NE(target, nullptr);
+        target->setCurrentText(QStringLiteral("Auto Select"));
+        ASSERT_TRUE(d->Save());
+        if (k.warned) {
+            ASSERT_EQ(answers.asked.size(), 1u);
+            EXPECT_EQ(answers.asked[0].title, QStringLiteral("NIC to NIC Configuration"));
+            EXPECT_EQ(
+                lastAsked(),
+                "To properly enable NIC to NIC, at least one NIC within the group \"public\" must be set "
+                "to STANDBY.");
+        } else {
+            EXPECT_TRUE(answers.asked.empty()) << lastAsked();
+        }
+        // Saved either way: NIC to NIC on, the agents choose the target, and no NIC was made a standby.
+        const std::string node(k.nic, 2);
+        const ipm_nicDef saved = agentNIC(node.c_str(), k.nic + 3);
+        EXPECT_EQ(saved.nicToNic, 1);
+        EXPECT_EQ(saved.fixedTarget, 0);
+        EXPECT_EQ(agentNIC("n2", "eth1").usage, 1);
+        d->Close();
+        deliver();
+    }
+}
+
 TEST_F(Network, NICGroupsAndTheirTesting) {
     ASSERT_NO_FATAL_FAILURE(startConsole(networkScenario()));
     gui_liveNICConsole_c* c = openNICs();
