@@ -196,6 +196,10 @@ bool gui_secMgr_c::Pvt_DeleteUser() {
     zemError err;
     if (sec_DeleteUser(&id, &err) != 0) {
         ReportFailure(err, user.c_str(), true);
+        // Deleted meanwhile by another client: the list is read again, so that its row goes too.
+        const zemErrorCode* newest = zem_newestError(&err);
+        if (newest && newest->kind != ZEM_ERRKIND_OS && newest->code == 10034)
+            gui_g_centralDataChangeNotifier.ValidUserList_Changed();
         return false;
     }
     const int pos = list_->PreAction_OnDeletingItem();

@@ -4,6 +4,8 @@
 
 #include "gui_secMgr.h"
 #include "gui_secusers.h"
+#include "gui_uiconv_rows.h"
+#include "sec.h"
 #include "tracking_fixture.h"
 
 namespace {
@@ -125,6 +127,56 @@ TEST_F(SecMgr, AddModifyDeleteAndTheirRefusals) {
     command(GUI_SECMGR_CMD_DELETE);
     EXPECT_EQ(message(), "");
     EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(SecMgr, DeleteRefusalsNameTheUser) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_secMgr_c::Open();
+    // A "root" entry of one node, and a user another client deletes while the window lists it.
+    fill("n9", "root", "Node admin", false);
+    command(GUI_SECMGR_CMD_ADD);
+    ASSERT_EQ(message(), "");
+    fill("*", "erin", "", false);
+    command(GUI_SECMGR_CMD_ADD);
+    ASSERT_EQ(message(), "");
+    auto idOf = [](const char* user, const char* node) {
+        sec_userID id{};
+        snprintf(id.user, sizeof id.user, "%s", user);
+        snprintf(id.node.name, sizeof id.node.name, "%s", node);
+        return id;
+    };
+    struct Case {
+        const char* what;
+        const char* user;
+        const char* node;
+        bool goneMeanwhile;
+        const char* error;
+    } cases[] = {
+        {"root, whatever its node", "root", "n9", false, "ERROR: Can not delete \"root\" user."},
+        {"deleted by another client", "erin", "*", true, "ERROR: User \"erin\" is not defined."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sec_userID id = idOf(k.user, k.node);
+        auto* row = win()->UserList()->FindButtonByKey(UIConv_RecordKey(id));
+        ASSERT_NE(row, nullptr);
+        win()->UserList()->SetSelectedButton(row);
+        if (k.goneMeanwhile) {
+            zemError err;
+            ASSERT_EQ(sec_DeleteUser(&id, &err), 0);
+        }
+        // At once, before the console hears of the other client's change.
+        tk_Event ev;
+        ev.code = GUI_SECMGR_CMD_DELETE;
+        ev.target = win();
+        win()->Event(ev);
+        EXPECT_EQ(message(), k.error);
+    }
+    // The refused root entry stays; the user that is gone leaves the list.
+    deliver();
+    EXPECT_NE(win()->UserList()->FindButtonByKey(UIConv_RecordKey(idOf("root", "n9"))), nullptr);
+    EXPECT_TRUE(
+        waitFor([&] { return !win()->UserList()->FindButtonByKey(UIConv_RecordKey(idOf("erin", "*"))); }));
 }
 
 TEST_F(SecMgr, ReadOnlyOperatorIsRefused) {
