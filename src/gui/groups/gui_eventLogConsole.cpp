@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gui_connect.h"
@@ -41,6 +42,10 @@ gui_eventLogConsole_c::gui_eventLogConsole_c() : tk_Window(QStringLiteral("BID_E
     GetField("FID_TRACE_CHECK_EVTLOG");
     SetTitle(QStringLiteral("%1 Event Log").arg(QString::fromUtf8(product_name)));
     if (Root()) Root()->resize(860, 420);
+    refreshTimer_.setSingleShot(true);
+    QObject::connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        if (shown_ && Checked("FID_UPDATE_CHECK_EVTLOG")) Refresh();
+    });
 }
 
 gui_eventLogConsole_c::~gui_eventLogConsole_c() {
@@ -63,10 +68,20 @@ void gui_eventLogConsole_c::AddNewEvent(int severity, const char* text) {
     if (!text) text = "";
     if (gui_devo_flag && (strstr(text, "rogue") || strstr(text, "Rogue"))) return;
     buffer_->AddLine(GUI_EventLogLine(severity, text, time(nullptr)).c_str(), severity);
-    if (shown_ && Checked("FID_UPDATE_CHECK_EVTLOG")) Refresh();
+    if (shown_ && Checked("FID_UPDATE_CHECK_EVTLOG")) ScheduleRefresh();
+}
+
+// A burst of events rebuilds the text once per refresh interval, not once per event: the lines wait
+// in the buffer (newest first, the oldest dropped past 500) and the next refresh shows them all.
+void gui_eventLogConsole_c::ScheduleRefresh() {
+    if (refreshTimer_.isActive()) return;
+    const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : GUI_EVTLOG_REFRESH_MS;
+    refreshTimer_.start(int(std::max<qint64>(0, GUI_EVTLOG_REFRESH_MS - since)));
 }
 
 void gui_eventLogConsole_c::Refresh() {
+    refreshTimer_.stop();
+    lastRefresh_.start();
     buffer_->RefreshBuffer(Checked("FID_ERROR_CHECK_EVTLOG") ? UICONV_EVENT_FILTER_ERRORS
                                                              : UICONV_EVENT_FILTER_ALL);
 }
@@ -87,6 +102,7 @@ void gui_eventLogConsole_c::Show() {
 void gui_eventLogConsole_c::Hide() {
     shown_ = false;
     pause_ = -1;
+    refreshTimer_.stop();
     tk_Window::Hide();
 }
 

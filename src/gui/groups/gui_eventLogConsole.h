@@ -4,6 +4,9 @@
 
 #include "tk_window.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <ctime>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@ inline constexpr int GUI_EVTLOG_MAX_LINES = 500;
 inline constexpr int GUI_EVTLOG_LINE_MAX = 2048;
 inline constexpr int GUI_EVTLOG_PAUSE_LIMIT = 300;
 inline constexpr int GUI_SEVERITY_TRACE = 4;
+// Events that arrive together are shown together: at most one refresh of the text this often.
+inline constexpr int GUI_EVTLOG_REFRESH_MS = 50;
 
 // The line of one event: the severity word (6 wide), the time without its weekday (15 wide, none
 // for TRACE lines), then the text two columns after the time field; at most 2048 characters.
@@ -43,8 +48,11 @@ private:
     bool Checked(const char* field) const;
     void SetChecked(const char* field, bool on);
     void StartUpdating();
+    void ScheduleRefresh();
 
     std::unique_ptr<UIConv_eventBuffer_c> buffer_;
+    QTimer refreshTimer_; // the next refresh, while new lines wait for it
+    QElapsedTimer lastRefresh_;
     bool shown_ = false;
     int pause_ = -1; // -1 while updating
 };

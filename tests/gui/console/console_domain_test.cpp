@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -452,6 +453,34 @@ TEST_F(Domain, AgentEventsReachTheEventLog) {
         return b.LineCount() >= 2 && b.Line(0).Text().find("disk on fire") != std::string::npos;
     }));
     EXPECT_EQ(gui_event_log_windowP->Buffer().Line(0).Text().substr(0, 6), "ERROR ");
+}
+
+// A burst from the agent is shown in a few refreshes, not one per event, and what is shown is
+// still the newest 500 lines, newest first, each exactly once.
+TEST_F(Domain, EventBurstIsShownInFewRefreshesAndKeepsTheNewest500InOrder) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_eventLogConsole_c* log = gui_event_log_windowP;
+    ASSERT_NE(log, nullptr);
+    log->Show();
+    auto* text = qobject_cast<QPlainTextEdit*>(log->FindField(QStringLiteral("FID_EVENT_TEXT_EVTLOG")));
+    ASSERT_NE(text, nullptr);
+    int rebuilds = 0;
+    QObject::connect(text, &QPlainTextEdit::textChanged, [&] { rebuilds++; });
+    ASSERT_EQ(sim.ctl(QStringLiteral("events 700 100 burst")).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] {
+        return text->toPlainText().startsWith(QStringLiteral("Info ")) &&
+               text->toPlainText().section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" burst 700"));
+    })) << text->toPlainText().left(200).toStdString();
+    deliver();
+    const QStringList shown = text->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), 500);
+    ASSERT_EQ(log->Buffer().LineCount(), 500);
+    for (int i = 0; i < 500; i++) {
+        const QString want = QStringLiteral(" burst %1").arg(700 - i);
+        ASSERT_TRUE(shown[i].endsWith(want)) << i << ": " << shown[i].toStdString();
+        ASSERT_EQ(shown[i].toStdString() + "\n", log->Buffer().Line(i).Text());
+    }
+    EXPECT_LE(rebuilds, 100) << "the text was rebuilt for each event";
 }
 
 // Looks at the windows on every event the application dispatches (a status window that opens and
