@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +43,7 @@ QString Control::usage() {
         "wait NODE TEXT...      the node's agent reports state 4, waiting for TEXT\n"
         "ready NODE             the node's agent reports state 5 again\n"
         "event [SEVERITY] TEXT  post an event (severity 0-4, default 3)\n"
+        "events N MS TEXT       post N events \"TEXT 1\" to \"TEXT N\" (severity 3) spread over MS ms\n"
         "storm N T              N group state changes per second for T seconds\n"
         "refuse-trigger NAME|off  creating the trigger NAME fails (5011) until turned off\n"
         "status                 counts of nodes, groups, connections; storm progress\n"
@@ -287,6 +289,19 @@ QString Control::execute(const QStringList& args) {
         if (args.size() <= first) return QStringLiteral("ERROR event needs a text");
         sim_.postEvent(sev, args.mid(first).join(QLatin1Char(' ')), QStringLiteral("zrsimd:ctl"));
         return QStringLiteral("OK event posted");
+    }
+    if (cmd == QLatin1String("events")) {
+        bool ok1 = false, ok2 = false;
+        const int n = args.size() > 1 ? args[1].toInt(&ok1) : 0;
+        const int ms = args.size() > 2 ? args[2].toInt(&ok2) : -1;
+        if (!ok1 || !ok2 || n <= 0 || n > 100000 || ms < 0 || ms > 600000 || args.size() < 4)
+            return QStringLiteral("ERROR events needs N (1-100000), MS (0-600000) and a text");
+        const QString text = args.mid(3).join(QLatin1Char(' '));
+        for (int i = 0; i < n; i++)
+            QTimer::singleShot(int(qint64(ms) * i / n), this, [this, text, i] {
+                sim_.postEvent(3, QStringLiteral("%1 %2").arg(text).arg(i + 1), QStringLiteral("zrsimd:ctl"));
+            });
+        return QStringLiteral("OK %1 events over %2 ms").arg(n).arg(ms);
     }
     if (cmd == QLatin1String("storm")) {
         bool ok1 = false, ok2 = false;
