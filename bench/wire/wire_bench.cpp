@@ -1,6 +1,8 @@
 // Decoding cost of a large list reply and the cost of a request round trip, each as a ratio to the
 // raw operation it builds on, measured in the same run (counters "ratio"; with repetitions, the
-// "spread" rows give (largest - smallest) / median over the repetitions).
+// "spread" rows give (largest - smallest) / median over the repetitions). Goals: decoding at most
+// 1.25 times memcpy of the same bytes into the same warmed buffer ("same_buffer" 1 says the two
+// wrote the same memory), its ratio steady within 5 % over the repetitions and from run to run.
 //
 // Round trips run idle (loaded:0) and under a background load that the benchmark starts itself
 // (loaded:1: one busy thread per processor, at normal priority).
@@ -76,7 +78,12 @@ std::vector<uint8_t> ruleListBytes(size_t n) {
     return out;
 }
 
-double decodeOnce(const std::vector<uint8_t>& wire) {
+// The decoder's output goes to a block of its memory scope: one malloc of the records behind the
+// scope's block record. The copy gets a block of the same size with its bytes at the same offset,
+// so that once warm the allocator hands both the same memory: the two write the same buffer.
+constexpr size_t kScopeBlockRecord = 4 * sizeof(void*);
+
+double decodeOnce(const std::vector<uint8_t>& wire, const void** out = nullptr) {
     auto t0 = Clock::now();
     mm_startScope("wire_bench", __LINE__);
     zr::wire::In in(wire.data(), wire.size());
@@ -85,37 +92,62 @@ double decodeOnce(const std::vector<uint8_t>& wire) {
     if (in.bad || !list) abort();
     mm_assocScope(list, "wire_bench", __LINE__);
     benchmark::DoNotOptimize(list[n - 1].value);
+    if (out) *out = list;
     rc_free(list);
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double memcpyOnce(const std::vector<uint8_t>& wire) {
+double memcpyOnce(const std::vector<uint8_t>& wire, size_t hostBytes, const void** out = nullptr) {
     auto t0 = Clock::now();
-    // The same bytes into fresh memory, as the decoder gets fresh memory from its scope.
-    void* dst = malloc(wire.size());
-    memcpy(dst, wire.data(), wire.size());
-    benchmark::DoNotOptimize(dst);
+    // The same bytes into memory got as the decoder gets its own.
+    auto* block = static_cast<char*>(malloc(kScopeBlockRecord + std::max(hostBytes, wire.size())));
+    memcpy(block + kScopeBlockRecord, wire.data(), wire.size());
+    benchmark::DoNotOptimize(block);
     benchmark::ClobberMemory();
-    free(dst);
+    if (out) *out = block + kScopeBlockRecord;
+    free(block);
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// Each iteration times one decode and one copy next to each other, in alternating order, after a
+// warm-up that brings the buffers into the caches and the allocator to reuse its blocks. The ratio
+// is the median of the iterations' own ratios: a pair sees the same machine, so a busy moment of
+// another process moves both of its figures, not their ratio.
 void BM_RuleSummaryListDecode(benchmark::State& state) {
-    const auto wire = ruleListBytes(10000);
-    std::vector<double> dec, cpy;
-    for (auto _ : state) {
-        dec.push_back(decodeOnce(wire));
-        cpy.push_back(memcpyOnce(wire));
+    constexpr size_t kRecords = 10000;
+    const auto wire = ruleListBytes(kRecords);
+    const size_t hostBytes = kRecords * sizeof(rum_ruleSummary);
+    const void* decodedAt = nullptr;
+    const void* copiedAt = nullptr;
+    for (int i = 0; i < 50; i++) {
+        decodeOnce(wire, &decodedAt);
+        memcpyOnce(wire, hostBytes, &copiedAt);
     }
-    double d = median(dec), c = median(cpy);
-    state.counters["decode_us"] = benchmark::Counter(d * 1e6);
-    state.counters["memcpy_us"] = benchmark::Counter(c * 1e6);
-    state.counters["ratio"] = d / c;
+    std::vector<double> dec, cpy, ratio;
+    bool decodeFirst = true;
+    for (auto _ : state) {
+        double d, c;
+        if (decodeFirst) {
+            d = decodeOnce(wire);
+            c = memcpyOnce(wire, hostBytes);
+        } else {
+            c = memcpyOnce(wire, hostBytes);
+            d = decodeOnce(wire);
+        }
+        decodeFirst = !decodeFirst;
+        dec.push_back(d);
+        cpy.push_back(c);
+        ratio.push_back(d / c);
+    }
+    state.counters["decode_us"] = benchmark::Counter(median(dec) * 1e6);
+    state.counters["memcpy_us"] = benchmark::Counter(median(cpy) * 1e6);
+    state.counters["ratio"] = median(ratio);
+    state.counters["same_buffer"] = decodedAt == copiedAt ? 1 : 0;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(wire.size()));
 }
 BENCHMARK(BM_RuleSummaryListDecode)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(400)
+    ->Iterations(2000)
     ->Repetitions(kRepetitions)
     ->ComputeStatistics("spread", spread);
 
