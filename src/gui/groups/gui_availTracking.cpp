@@ -91,7 +91,22 @@ gui_AvailTracking_Console_c* gui_AvailTracking_Console_c::Instance() {
     return g_console;
 }
 
+// Whether the group has tracking data, asked before a console (and its list of every group of the
+// domain) is made for it. An agent that does not answer leaves the question to the console, which
+// reports the failure.
+static bool mayHaveTrackingData(const char* groupName) {
+    rc_resourceID id = resourceOf(groupName);
+    int32_t state = 0, n = 0;
+    em_downtimeEvent* evs = nullptr;
+    zemError err;
+    if (em_GetDowntimeEvents(&id, 0, 0, &state, &n, &evs, &err) != 0) return true;
+    const bool listed = !GUI_AT_ListedEvents(evs, n).empty();
+    if (evs) rc_free(evs);
+    return listed;
+}
+
 bool gui_AvailTracking_Console_c::Open(const char* groupName) {
+    if (!g_console && !mayHaveTrackingData(groupName)) return false;
     const bool created = !g_console;
     if (created) new gui_AvailTracking_Console_c();
     gui_AvailTracking_Console_c* c = g_console;
