@@ -711,13 +711,12 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
                           d.range ? GUI_AT_CUSTOM : GUI_AT_ALL_TO_DATE, range, range, now);
     const int64_t spanStart = fig.calculable ? fig.rangeStart : range.start;
     const int64_t spanEnd = fig.calculable ? fig.rangeEnd : range.end;
-    // The table leaves out the markers of a group coming on-line (a start and no length); JSON
-    // keeps every event.
-    ZrTable t, shown;
+    // Every event, the markers of a group coming on-line as "Unknown" with no length, as the
+    // console lists them.
+    ZrTable t;
     t.columns = {{"type", "TYPE"},   {"start", "START"}, {"duration", "DURATION"},
                  {"cause", "CAUSE"}, {"typeCode", ""},   {"startTime", ""},
                  {"endTime", ""},    {"causeCode", ""},  {"durationSeconds", ""}};
-    shown.columns = t.columns;
     for (int i = 0; i < n; i++) {
         const em_downtimeEvent& e = ev[i];
         char stamp[32];
@@ -739,7 +738,6 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
                                    e.time2 ? zrNum(e.time2) : zrNull(), // still in progress
                                    zrNum(e.cause),
                                    summary ? zrNull() : zrNum(length)};
-        if (e.eventType != EM_AT_EVENT_GROUP_ONLINE) shown.add(row);
         t.add(std::move(row));
     }
     const int64_t planned = fig.planned, unplanned = fig.unplanned, total = fig.total;
@@ -771,7 +769,7 @@ int cmdDowntime(ZrContext& ctx, const std::vector<std::string>& a) {
     if (n == 0)
         fprintf(ctx.out, "No Tracking Data Available for the selected Resource Group\n");
     else
-        fputs(shown.render().c_str(), ctx.out);
+        fputs(t.render().c_str(), ctx.out);
     if (!calculable) {
         fprintf(ctx.out, "\n%s\nAvailability: ????\n", calcError);
     } else if (n > 0) {

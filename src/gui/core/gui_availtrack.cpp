@@ -176,14 +176,9 @@ const char* GUI_AT_CheckDateRange(const char* fromText, const char* toText, cons
 // ---------------------------------------------------------------------------------------------
 // Events
 
-bool GUI_AT_IsListed(const em_downtimeEvent& e) {
-    return e.eventType != EM_AT_EVENT_GROUP_ONLINE;
-}
-
 std::vector<em_downtimeEvent> GUI_AT_ListedEvents(const em_downtimeEvent* events, int count) {
     std::vector<em_downtimeEvent> v;
-    for (int i = 0; events && i < count; i++)
-        if (GUI_AT_IsListed(events[i])) v.push_back(events[i]);
+    if (events && count > 0) v.assign(events, events + count);
     std::stable_sort(v.begin(), v.end(),
                      [](const em_downtimeEvent& a, const em_downtimeEvent& b) { return a.time > b.time; });
     return v;
@@ -280,13 +275,16 @@ GUI_AT_Figures GUI_AT_CalcFields(const em_downtimeEvent* events, int count, int3
         f.rangeStart = std::max(GUI_AT_DayStart(current.startDate), def.start);
         f.rangeEnd = current.endDate == GUI_AT_DateOf(now) ? now : GUI_AT_DayEnd(current.endDate);
     }
-    // Downtime of each event; the range's end cuts the events of a closed range.
+    // Downtime of each event within the range: an event that began earlier counts from the range
+    // start (its full length could exceed the span), and the range's end cuts the events of a
+    // closed range.
     const bool cut = choice == GUI_AT_PREVIOUS_MONTH || choice == GUI_AT_CUSTOM;
     for (int i = 0; events && i < count; i++) {
         const em_downtimeEvent& e = events[i];
         int64_t end = e.time2 ? int64_t(e.time2) : now;
         if (cut) end = e.time2 ? std::min(end, f.rangeEnd) : f.rangeEnd;
-        const int64_t len = std::max<int64_t>(0, end - int64_t(e.time));
+        const int64_t start = std::max(int64_t(e.time), f.rangeStart);
+        const int64_t len = std::max<int64_t>(0, end - start);
         if (isUnplannedType(e.eventType))
             f.unplanned += len;
         else if (isPlannedType(e.eventType))

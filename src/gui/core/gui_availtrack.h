@@ -69,10 +69,9 @@ const char* GUI_AT_CheckDateRange(const char* fromText, const char* toText,
 // ---------------------------------------------------------------------------------------------
 // Events
 
-// Event types that are downtime records; the on-line markers (GroupOnline) only close them and
-// are not listed.
-bool GUI_AT_IsListed(const em_downtimeEvent& e);
-// The listed events, newest start first (events with the same start keep their order).
+// The listed events: every event the agent returned, the on-line markers (GroupOnline) included
+// as "Unknown" rows that count for nothing on screen; newest start first (events with the same
+// start keep their order). The oldest of them starts the default range.
 std::vector<em_downtimeEvent> GUI_AT_ListedEvents(const em_downtimeEvent* events, int count);
 
 // The row text of the event list: type word, start time (ctime without its line end), duration

@@ -237,6 +237,7 @@ bool gui_AvailTracking_Console_c::Pvt_LoadUIFields(const char* groupName, bool w
     }
     current_events = std::move(all);
     current_startTimeState = state;
+    applied_choice_ = RangeChoice();
     current_date_range = GUI_AT_MakeRange(current_events.back().time, t);
     ShowDates();
     Pvt_RebuildEventList();
@@ -250,10 +251,16 @@ void gui_AvailTracking_Console_c::Pvt_ModDateEvtListField(int choice) {
     GUI_AT_DateRange range = default_date_range;
     int32_t from = 0, to = 0;
     if (choice == GUI_AT_CUSTOM) {
-        if (!Pvt_GetDateRange(&range)) return;
+        // Refused dates change nothing: the range box goes on naming the range shown.
+        if (!Pvt_GetDateRange(&range)) {
+            if (rangeCombo_) rangeCombo_->setCurrentIndex(applied_choice_);
+            return;
+        }
     } else if (choice != GUI_AT_ALL_TO_DATE) {
         range = GUI_AT_ChoiceRange(choice, default_date_range);
     }
+    applied_choice_ = choice;
+    if (rangeCombo_) rangeCombo_->setCurrentIndex(choice);
     if (choice != GUI_AT_ALL_TO_DATE) {
         from = int32_t(range.start);
         to = int32_t(range.end);
@@ -479,8 +486,7 @@ int gui_AvailTracking_Console_c::Event(const tk_Event& ev) {
         return 0;
     case GUI_AT_CMD_FROM_DATE:
     case GUI_AT_CMD_TO_DATE:
-        // Typed dates make a custom range.
-        if (rangeCombo_) rangeCombo_->setCurrentIndex(GUI_AT_CUSTOM);
+        // Typed dates make a custom range once they are accepted.
         Pvt_ModDateEvtListField(GUI_AT_CUSTOM);
         return 0;
     case GUI_AT_CMD_COLLAPSE:

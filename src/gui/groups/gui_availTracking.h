@@ -97,6 +97,7 @@ private:
     std::vector<em_downtimeEvent> current_events; // newest first, as listed
     int32_t current_startTimeState = 0;
     GUI_AT_DateRange current_date_range;
+    int applied_choice_ = GUI_AT_ALL_TO_DATE; // the range choice the figures show
     GUI_AT_DateRange default_date_range;
     GUI_AT_Figures figures_;
     UIConv_dynVtList_RunTime_c list_;

@@ -56,8 +56,9 @@ inline QJsonArray stored(int type, int64_t start, int64_t end, int cause, const 
 
 // "web": a node failure (600 s, HW Failure), a shutdown (3600 s, Software Upgrade), a resource
 // failure (90 s) and a relocation (59 s) in January 2025, each followed by its on-line marker;
-// "app": one node failure still in progress; "db": no tracking data. The console's user has the
-// given rights; "alice" reads only.
+// "app": one node failure still in progress; "db": no tracking data; "api": on-line since 30 days
+// ago (its marker), then a resource failure of 60 s an hour ago. The console's user has the given
+// rights; "alice" reads only.
 inline QJsonObject scenario(int32_t rights) {
     auto group = [](const char* name, const char* node) {
         return obj({{"name", name},
@@ -95,11 +96,19 @@ inline QJsonObject scenario(int32_t rights) {
                         {"desc", "Console tests"},
                         {"rights", rights}}),
                    obj({{"name", "alice"}, {"node", "*"}, {"desc", "Read-only operator"}, {"rights", 1}})});
-    s.insert("rules", QJsonArray{group("web", "n1"), group("app", "n1"), group("db", "n2")});
-    s.insert("downtime", QJsonArray{obj({{"group", "web"}, {"start", qint64(kJan(1))}, {"events", web}}),
-                                    obj({{"group", "app"},
-                                         {"start", qint64(kJan(1))},
-                                         {"events", QJsonArray{stored(8, kJan(25), 0, 3, "n1", "app")}}})});
+    s.insert("rules",
+             QJsonArray{group("web", "n1"), group("app", "n1"), group("db", "n2"), group("api", "n2")});
+    const int64_t now = time(nullptr), apiOnline = now - 30 * 86400;
+    s.insert("downtime",
+             QJsonArray{obj({{"group", "web"}, {"start", qint64(kJan(1))}, {"events", web}}),
+                        obj({{"group", "app"},
+                             {"start", qint64(kJan(1))},
+                             {"events", QJsonArray{stored(8, kJan(25), 0, 3, "n1", "app")}}}),
+                        obj({{"group", "api"},
+                             {"start", qint64(apiOnline)},
+                             {"events", QJsonArray{stored(1, apiOnline, apiOnline, 0, "n2", "api"),
+                                                   stored(2, now - 3600, now - 3540, 0, "n2", "api"),
+                                                   stored(1, now - 3540, now - 3540, 0, "n2", "api")}}})});
     return s;
 }
 

@@ -1,6 +1,6 @@
-// Availability tracking against zrsimd: opening from the main window, a custom range with its
-// figures and chart, date checks, collapse, cause, purge with the time summary it leaves, and
-// the export file.
+// Availability tracking against zrsimd: opening from the main window, the on-line markers and the
+// range they start, a custom range with its figures and chart, date checks, collapse with an outage
+// counted from the range start, cause, purge with the time summary it leaves, and the export file.
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -58,11 +58,12 @@ TEST_F(Tracking, OpensFromTheMainWindowOrSaysThereIsNoData) {
     mainCommand(20009, "web");
     ASSERT_NE(console(), nullptr);
     EXPECT_TRUE(console()->IsShown());
-    // The on-line markers are not listed; newest first.
-    ASSERT_EQ(events()->Count(), 4);
-    EXPECT_EQ(row(0), "Relocated          Mon Jan 20 00:00:00 2025    59 s       Unknown             ");
-    EXPECT_EQ(row(1), "Resource Failure   Fri Jan 10 00:00:00 2025    1.5 m      Unknown             ");
-    EXPECT_EQ(row(3), "Node Failure       Thu Jan  2 00:00:00 2025    10.0 m     HW Failure          ");
+    // Newest first, each event followed by its on-line marker, an "Unknown" row.
+    ASSERT_EQ(events()->Count(), 8);
+    EXPECT_EQ(row(0), "Unknown            Mon Jan 20 00:00:59 2025    0 s        Unknown             ");
+    EXPECT_EQ(row(1), "Relocated          Mon Jan 20 00:00:00 2025    59 s       Unknown             ");
+    EXPECT_EQ(row(3), "Resource Failure   Fri Jan 10 00:00:00 2025    1.5 m      Unknown             ");
+    EXPECT_EQ(row(7), "Node Failure       Thu Jan  2 00:00:00 2025    10.0 m     HW Failure          ");
     EXPECT_EQ(console()->RangeChoice(), GUI_AT_ALL_TO_DATE);
     EXPECT_EQ(field("FID_FROM_DATE_RANGE"), "01/02/2025");
     EXPECT_EQ(field("FID_UP_DT"), "11 minutes  30 seconds");
@@ -71,7 +72,38 @@ TEST_F(Tracking, OpensFromTheMainWindowOrSaysThereIsNoData) {
     auto* rg = qobject_cast<QComboBox*>(console()->FindField(QStringLiteral("FID_RG")));
     ASSERT_NE(rg, nullptr);
     EXPECT_EQ(rg->currentText(), QStringLiteral("web"));
-    EXPECT_EQ(rg->count(), 3);
+    EXPECT_EQ(rg->count(), 4);
+}
+
+TEST_F(Tracking, OnlineMarkersStartTheRange) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    // "api" came on-line 30 days ago and failed for 60 s an hour ago: from its marker on, the
+    // availability is 99.998 %; from the failure on it would be 98.3 %.
+    ASSERT_TRUE(gui_AvailTracking_Console_c::Open("api"));
+    ASSERT_EQ(events()->Count(), 3);
+    const em_downtimeEvent oldest = console()->Events().back();
+    EXPECT_EQ(oldest.eventType, EM_AT_EVENT_GROUP_ONLINE);
+    EXPECT_EQ(console()->DefaultRange().start, oldest.time);
+    EXPECT_EQ(row(2).substr(0, 19), "Unknown            ");
+    const std::string from = GUI_AT_DateText(GUI_AT_DateOf(oldest.time));
+    EXPECT_EQ(field("FID_FROM_DATE_RANGE"), from);
+    EXPECT_EQ(field("FID_UP_DT"), "1 minutes  0 seconds");
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL").substr(0, 6), "99.997") << field("FID_TOT_PER_AVAIL");
+
+    // Back to "All to Date" from another choice: the same range again.
+    console()->SetFieldText(QStringLiteral("FID_FROM_DATE_RANGE"), QString::fromStdString(from));
+    console()->SetFieldText(QStringLiteral("FID_TO_DATE_RANGE"),
+                            QString::fromStdString(GUI_AT_DateText(GUI_AT_DateOf(time(nullptr)))));
+    command(GUI_AT_CMD_TO_DATE);
+    ASSERT_EQ(console()->RangeChoice(), GUI_AT_CUSTOM);
+    auto* range = qobject_cast<QComboBox*>(console()->FindField(QStringLiteral("FID_DATE_RANGE_COMBO")));
+    ASSERT_NE(range, nullptr);
+    range->setCurrentIndex(GUI_AT_ALL_TO_DATE);
+    command(GUI_AT_CMD_RANGE);
+    EXPECT_EQ(events()->Count(), 3);
+    EXPECT_EQ(console()->CurrentRange().start, oldest.time);
+    EXPECT_EQ(field("FID_FROM_DATE_RANGE"), from);
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL").substr(0, 6), "99.997") << field("FID_TOT_PER_AVAIL");
 }
 
 TEST_F(Tracking, CustomRangeFiguresAndChart) {
@@ -113,8 +145,8 @@ TEST_F(Tracking, CustomRangeFiguresAndChart) {
 TEST_F(Tracking, DateChecksLeaveTheRangeAsItWas) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
     ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
-    january();
     const int64_t before = console()->CurrentRange().start;
+    const std::string figures = field("FID_TOT_PER_AVAIL");
     const struct {
         const char* from;
         const char* to;
@@ -130,8 +162,24 @@ TEST_F(Tracking, DateChecksLeaveTheRangeAsItWas) {
         command(GUI_AT_CMD_FROM_DATE);
         EXPECT_EQ(lastAsked(), std::string("Date Range Error: ") + c.text);
         EXPECT_EQ(console()->CurrentRange().start, before);
+        // The range choice still names the range the figures show.
+        EXPECT_EQ(console()->RangeChoice(), GUI_AT_ALL_TO_DATE) << c.text;
+        EXPECT_EQ(field("FID_TOT_PER_AVAIL"), figures);
     }
-    EXPECT_EQ(events()->Count(), 4);
+    EXPECT_EQ(events()->Count(), 8);
+
+    // "Custom" chosen in the box with refused dates goes back to the choice before it.
+    auto* range = qobject_cast<QComboBox*>(console()->FindField(QStringLiteral("FID_DATE_RANGE_COMBO")));
+    ASSERT_NE(range, nullptr);
+    range->setCurrentIndex(GUI_AT_CUSTOM);
+    command(GUI_AT_CMD_RANGE);
+    EXPECT_EQ(lastAsked(), "Date Range Error: 'From' date will provide no tracking data.");
+    EXPECT_EQ(console()->RangeChoice(), GUI_AT_ALL_TO_DATE);
+    EXPECT_EQ(range->currentText(), QStringLiteral("All to Date"));
+    // Accepted dates make the range custom.
+    january();
+    EXPECT_EQ(console()->RangeChoice(), GUI_AT_CUSTOM);
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL"), "99.8322 %");
 }
 
 TEST_F(Tracking, CollapseOnlyAdjacentEvents) {
@@ -140,22 +188,29 @@ TEST_F(Tracking, CollapseOnlyAdjacentEvents) {
     selectRows({1});
     command(GUI_AT_CMD_COLLAPSE);
     EXPECT_EQ(lastAsked(), "Invalid Selection: Select more than one event from the list");
-    selectRows({0, 2});
+    selectRows({3, 5});
     command(GUI_AT_CMD_COLLAPSE);
     EXPECT_EQ(lastAsked(), "Invalid Selection: Only select contiguous events from the list");
-    EXPECT_EQ(events()->Count(), 4);
+    EXPECT_EQ(events()->Count(), 8);
 
-    // No: nothing changes. Yes: the shutdown and the resource failure become one event.
-    selectRows({1, 2});
+    // No: nothing changes. Yes: the shutdown, its marker and the resource failure become one event.
+    selectRows({3, 4, 5});
     answers.answers = {tk_Answer::No};
     command(GUI_AT_CMD_COLLAPSE);
     EXPECT_EQ(lastAsked(), "Collapse Verification: Are you sure you wish to Collapse the selected events?");
-    EXPECT_EQ(events()->Count(), 4);
+    EXPECT_EQ(events()->Count(), 8);
     answers.answers = {tk_Answer::Yes};
     command(GUI_AT_CMD_COLLAPSE);
-    ASSERT_EQ(events()->Count(), 3);
-    EXPECT_EQ(row(1).substr(0, 43), "Shutdown           Sun Jan  5 00:00:00 2025");
-    EXPECT_EQ(row(1).substr(47, 8), "5.0 d   "); // to the end of the resource failure
+    ASSERT_EQ(events()->Count(), 6);
+    EXPECT_EQ(row(3).substr(0, 43), "Shutdown           Sun Jan  5 00:00:00 2025");
+    EXPECT_EQ(row(3).substr(47, 8), "5.0 d   "); // to the end of the resource failure
+
+    // 7 and 8 January lie inside it: it counts from the range start, down throughout.
+    console()->SetFieldText(QStringLiteral("FID_FROM_DATE_RANGE"), QStringLiteral("01/07/2025"));
+    console()->SetFieldText(QStringLiteral("FID_TO_DATE_RANGE"), QStringLiteral("01/08/2025"));
+    command(GUI_AT_CMD_TO_DATE);
+    EXPECT_EQ(field("FID_TOT_PER_AVAIL"), "0.0000 %");
+    EXPECT_EQ(field("FID_P_DT"), "47 hours  59 minutes");
 }
 
 TEST_F(Tracking, DetailsGiveAnEventItsCause) {
@@ -168,7 +223,7 @@ TEST_F(Tracking, DetailsGiveAnEventItsCause) {
     command(GUI_AT_CMD_DETAILS);
     EXPECT_EQ(lastAsked(), "More than one Event Selected: Select only ONE event from the list");
 
-    selectRows({1});
+    selectRows({3});
     command(GUI_AT_CMD_DETAILS);
     gui_AvailTracking_EvtDetails_c* box = console()->DetailsBox();
     ASSERT_NE(box, nullptr);
@@ -179,7 +234,7 @@ TEST_F(Tracking, DetailsGiveAnEventItsCause) {
     box->Post(GUI_AT_CMD_SAVE_CAUSE);
     deliver();
     EXPECT_EQ(console()->DetailsBox(), nullptr);
-    EXPECT_EQ(row(1).substr(58), "Network Failure     ");
+    EXPECT_EQ(row(3).substr(58), "Network Failure     ");
 
     // An event still in progress says so.
     ASSERT_TRUE(gui_AvailTracking_Console_c::Open("app"));
@@ -201,14 +256,15 @@ TEST_F(Tracking, PurgeLeavesATimeSummary) {
     EXPECT_EQ(lastAsked(), "Purge Error: Selected event still in progress.  Purge Cancelled.");
 
     ASSERT_TRUE(gui_AvailTracking_Console_c::Open("web"));
-    selectRows({2}); // the shutdown of 5 January
+    selectRows({5}); // the shutdown of 5 January
     answers.answers = {tk_Answer::Yes};
     command(GUI_AT_CMD_PURGE);
     EXPECT_EQ(lastAsked(),
               "Purge Verification: Continuing this operation will permanently remove events from the "
               "database.\n  Do you wish to continue?");
-    ASSERT_EQ(events()->Count(), 4);
-    EXPECT_EQ(row(3).substr(0, 43), "Time Summary       Thu Jan  2 00:00:00 2025");
+    // The node failure and its marker became the summary.
+    ASSERT_EQ(events()->Count(), 7);
+    EXPECT_EQ(row(6).substr(0, 43), "Time Summary       Thu Jan  2 00:00:00 2025");
     // Its 600 unplanned seconds still count.
     EXPECT_EQ(field("FID_UP_DT"), "11 minutes  30 seconds");
 
@@ -242,9 +298,13 @@ TEST_F(Tracking, ExportWritesTheListOldestFirst) {
     EXPECT_EQ(f.readAll().toStdString(),
               "Date, Event Type, Durration, Total Planned, Total Unplanned, Total Downtime, Cause\n"
               "01/02/2025 00:00:00, NodeFailed, 600, 0, 600, 600, HW Failure\n"
+              "01/02/2025 00:10:00, UnknownFailed, 0, 0, 600, 600, Unknown\n"
               "01/05/2025 00:00:00, GroupShutdown, 3600, 3600, 600, 4200, Software Upgrade\n"
+              "01/05/2025 01:00:00, UnknownFailed, 0, 3600, 600, 4200, Unknown\n"
               "01/10/2025 00:00:00, ResourceFailed, 90, 3600, 690, 4290, Unknown\n"
-              "01/20/2025 00:00:00, GroupRelocated, 59, 3659, 690, 4349, Unknown\n");
+              "01/10/2025 00:01:30, UnknownFailed, 0, 3600, 690, 4290, Unknown\n"
+              "01/20/2025 00:00:00, GroupRelocated, 59, 3659, 690, 4349, Unknown\n"
+              "01/20/2025 00:00:59, UnknownFailed, 0, 3659, 690, 4349, Unknown\n");
     f.close();
 
     // A file that cannot be written is reported by name.

@@ -537,7 +537,7 @@ TEST_F(ZrctlSim, OptionsVersionTraceAndHelp) {
         << help.out;
 }
 
-TEST_F(ZrctlSim, DowntimeTableLeavesOutTheOnlineMarkers) {
+TEST_F(ZrctlSim, DowntimeTableListsTheOnlineMarkers) {
     QJsonObject g = onlineGroup();
     ASSERT_FALSE(g.isEmpty());
     const QString name = g.value("name").toString();
@@ -558,9 +558,9 @@ TEST_F(ZrctlSim, DowntimeTableLeavesOutTheOnlineMarkers) {
     int rows = -1; // the headings
     for (std::string l; std::getline(lines, l) && !l.empty();)
         rows++;
-    EXPECT_EQ(rows, others) << t.out;
-    // A marker's row would name its type "Unknown" (a shutdown shorter than a second reads "0 s").
-    EXPECT_EQ(t.out.find("\nUnknown "), std::string::npos) << t.out;
+    EXPECT_EQ(rows, markers + others) << t.out;
+    // A marker's row names its type "Unknown", as the console's list does.
+    EXPECT_NE(t.out.find("\nUnknown "), std::string::npos) << t.out;
 }
 
 TEST_F(ZrctlSim, SimulatorControlClientNamesWhatIsWrong) {
@@ -885,11 +885,20 @@ TEST_F(ZrctlSim, DowntimeCsvIsTheConsolesExport) {
     ASSERT_EQ(csv.status, 0) << csv.err;
     CtlRun json = zrctl({"--json", "downtime", g});
     ASSERT_EQ(json.status, 0) << json.err;
-    // One line per downtime event (the on-line markers left out), oldest first, with running totals
+    // One line per event (the on-line markers as "UnknownFailed"), oldest first, with running totals
     // that end at the figures of the whole history.
     std::vector<QJsonObject> events;
-    for (const auto& e : json.json().value("events").toArray())
-        if (e.toObject().value("typeCode").toInt() != 1) events.push_back(e.toObject());
+    int markers = 0;
+    for (const auto& e : json.json().value("events").toArray()) {
+        events.push_back(e.toObject());
+        if (e.toObject().value("typeCode").toInt() == 1) markers++;
+    }
+    EXPECT_GT(markers, 0);
+    size_t unknownLines = 0;
+    for (size_t at = csv.out.find(", UnknownFailed, 0, "); at != std::string::npos;
+         at = csv.out.find(", UnknownFailed, 0, ", at + 1))
+        unknownLines++;
+    EXPECT_EQ(unknownLines, size_t(markers)) << csv.out;
     std::istringstream lines(csv.out);
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));

@@ -174,18 +174,71 @@ TEST_F(AvailTrack, RowsWithTheirDurations) {
               std::string::npos);
 }
 
-TEST_F(AvailTrack, ListLeavesOutOnlineMarkersNewestFirst) {
+TEST_F(AvailTrack, ListKeepsOnlineMarkersNewestFirst) {
     const em_downtimeEvent evs[] = {
+        ev(EM_AT_EVENT_GROUP_ONLINE, kJan1 - 500, kJan1 - 500),
         ev(EM_AT_EVENT_GROUP_SHUTDOWN, kJan1 + 100, kJan1 + 200),
         ev(EM_AT_EVENT_GROUP_ONLINE, kJan1 + 200, kJan1 + 200),
         ev(EM_AT_EVENT_NODE_FAILED, kJan1 + 900, kJan1 + 950),
         ev(EM_AT_EVENT_TIME_SUMMARY, kJan1, kJan1 + 50),
     };
-    std::vector<em_downtimeEvent> v = GUI_AT_ListedEvents(evs, 4);
-    ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(v[0].eventType, EM_AT_EVENT_NODE_FAILED);
-    EXPECT_EQ(v[1].eventType, EM_AT_EVENT_GROUP_SHUTDOWN);
-    EXPECT_EQ(v[2].eventType, EM_AT_EVENT_TIME_SUMMARY);
+    std::vector<em_downtimeEvent> v = GUI_AT_ListedEvents(evs, 5);
+    ASSERT_EQ(v.size(), 5u);
+    const int32_t types[] = {EM_AT_EVENT_NODE_FAILED, EM_AT_EVENT_GROUP_ONLINE, EM_AT_EVENT_GROUP_SHUTDOWN,
+                             EM_AT_EVENT_TIME_SUMMARY, EM_AT_EVENT_GROUP_ONLINE};
+    for (size_t i = 0; i < v.size(); i++)
+        EXPECT_EQ(v[i].eventType, types[i]) << i;
+    // A marker is an "Unknown" row that counts for nothing on screen, "UnknownFailed" in the export.
+    const em_downtimeEvent marker = ev(EM_AT_EVENT_GROUP_ONLINE, kJan1 + 5 * 3600, kJan1 + 5 * 3600);
+    EXPECT_EQ(GUI_AT_EventRowText(marker, now_),
+              "Unknown            Wed Jan  1 05:00:00 2025    0 s        Unknown             ");
+    GUI_AT_Figures f = GUI_AT_CalcFields(v.data(), int(v.size()), 1, GUI_AT_CUSTOM, january(), def_, now_);
+    EXPECT_EQ(f.unplanned, 50);
+    EXPECT_EQ(f.planned, 100);
+    EXPECT_EQ(GUI_AT_ExportText(&marker, 1, now_),
+              std::string(GUI_AT_ExportHeader) + "01/01/2025 05:00:00, UnknownFailed, 0, 0, 0, 0, Unknown\n");
+}
+
+TEST_F(AvailTrack, EventsCountOnlyFromTheRangeStart) {
+    // A shutdown from 5 to 10 January and a failure still open since 30 December 2024.
+    const em_downtimeEvent evs[] = {
+        ev(EM_AT_EVENT_GROUP_SHUTDOWN, kJan1 + 4 * kDay, kJan1 + 9 * kDay + 90),
+        ev(EM_AT_EVENT_NODE_FAILED, kJan1 - 2 * kDay, kJan1 + kDay),
+    };
+    struct Case {
+        const char* what;
+        GUI_AT_DateRange range;
+        int choice;
+        int64_t planned, unplanned;
+        const char* availability;
+    } cases[] = {
+        // 7 and 8 January: down throughout.
+        {"inside the shutdown",
+         {kJan1 + 6 * kDay, kJan1 + 8 * kDay - 1, {2025, 1, 7}, {2025, 1, 8}},
+         GUI_AT_CUSTOM,
+         2 * kDay - 1,
+         0,
+         "0.0000 %"},
+        // 9 to 11 January: the shutdown's last day and 90 seconds.
+        {"the shutdown's end",
+         {kJan1 + 8 * kDay, kJan1 + 11 * kDay - 1, {2025, 1, 9}, {2025, 1, 11}},
+         GUI_AT_CUSTOM,
+         kDay + 90,
+         0,
+         "66.6318 %"},
+        // January: the failure counts from 1 January.
+        {"january", january(), GUI_AT_CUSTOM, 5 * kDay + 90, kDay, "80.6418 %"},
+    };
+    for (const Case& c : cases) {
+        GUI_AT_Figures f = GUI_AT_CalcFields(evs, 2, 1, c.choice, c.range, def_, now_);
+        EXPECT_EQ(f.planned, c.planned) << c.what;
+        EXPECT_EQ(f.unplanned, c.unplanned) << c.what;
+        EXPECT_EQ(f.availabilityText, c.availability) << c.what;
+    }
+    // Year to date, from the start of tracking: the failure's days of 2024 do not count either.
+    const GUI_AT_DateRange ytd = GUI_AT_ChoiceRange(GUI_AT_YEAR_TO_DATE, def_);
+    GUI_AT_Figures f = GUI_AT_CalcFields(evs, 2, 1, GUI_AT_YEAR_TO_DATE, ytd, def_, now_);
+    EXPECT_EQ(f.unplanned, kDay);
 }
 
 TEST_F(AvailTrack, RangeChoices) {
