@@ -153,16 +153,33 @@ gui_defModTimeTrigBox_c* gui_defModTimeTrigBox_c::ExternalOpen(int boxType, cons
 
 void gui_defModTimeTrigBox_c::Load(const char* name, const sam_monitorDef& def) {
     loaded_ = def;
-    loaded_.scope.count = 0;
+    // The scope's names belong to the fetched definition: the box keeps a copy to save them back.
+    scopeProcs_.clear();
+    scopeNodes_.clear();
+    if (def.scope.kind == SAM_SCOPE_PROCS && def.scope.procs)
+        scopeProcs_.assign(def.scope.procs, def.scope.procs + def.scope.count);
+    else if (def.scope.kind == SAM_SCOPE_NODES && def.scope.nodes)
+        scopeNodes_.assign(def.scope.nodes, def.scope.nodes + def.scope.count);
     loaded_.scope.procs = nullptr;
     SetFieldText(QStringLiteral("FID_TRIGGER_NAME"), QString::fromUtf8(name));
     SetFieldEnabled(QStringLiteral("FID_TRIGGER_NAME"), false);
     SetFieldText(
         QStringLiteral("FID_TRIG_DESCRIPTION"),
         QString::fromUtf8(def.description, qsizetype(strnlen(def.description, sizeof def.description))));
+    demand_ = def.value1 == GUI_TRIG_TYPE_DEMAND;
+    if (demand_) {
+        // A trigger signaled by hand has no schedule: only its description can change here.
+        SetTitle(QStringLiteral("Edit Demand Trigger"));
+        for (const char* f : {"FID_SCHED_TYPE", "FID_DATE_GROUP", "FID_DOW_GROUP"})
+            if (auto* w = qobject_cast<QWidget*>(FindField(QString::fromLatin1(f)))) w->hide();
+        return;
+    }
     GUI_Schedule s;
     const std::string arg(def.text, strnlen(def.text, sizeof def.text));
     if (GUI_DecodeSchedule(arg.c_str(), &s)) ShowSchedule(s);
+    // What the fields show now; a save with the schedule left so keeps the stored argument.
+    std::string error;
+    if (!GUI_EncodeSchedule(ReadSchedule(), &shownArg_, &error)) shownArg_.clear();
 }
 
 void gui_defModTimeTrigBox_c::ShowKind() {
@@ -219,28 +236,45 @@ bool gui_defModTimeTrigBox_c::Pvt_Execute() {
     }
     if (!GUI_ValidateObjectName(&errLine_, name.constData())) return false;
     if (!GUI_ValidateDescription(&errLine_, desc.constData())) return false;
-    std::string arg, error;
-    if (!GUI_EncodeSchedule(ReadSchedule(), &arg, &error)) {
-        errLine_.DisplayError(error.c_str());
-        return false;
-    }
-    sam_monitorDef d = boxType_ == DefModType_Modify ? loaded_ : sam_monitorDef{};
-    if (boxType_ == DefModType_Define) {
+    const bool modify = boxType_ == DefModType_Modify;
+    sam_monitorDef d = modify ? loaded_ : sam_monitorDef{};
+    if (!modify) {
         d.value1 = GUI_TRIG_TYPE_TIME;
         d.value2 = 0;
         d.testType = -1; // fires on its schedule, no test
         d.value.type = SAM_VALUE_INT;
     }
+    if (!demand_) {
+        std::string arg, error;
+        if (!GUI_EncodeSchedule(ReadSchedule(), &arg, &error)) {
+            errLine_.DisplayError(error.c_str());
+            return false;
+        }
+        // The schedule's sensor and argument change only with the schedule.
+        if (!modify || arg != shownArg_) {
+            d.sensor = sam_sensorID{};
+            snprintf(d.sensor.procClass.name, sizeof d.sensor.procClass.name, "%s", GUI_TimeTriggerClass);
+            snprintf(d.sensor.name, sizeof d.sensor.name, "%s", GUI_TimeTriggerSensor);
+            d.value3 = GUI_TIME_TRIGGER_FREQUENCY;
+            memset(d.text, 0, sizeof d.text);
+            snprintf(d.text, sizeof d.text, "%s", arg.c_str());
+        }
+    }
     memset(d.description, 0, sizeof d.description);
     snprintf(d.description, sizeof d.description, "%s", desc.constData());
-    d.sensor = sam_sensorID{};
-    snprintf(d.sensor.procClass.name, sizeof d.sensor.procClass.name, "%s", GUI_TimeTriggerClass);
-    snprintf(d.sensor.name, sizeof d.sensor.name, "%s", GUI_TimeTriggerSensor);
-    d.value3 = GUI_TIME_TRIGGER_FREQUENCY;
-    memset(d.text, 0, sizeof d.text);
-    snprintf(d.text, sizeof d.text, "%s", arg.c_str());
-    d.scope = sam_scope{};
-    d.scope.kind = 1;
+    if (!modify) {
+        d.scope = sam_scope{};
+        d.scope.kind = 1;
+    } else if (!scopeProcs_.empty()) {
+        d.scope.count = uint16_t(scopeProcs_.size());
+        d.scope.procs = scopeProcs_.data();
+    } else if (!scopeNodes_.empty()) {
+        d.scope.count = uint16_t(scopeNodes_.size());
+        d.scope.nodes = scopeNodes_.data();
+    } else {
+        d.scope.count = 0;
+        d.scope.procs = nullptr;
+    }
     rc_monitorID id{};
     snprintf(id.name, sizeof id.name, "%s", name.constData());
     UIConv_WaitCursor_Set(this);

@@ -1,6 +1,10 @@
 // Scheduled triggers: fire at a date and time (any field may be "Every") or on chosen days of the
-// week at a time. The schedule travels as the trigger's sensor argument.
+// week at a time. The schedule travels as the trigger's sensor argument. A demand trigger (signaled
+// by hand) is edited in the same box without its schedule, and stays a demand trigger.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "gui_rule_core.h"
 #include "gui_uiconv_field.h"
@@ -30,4 +34,8 @@ private:
     int boxType_;
     UIConv_ErrorLine_c errLine_;
     sam_monitorDef loaded_{};
+    bool demand_ = false;
+    std::string shownArg_; // the schedule as loaded into the fields
+    std::vector<rc_procID> scopeProcs_;
+    std::vector<rc_nodeID> scopeNodes_;
 };

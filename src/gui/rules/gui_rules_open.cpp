@@ -32,12 +32,13 @@ void GUI_OpenTriggerForEdit(UIConv_ErrorLine_c* line, const char* name) {
     if (sam_GetMonitorDef(&id, &def, &err) != 0) {
         if (GUI_InterceptSpecialZEMErrors(&err, line)) return;
         if (zem_newestIs(&err, 10022)) {
-            if (line) line->DisplayError("Trigger \"%s\" not found.", id.name);
+            if (line) line->DisplayError("Trigger \"%s\" is not defined.", id.name);
             return;
         }
         GUI_ZEM_ERROR(&err);
         return;
     }
+    // A demand trigger opens in the scheduled trigger's box, which keeps it a demand trigger.
     if (def->value1 == GUI_TRIG_TYPE_DEMAND || def->value1 == GUI_TRIG_TYPE_TIME)
         gui_defModTimeTrigBox_c::ExternalOpen(DefModType_Modify, id.name, def, line);
     else

@@ -191,6 +191,14 @@ protected:
         return arg;
     }
 
+    // The open window made from that resource (the newest when there are several).
+    static tk_Window* windowOf(const char* resource) {
+        tk_Window* found = nullptr;
+        for (tk_Window* w : tk_WindowManager::Instance()->Windows())
+            if (w->ResourceName() == QLatin1String(resource)) found = w;
+        return found;
+    }
+
     simtest::SimProcess sim;
     tk_ScriptedResponder answers;
 
@@ -326,6 +334,43 @@ TEST_F(Rules, SavingAnEnabledRuleDisablesSavesAndEnablesItAgain) {
     answers.asked.clear();
     command(e, tk_EV_CLOSED);
     EXPECT_TRUE(answers.asked.empty());
+}
+
+TEST_F(Rules, RuleIsEnabledAgainWhenTheModifyFails) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    ASSERT_TRUE(ruleEnabled("watch_disk"));
+    auto* e = gui_defModRule_CustomEditor_c::ExternalOpen("watch_disk", nullptr);
+    ASSERT_NE(e, nullptr);
+    command(e, 27016);
+    gui_ruleTrigListBox_c* tb = e->TriggerBox();
+    select(tb->AvailList(), "maintenance");
+    command(tb, 27201);
+    e->Editor()->SetText(QStringLiteral("my $v = 3;\n"));
+    // The trigger goes away before the save: the agent refuses the changed rule.
+    rc_monitorID trig{};
+    snprintf(trig.name, sizeof trig.name, "maintenance");
+    zemError err;
+    ASSERT_EQ(sam_DeleteMonitor(&trig, &err), 0);
+    answers.answers = {tk_Answer::Yes};
+    command(e, 27001);
+    EXPECT_EQ(line(e->ErrorLine()).rfind("ERROR: ", 0), 0u) << line(e->ErrorLine());
+    EXPECT_EQ(ruleText("watch_disk"), "my $v = 1;\nprint $v;\n");
+    // It was disabled only for the save: it runs again.
+    EXPECT_TRUE(waitFor([] { return ruleEnabled("watch_disk"); }));
+}
+
+TEST_F(Rules, FailedSyntaxCheckShowsNoOK) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    auto* e = gui_defModRule_CustomEditor_c::ExternalOpen();
+    e->Editor()->SetText(QStringLiteral("my $x = 1;\nprint $x;\n"));
+    command(e, 27011);
+    EXPECT_EQ(line(e->ErrorLine()), "INFO: Rule syntax is OK...");
+    // The agent is gone: the check cannot run and says nothing of the text.
+    sim.stop();
+    answers.answers = {tk_Answer::OK, tk_Answer::OK, tk_Answer::OK};
+    command(e, 27011);
+    EXPECT_NE(line(e->ErrorLine()), "INFO: Rule syntax is OK...");
+    EXPECT_EQ(line(e->ErrorLine()).find("syntax"), std::string::npos) << line(e->ErrorLine());
 }
 
 TEST_F(Rules, NewRuleIsCreatedWithItsTriggersAndVariables) {
@@ -551,6 +596,65 @@ TEST_F(Rules, TriggerManagerRefusesGeneratedTriggers) {
     EXPECT_EQ(line(m->ErrorLine()), "ERROR: Trigger to edit must be selected in list.");
 }
 
+TEST_F(Rules, DemandTriggerStaysADemandTriggerWhenEdited) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    rc_monitorID id{};
+    snprintf(id.name, sizeof id.name, "maintenance");
+    sam_monitorDef* before = nullptr;
+    zemError err;
+    ASSERT_EQ(sam_GetMonitorDef(&id, &before, &err), 0);
+    ASSERT_EQ(before->value1, 3);
+
+    gui_trigDefMgr_c* m = gui_trigDefMgr_c::Open();
+    select(m->List(), "maintenance");
+    command(m, 28003);
+    tk_Window* b = windowOf("BID_SCHEDULED_TRIGGER");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Title(), QStringLiteral("Edit Demand Trigger"));
+    // No schedule to show or change.
+    for (const char* f : {"FID_SCHED_TYPE", "FID_DATE_GROUP", "FID_DOW_GROUP"})
+        EXPECT_FALSE(qobject_cast<QWidget*>(b->FindField(QString::fromLatin1(f)))->isVisibleTo(b->Root()))
+            << f;
+    EXPECT_EQ(b->FieldText(QStringLiteral("FID_TRIG_DESCRIPTION")), QStringLiteral("By hand"));
+    b->SetFieldText(QStringLiteral("FID_TRIG_DESCRIPTION"), QStringLiteral("Maintenance window"));
+    QPointer<tk_Window> alive(b);
+    command(b, 28501);
+    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+
+    // Only the description changed.
+    sam_monitorDef* after = nullptr;
+    ASSERT_EQ(sam_GetMonitorDef(&id, &after, &err), 0);
+    EXPECT_STREQ(after->description, "Maintenance window");
+    EXPECT_EQ(after->value1, 3);
+    EXPECT_EQ(after->value2, before->value2);
+    EXPECT_EQ(after->value3, before->value3);
+    EXPECT_STREQ(after->sensor.procClass.name, before->sensor.procClass.name);
+    EXPECT_STREQ(after->sensor.name, before->sensor.name);
+    EXPECT_STREQ(after->text, before->text);
+    EXPECT_EQ(after->scope.kind, before->scope.kind);
+    EXPECT_EQ(after->scope.count, before->scope.count);
+    rc_free(before);
+    rc_free(after);
+    EXPECT_EQ(m->List()->FindByKey(QStringLiteral("maintenance"))->Text().mid(32, 10),
+              QStringLiteral("Demand    "));
+}
+
+TEST_F(Rules, TriggerManagerSaysATriggerDeletedMeanwhileIsNotDefined) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_trigDefMgr_c* m = gui_trigDefMgr_c::Open();
+    select(m->List(), "maintenance");
+    // Deleted by someone else; the list still shows it.
+    rc_monitorID id{};
+    snprintf(id.name, sizeof id.name, "maintenance");
+    zemError err;
+    ASSERT_EQ(sam_DeleteMonitor(&id, &err), 0);
+    tk_Event ev;
+    ev.code = 28003;
+    m->Event(ev);
+    EXPECT_EQ(line(m->ErrorLine()), "ERROR: Trigger \"maintenance\" is not defined.");
+    EXPECT_EQ(windowOf("BID_SCHEDULED_TRIGGER"), nullptr);
+}
+
 TEST_F(Rules, ScheduledTriggersAreStoredWithTheirSchedule) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
     auto* b = gui_defModTimeTrigBox_c::ExternalOpen(DefModType_Define);
@@ -588,6 +692,14 @@ TEST_F(Rules, ScheduledTriggersAreStoredWithTheirSchedule) {
     std::string arg, error;
     ASSERT_TRUE(GUI_EncodeSchedule(m->ReadSchedule(), &arg, &error));
     EXPECT_EQ(arg, "2:0100010:21:05:00");
+    // A new description keeps the schedule; a new minute changes it.
+    m->SetFieldText(QStringLiteral("FID_TRIG_DESCRIPTION"), QStringLiteral("Twice a week"));
+    m->SetFieldText(QStringLiteral("FID_DOW_MINUTE"), QStringLiteral("15"));
+    QPointer<tk_Window> open(m);
+    command(m, 28501);
+    EXPECT_TRUE(waitFor([&] { return open.isNull(); }));
+    EXPECT_EQ(triggerArg("twice_weekly", &type), "2:0100010:21:15:00");
+    EXPECT_EQ(type, 4);
 }
 
 TEST_F(Rules, SensorTriggerNeedsAConditionThenIsCreated) {
@@ -638,6 +750,50 @@ TEST_F(Rules, SensorTriggerNeedsAConditionThenIsCreated) {
     EXPECT_EQ(back.kind, GUI_TrigCondition::Threshold);
     EXPECT_EQ(back.delta, "90");
     rc_free(d);
+}
+
+TEST_F(Rules, MonitorManagerEditsAndDeletesAfterConfirming) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_monitorDefMgr_c* m = gui_monitorDefMgr_c::Open();
+    ASSERT_EQ(keys(m->List()), (std::vector<std::string>{"httpd_check"}));
+    EXPECT_EQ(m->List()->At(0)->Text().mid(32, 10), QStringLiteral("Existence "));
+    m->List()->ClearSelectedButton();
+    command(m, 28102);
+    EXPECT_EQ(line(m->ErrorLine()), "ERROR: Monitor to edit must be selected in list.");
+    command(m, 28103);
+    EXPECT_EQ(line(m->ErrorLine()), "ERROR: Monitor to delete must be selected in list.");
+    EXPECT_TRUE(answers.asked.empty());
+
+    // Edit opens the monitor's box with its definition.
+    select(m->List(), "httpd_check");
+    command(m, 28102);
+    tk_Window* b = windowOf("BID_STATE_MON_DEFMOD");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Title(), QStringLiteral("Edit State Monitor"));
+    EXPECT_EQ(b->FieldText(QStringLiteral("FID_NAME_TLINE_STMON")), QStringLiteral("httpd_check"));
+    EXPECT_EQ(b->FieldText(QStringLiteral("FID_DESC_TLINE_STMON")), QStringLiteral("HTTP check"));
+    b->Close();
+    deliver();
+
+    // Delete asks; No keeps the monitor, Yes deletes it.
+    sam_stateMonID id{};
+    snprintf(id.name, sizeof id.name, "httpd_check");
+    sam_stateMonitorDef* d = nullptr;
+    zemError err;
+    answers.answers = {tk_Answer::No};
+    command(m, 28103);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Confirmation of Deleting Monitor"));
+    EXPECT_EQ(answers.asked[0].text,
+              QStringLiteral("Are you sure you want to delete monitor \"httpd_check\"?"));
+    ASSERT_EQ(sam_GetStateMonitorDef(&id, &d, &err), 0);
+    rc_free(d);
+    EXPECT_EQ(m->List()->Count(), 1);
+    answers.answers = {tk_Answer::Yes};
+    command(m, 28103);
+    EXPECT_EQ(line(m->ErrorLine()), "");
+    EXPECT_NE(sam_GetStateMonitorDef(&id, &d, &err), 0);
+    EXPECT_TRUE(waitFor([&] { return m->List()->Count() == 0; }));
 }
 
 TEST_F(Rules, StateMonitorWithItsScript) {
