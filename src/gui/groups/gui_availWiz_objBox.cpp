@@ -432,7 +432,13 @@ bool gui_availWiz_EditPg_AddModObjectBox_c::Ok() {
             errLine_.DisplayError("Wait Timeout must be specified.");
             return false;
         }
-        return GUI_ValidateNumericString(&errLine_, t.constData());
+        return GUI_ValidateNumericString(&errLine_, t.constData()) &&
+               GUI_ValidateLength(&errLine_, "Wait Timeout", t.constData(), 9);
+    };
+    // Parameters, when the object is given some.
+    auto paramsOk = [this]() {
+        if (!paramsRadio_ || paramsRadio_->GetSelectedButton() != GUI_WIZ_AM_PARAMS_YES) return true;
+        return GUI_ValidateStartupParams(&errLine_, FieldText(F("FID_PARAMS_TLINE")).toUtf8().constData());
     };
     switch (kind_) {
     case ARD_OBJECT_IP:
@@ -443,29 +449,32 @@ bool gui_availWiz_EditPg_AddModObjectBox_c::Ok() {
         break;
     case ARD_OBJECT_PROCESS:
         if (!hasChoice) return errLine_.DisplayError("Process must be selected."), false;
-        if (!waitOk()) return false;
+        if (!waitOk() || !paramsOk()) return false;
         break;
     case ARD_OBJECT_SERVICE:
-        if (!waitOk()) return false;
+        if (!waitOk() || !paramsOk()) return false;
         if (!hasChoice) return errLine_.DisplayError("Service must be selected."), false;
         break;
     case ARD_OBJECT_NODE_ALIAS:
         if (!hasChoice) return errLine_.DisplayError("Node alias must be selected."), false;
         break;
     case ARD_OBJECT_UTIL_PROC:
-        if (!waitOk()) return false;
+        if (!waitOk() || !paramsOk()) return false;
         if (!hasChoice) return errLine_.DisplayError("Utility Process must be selected."), false;
         break;
     case ARD_OBJECT_DELAY: {
         const QByteArray t = FieldText(QStringLiteral("FID_TIME_TLINE_WIZ_AM_DLY")).trimmed().toUtf8();
         if (t.isEmpty()) return errLine_.DisplayError("Delay Time must be specified."), false;
-        if (!GUI_ValidateNumericString(&errLine_, t.constData())) return false;
+        if (!GUI_ValidateNumericString(&errLine_, t.constData()) ||
+            !GUI_ValidateLength(&errLine_, "Delay Time", t.constData(), 9))
+            return false;
         break;
     }
     case ARD_OBJECT_POST: {
         const QByteArray t = FieldText(QStringLiteral("FID_MSG_TLINE_WIZ_AM_POST")).trimmed().toUtf8();
         if (t.isEmpty()) return errLine_.DisplayError("Message must be specified."), false;
         if (!GUI_ValidateNoQuotes(&errLine_, t.constData())) return false;
+        if (!GUI_ValidateLength(&errLine_, "Message", t.constData(), ARD_MESSAGE_LEN)) return false;
         break;
     }
     case ARD_OBJECT_SCRIPT:

@@ -14,6 +14,7 @@
 #include "gui_uiconv_bitmap.h"
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_rows.h"
+#include "gui_uiconv_validate.h"
 #include "gui_zem_lists.h"
 #include "gui_zem_mappings.h"
 #include "ipm.h"
@@ -523,6 +524,7 @@ bool gui_addIPAddrConsole_c::Save() {
                               int(sizeof(ipm_ipID::name) - 1));
         return false;
     }
+    if (!GUI_ValidateDescription(&errLine_, tk_Text(descField_).toUtf8().constData())) return false;
     const std::string mask = tk_Text(maskField_).trimmed().toStdString();
     if (!mask.empty() && !GUI_IsDottedAddress(mask.c_str())) {
         errLine_.DisplayError("Subnet Mask not \"a.d.c.d\": %s", mask.c_str());

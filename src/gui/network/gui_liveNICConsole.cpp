@@ -451,6 +451,16 @@ int gui_NICdetailsConsole_c::Event(const tk_Event& ev) {
 }
 
 bool gui_NICdetailsConsole_c::Save() {
+    // The description as typed, or a box that says why not.
+    const QByteArray typedDesc = tk_Text(desc_).toUtf8();
+    if (typedDesc.size() >= qsizetype(sizeof nic_.description)) {
+        box(this, "Modify NIC Error",
+            QStringLiteral("Description \"%1\" longer than %2 characters")
+                .arg(QString::fromUtf8(TruncateString(typedDesc.constData())))
+                .arg(int(sizeof nic_.description - 1)),
+            tk_MsgKind::Error);
+        return false;
+    }
     auto* chosenGroup = dynamic_cast<dynCombo_Button_WithNICGrp_c*>(groupCombo_->GetSelectedButton());
     ipm_nicGrpID group{};
     if (chosenGroup) group = chosenGroup->Record();

@@ -354,6 +354,9 @@ bool gui_NICgroupConsole_c::Validate() {
         }
         if (!GUI_ValidateObjectName(line, n.c_str())) return false;
     }
+    if (!GUI_ValidateDescription(
+            line, nb_->FieldText(QStringLiteral("FID_GROUP_DESCRIPTION")).toUtf8().constData()))
+        return false;
     const std::string subnet = field(nb_, "FID_GROUP_SUBNET");
     if (subnet.empty()) {
         line->DisplayError("You must supply a Subnet Address for the NIC Group.");

@@ -10,6 +10,7 @@
 #include "gui_uiconv_bitmap.h"
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_rows.h"
+#include "gui_uiconv_validate.h"
 #include "gui_zem_conven.h"
 #include "gui_zem_lists.h"
 #include "gui_zem_mappings.h"
@@ -265,6 +266,8 @@ void gui_addAliasConsole_c::Add(bool close) {
             opener_->DisplayError("Node alias must be specified.");
         return;
     }
+    if (!GUI_ValidateLength(opener_, "Node alias", text.constData(), int(sizeof(rc_nodeID::name) - 1)))
+        return;
     rc_nodeID id{};
     snprintf(id.name, sizeof id.name, "%s", text.constData());
     zemError err;

@@ -547,6 +547,7 @@ bool gui_appDefModConfigBox_Common_c::Pvt_Execute(DefBox_ConfigDef_c* out) {
         return false;
     }
     if (!GUI_ValidatePath(line, wd.toUtf8().constData(), nt)) return false;
+    if (!book_->OptionsPage()->Validate(line)) return false;
     if (start.kind == gui_ProcOperation::Script && book_->OptionsPage()->ExistenceMonitor().isEmpty()) {
         line->DisplayError("The specified Start Operation requires an Existence Monitor.");
         return false;
@@ -689,6 +690,16 @@ void gui_configRedirBox_c::Load(const apm_configDef& d) {
         }
         c->setCurrentIndex(at);
     }
+}
+
+bool gui_configRedirBox_c::Validate(UIConv_ErrorLine_c* line) const {
+    for (const char* f :
+         {"FID_STDIN_TEXTLINE_CFGREDIR", "FID_STDOUT_TEXTLINE_CFGREDIR", "FID_STDERR_TEXTLINE_CFGREDIR"})
+        if (!GUI_ValidateLength(line, "Path",
+                                FieldText(QString::fromLatin1(f)).trimmed().toUtf8().constData(),
+                                int(sizeof(apm_configDef::stdinPath) - 1)))
+            return false;
+    return true;
 }
 
 void gui_configRedirBox_c::Store(apm_configDef* d, bool stopGiven) const {

@@ -190,6 +190,8 @@ public:
     gui_configRedirBox_c(QWidget* container);
     void Load(const apm_configDef& def);
     void Store(apm_configDef* def, bool stopGiven) const;
+    // The three redirection paths fit their records.
+    bool Validate(UIConv_ErrorLine_c* line) const;
     void SetNT(bool nt);
     // The existence monitor chosen, empty for none.
     QString ExistenceMonitor() const;

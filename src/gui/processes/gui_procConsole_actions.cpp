@@ -12,6 +12,7 @@
 #include "gui_startup.h"
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_rows.h"
+#include "gui_uiconv_validate.h"
 #include "gui_zem_conven.h"
 #include "gui_zem_lists.h"
 #include "gui_zem_mappings.h"
@@ -221,6 +222,7 @@ void gui_startPrcSvcBox_c::StartIt() {
     }
     const QByteArray params =
         mode == 3 ? FieldText(QStringLiteral("FID_STARTPARAMS_TLINE_STARTPROC")).toUtf8() : QByteArray();
+    if (!GUI_ValidateStartupParams(&line_, params.constData())) return;
     rc_procID id = proc_.proc;
     rc_nodeID nodeId{};
     snprintf(nodeId.name, sizeof nodeId.name, "%s", node.toUtf8().constData());
@@ -415,6 +417,7 @@ void gui_startUtilProcBox_c::StartIt() {
     }
     const QByteArray params =
         mode == 3 ? FieldText(QStringLiteral("FID_STARTPARAMS_TLINE_STUPROC")).toUtf8() : QByteArray();
+    if (!GUI_ValidateStartupParams(&errLine_, params.constData())) return;
     apm_utilProcID id{};
     snprintf(id.name, sizeof id.name, "%s", name.constData());
     rc_nodeID nodeId{};

@@ -143,6 +143,10 @@ bool GUI_ValidateExecEnv(UIConv_ErrorLine_c* line, bool nt, const QString& user,
             line->DisplayError("Password must be supplied.");
             return false;
         }
+        if (password.toUtf8().size() > int(RC_PW_MAXLEN)) {
+            line->DisplayError("Password must be at most %d characters.", int(RC_PW_MAXLEN));
+            return false;
+        }
     }
     if (group.toUtf8().size() > kNameMax) {
         line->DisplayError("Group Name must not be longer than %d characters.", kNameMax);

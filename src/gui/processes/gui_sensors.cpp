@@ -171,6 +171,7 @@ bool gui_viewClassMembers_c::Parameter(const Member& m, const char* requiredText
         errLine_.DisplayError(requiredText, m.name.toUtf8().constData());
         return false;
     }
+    if (!GUI_ValidateStartupParams(&errLine_, out->constData())) return false;
     return true;
 }
 
@@ -514,6 +515,9 @@ void gui_fireSignaledTrigs_c::Pvt_FireTrigger() {
     }
     rc_monitorID id = row->Record().monitor;
     const QByteArray value = FieldText(QStringLiteral("FID_TRIGVAL_TEXT_SIGTRIGS")).toUtf8();
+    if (!GUI_ValidateLength(&errLine_, "Trigger value", value.constData(),
+                            int(sizeof(sam_monitorData::text) - 1)))
+        return;
     UIConv_WaitCursor_Set(this);
     const int ok = GUI_FireSigTriggerWrapper(&id, n, value.constData(), state);
     UIConv_WaitCursor_Clear(this);

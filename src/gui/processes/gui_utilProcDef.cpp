@@ -306,6 +306,7 @@ bool gui_defModUtilProcBox_Common_c::Pvt_Execute() {
         return false;
     }
     if (!GUI_ValidatePath(line, wd.toUtf8().constData(), nt)) return false;
+    if (!book_->OptionsPage()->Validate(line)) return false;
 
     apm_utilProcDef d = loaded ? *loaded : apm_utilProcDef{};
     GUI_PD_SetText(d.description, sizeof d.description, desc);
@@ -427,6 +428,16 @@ QString gui_utilProcRedirBox_c::State() const {
     auto* c = qobject_cast<QCheckBox*>(FindField(QStringLiteral("FID_UP_INTERACT_WITH_DT")));
     s << QString::number(c && c->isChecked());
     return s.join(QLatin1Char('\n'));
+}
+
+bool gui_utilProcRedirBox_c::Validate(UIConv_ErrorLine_c* line) const {
+    for (const char* f : {"FID_STDIN_TEXTLINE_UPROCREDIR", "FID_STDOUT_TEXTLINE_UPROCREDIR",
+                          "FID_STDERR_TEXTLINE_UPROCREDIR"})
+        if (!GUI_ValidateLength(line, "Path",
+                                FieldText(QString::fromLatin1(f)).trimmed().toUtf8().constData(),
+                                int(sizeof(apm_utilProcDef::stdinPath) - 1)))
+            return false;
+    return true;
 }
 
 void gui_utilProcRedirBox_c::Store(apm_utilProcDef* d) const {

@@ -90,6 +90,8 @@ public:
     explicit gui_utilProcRedirBox_c(QWidget* container);
     void Load(const apm_utilProcDef& def);
     void Store(apm_utilProcDef* def) const;
+    // The three redirection paths fit their records.
+    bool Validate(UIConv_ErrorLine_c* line) const;
     void SetNT(bool nt);
     QString State() const;
 };

@@ -150,15 +150,25 @@ bool gui_DefModMonitorBox_c::Pvt_Execute() {
         errLine_.DisplayError("Username must be specfied.");
         return false;
     }
+    if (!GUI_ValidateLength(&errLine_, "User name", user.constData(),
+                            int(sizeof(sam_stateMonitorDef::text3) - 1)))
+        return false;
     const QByteArray group = FieldText(QStringLiteral("FID_GROUP_TLINE_STMON")).trimmed().toUtf8();
     if (group.isEmpty()) {
         errLine_.DisplayError("NT Domain name or Unix group name must be specified.");
         return false;
     }
+    if (!GUI_ValidateLength(&errLine_, "NT Domain or Unix group name", group.constData(),
+                            int(sizeof(sam_stateMonitorDef::text2) - 1)))
+        return false;
     const QByteArray pw = FieldText(QStringLiteral("FID_PASSWD_TLINE_STMON")).toUtf8();
     const QByteArray pw2 = FieldText(QStringLiteral("FID_PASSWD2_TLINE_STMON")).toUtf8();
     if (pw != pw2) {
         errLine_.DisplayError("Passwords do not match.");
+        return false;
+    }
+    if (pw.size() > int(RC_PW_MAXLEN)) {
+        errLine_.DisplayError("Password must be at most %d characters.", int(RC_PW_MAXLEN));
         return false;
     }
     const QByteArray interval = FieldText(QStringLiteral("FID_INTERVAL_TLINE_STMON")).trimmed().toUtf8();

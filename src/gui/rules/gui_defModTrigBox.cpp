@@ -397,6 +397,8 @@ bool gui_defModTrigBox_Common_c::Pvt_Execute() {
         return false;
     }
     const QByteArray param = FieldText(QStringLiteral("FID_STRPRM_TEXTLINE_TRIGDEFMOD")).trimmed().toUtf8();
+    if (!GUI_ValidateLength(&errLine_, "Parameter", param.constData(), int(sizeof(sam_monitorDef::text) - 1)))
+        return false;
     if (needsParam_.contains(sensor) && param.isEmpty()) {
         errLine_.DisplayError("Sensor \"%s\" requires a parameter. See View Sensors box for info.",
                               sensor.toUtf8().constData());

@@ -388,6 +388,12 @@ bool gui_DefModDataSourceBox_c::Save() {
         errLine_.DisplayError(f.attachMissing);
         return false;
     }
+    const int textMax = int(sizeof(dm_sourceDef::text1) - 1);
+    if (!GUI_ValidateLength(&errLine_, f.resourceLabel ? f.resourceLabel : "Resource to Attach",
+                            resource.toUtf8().constData(), textMax) ||
+        !GUI_ValidateLength(&errLine_, f.attachLabel ? f.attachLabel : "Attach Point",
+                            attach.toUtf8().constData(), textMax))
+        return false;
     int32_t r1 = 0, r2 = 0;
     if (f.remoteMirror) {
         if (!ReadNumber("FID_R1SID_TEXTLINE_DSDEFMOD", "R1 SID must be specified.",
@@ -542,7 +548,11 @@ bool gui_DefModDataSrcTypeBox_c::Save() {
         errLine_.DisplayError("EXE File must be specified.");
         return false;
     }
+    if (!GUI_ValidateLength(&errLine_, "EXE File", exe.toUtf8().constData(),
+                            int(sizeof(rc_target::path) - 1)))
+        return false;
     const QString desc = FieldText(QStringLiteral("FID_DESC_TEXTLINE_DSTYPEDEFMOD")).trimmed();
+    if (!GUI_ValidateDescription(&errLine_, desc.toUtf8().constData())) return false;
     dm_volumeTypeDef def = base_;
     copy(def.volumeType.name, name);
     copy(def.description, desc);

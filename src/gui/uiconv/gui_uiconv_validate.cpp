@@ -48,6 +48,13 @@ bool CheckMax(UIConv_ErrorLine_c* line, const char* text, int max, const char* f
 
 } // namespace
 
+bool GUI_ValidateLength(UIConv_ErrorLine_c* line, const char* what, const char* text, int max) {
+    if (!text || int(strlen(text)) <= max) return true;
+    char format[96];
+    snprintf(format, sizeof format, "%s \"%%s\" longer than %%d characters", what);
+    return FailLen(line, format, text, max);
+}
+
 bool GUI_ValidateObjectName(UIConv_ErrorLine_c* line, const char* name, bool allowDot) {
     if (!name) name = "";
     if (!GUI_ValidateObjectNameLength(line, name)) return false;

@@ -22,3 +22,6 @@ bool GUI_ValidateStartupParams(UIConv_ErrorLine_c* line, const char* text);
 bool GUI_ValidateNumericString(UIConv_ErrorLine_c* line, const char* text);
 bool GUI_ValidateRealNumericString(UIConv_ErrorLine_c* line, const char* text);
 bool GUI_ValidateNoQuotes(UIConv_ErrorLine_c* line, const char* text);
+// A field whose record holds at most max characters and has no validator of its own:
+// "<what> \"%s\" longer than %d characters".
+bool GUI_ValidateLength(UIConv_ErrorLine_c* line, const char* what, const char* text, int max);

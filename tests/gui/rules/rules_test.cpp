@@ -796,6 +796,103 @@ TEST_F(Rules, MonitorManagerEditsAndDeletesAfterConfirming) {
     EXPECT_TRUE(waitFor([&] { return m->List()->Count() == 0; }));
 }
 
+// Over-long input is never cut by its field: it reaches the box's check and its message.
+TEST_F(Rules, OverLongInputGetsItsMessageNotCut) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    const QString name32 = QStringLiteral("name_of_thirty_two_characters_32");
+    const QString desc64(64, QLatin1Char('d'));
+    const std::string nameMsg = "ERROR: Name \"name_of_thir...\" longer than 31 characters";
+    const std::string descMsg = "ERROR: Description \"dddddddddddd...\" longer than 63 characters";
+    ASSERT_EQ(name32.size(), 32);
+
+    // The save-as box of a new custom rule.
+    auto* e = gui_defModRule_CustomEditor_c::ExternalOpen();
+    e->Editor()->SetText(QStringLiteral("1;\n"));
+    command(e, 27001);
+    ASSERT_NE(e->SaveAsBox(), nullptr);
+    tk_Window* saveAs = e->SaveAsBox();
+    // The sensor trigger box with a class, sensor and condition, so that its parameter is checked.
+    auto* trig = gui_defModTrigBox_Common_c::ExternalOpen(DefModType_Define);
+    ASSERT_NE(trig, nullptr);
+    ASSERT_TRUE(trig->SelectClass(QStringLiteral("web")));
+    ASSERT_TRUE(trig->SelectSensor(QStringLiteral("disk_usage")));
+    GUI_TrigCondition c;
+    c.kind = GUI_TrigCondition::Threshold;
+    c.delta = "90";
+    trig->SetCondition(c);
+    auto* sched = gui_defModTimeTrigBox_c::ExternalOpen(DefModType_Define);
+    auto* mon = gui_DefModMonitorBox_c::ExternalOpen(DefModType_Define);
+    ASSERT_NE(sched, nullptr);
+    ASSERT_NE(mon, nullptr);
+    qobject_cast<QComboBox*>(mon->FindField(QStringLiteral("FID_SCRIPT_TYPE_COMBO_STMON")))
+        ->setCurrentIndex(1);
+
+    struct Case {
+        QPointer<tk_Window> box; // a box that saved and closed is a failure of its own
+        UIConv_ErrorLine_c* line;
+        int ok;
+        std::vector<std::pair<const char*, QString>> fields; // in the order they are checked
+        std::string message;
+    } cases[] = {
+        {saveAs, e->ErrorLine(), 27101, {{"FID_NAME_TLINE_RULEDEF_SAVEAS", name32}}, nameMsg},
+        {saveAs,
+         e->ErrorLine(),
+         27101,
+         {{"FID_NAME_TLINE_RULEDEF_SAVEAS", QStringLiteral("ok_name")},
+          {"FID_DESC_TLINE_RULEDEF_SAVEAS", desc64}},
+         descMsg},
+        {sched, sched->ErrorLine(), 28501, {{"FID_TRIGGER_NAME", name32}}, nameMsg},
+        {sched,
+         sched->ErrorLine(),
+         28501,
+         {{"FID_TRIGGER_NAME", QStringLiteral("ok_name")}, {"FID_TRIG_DESCRIPTION", desc64}},
+         descMsg},
+        {trig, trig->ErrorLine(), 28201, {{"FID_NAME_TEXTLINE_TRIGDEFMOD", name32}}, nameMsg},
+        {trig,
+         trig->ErrorLine(),
+         28201,
+         {{"FID_NAME_TEXTLINE_TRIGDEFMOD", QStringLiteral("ok_name")},
+          {"FID_DESC_TEXTLINE_TRIGDEFMOD", desc64}},
+         descMsg},
+        {trig,
+         trig->ErrorLine(),
+         28201,
+         {{"FID_DESC_TEXTLINE_TRIGDEFMOD", QString()},
+          {"FID_STRPRM_TEXTLINE_TRIGDEFMOD", QString(120, QLatin1Char('p'))}},
+         "ERROR: Parameter \"pppppppppppp...\" longer than 119 characters"},
+        {mon, mon->ErrorLine(), 28601, {{"FID_NAME_TLINE_STMON", name32}}, nameMsg},
+        {mon,
+         mon->ErrorLine(),
+         28601,
+         {{"FID_NAME_TLINE_STMON", QStringLiteral("ok_name")}, {"FID_DESC_TLINE_STMON", desc64}},
+         descMsg},
+        {mon,
+         mon->ErrorLine(),
+         28601,
+         {{"FID_DESC_TLINE_STMON", QString()}, {"FID_USER_TLINE_STMON", QString(32, QLatin1Char('u'))}},
+         "ERROR: User name \"uuuuuuuuuuuu...\" longer than 31 characters"},
+        {mon,
+         mon->ErrorLine(),
+         28601,
+         {{"FID_USER_TLINE_STMON", QStringLiteral("zr")},
+          {"FID_GROUP_TLINE_STMON", QString(64, QLatin1Char('g'))}},
+         "ERROR: NT Domain or Unix group name \"gggggggggggg...\" longer than 63 characters"},
+    };
+    for (const Case& k : cases) {
+        ASSERT_FALSE(k.box.isNull()) << k.fields.back().first;
+        for (const auto& [f, text] : k.fields)
+            k.box->SetFieldText(QString::fromLatin1(f), text);
+        command(k.box, k.ok);
+        EXPECT_EQ(line(k.line), k.message) << k.fields.back().first;
+        // The field holds what was typed.
+        EXPECT_EQ(k.box->FieldText(QString::fromLatin1(k.fields.back().first)), k.fields.back().second)
+            << k.fields.back().first;
+    }
+    // Nothing was saved under a cut name.
+    EXPECT_EQ(ruleText("name_of_thirty_two_characters_3"), "<none>");
+    EXPECT_EQ(triggerArg("name_of_thirty_two_characters_3"), "<none>");
+}
+
 TEST_F(Rules, StateMonitorWithItsScript) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
     auto* b = gui_DefModMonitorBox_c::ExternalOpen(DefModType_Define);

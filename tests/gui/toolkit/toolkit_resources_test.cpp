@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -67,6 +68,20 @@ TEST_F(ToolkitTest, EveryWindowLoadsWithItsFields) {
         ASSERT_TRUE(w.IsLoaded()) << qPrintable(bid);
         for (const QString& f : fields)
             EXPECT_NE(w.FindField(f), nullptr) << qPrintable(bid) << " " << qPrintable(f);
+    }
+}
+
+// A field never cuts what is typed or pasted: over-long input reaches the window's check, which
+// names the limit, so nothing is saved under a text the operator did not type.
+TEST_F(ToolkitTest, NoTextFieldCutsWhatIsTyped) {
+    const int unlimited = QLineEdit().maxLength();
+    const QStringList names = tk_LayoutNames();
+    ASSERT_GT(names.size(), 50);
+    for (const QString& n : names) {
+        std::unique_ptr<QWidget> root(tk_LoadLayout(n));
+        ASSERT_TRUE(root) << qPrintable(n);
+        for (const QLineEdit* e : root->findChildren<QLineEdit*>())
+            EXPECT_EQ(e->maxLength(), unlimited) << qPrintable(n) << " " << qPrintable(e->objectName());
     }
 }
 
