@@ -100,7 +100,8 @@ GUI_GALLERY_ENTRY(trigger_scope, "Sensor trigger: scope", "BID_TRIGPROCS") {
 }
 
 GUI_GALLERY_ENTRY(scheduled_trigger, "Scheduled trigger", "BID_SCHEDULED_TRIGGER") {
-    return g.Window(gui_defModTimeTrigBox_c::ExternalOpen(DefModType_Modify, "maintenance"));
+    // The demo's hand-signaled "maintenance" trigger opens without a schedule: a new one shows it.
+    return g.Window(gui_defModTimeTrigBox_c::ExternalOpen(DefModType_Define));
 }
 
 GUI_GALLERY_ENTRY(state_monitor, "State monitor", "BID_STATE_MON_DEFMOD") {
