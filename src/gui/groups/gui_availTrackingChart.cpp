@@ -10,6 +10,11 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
+#include "tk_widgets.h"
+
 namespace {
 
 // Colours from a palette chosen to stay distinct under the common colour-vision deficiencies:
@@ -18,34 +23,23 @@ const QColor kUnplanned(0xD5, 0x5E, 0x00);
 const QColor kPlanned(0x00, 0x72, 0xB2);
 const QColor kNone(0x00, 0x9E, 0x73);
 
-// A swatch of the slice's brush for the legend line.
-QPixmap swatch(GUI_AT_SliceKind kind, qreal dpr) {
+// The hatching: lines every kHatchPeriod pixels along a row, kHatchWidth wide, a light tint of
+// the slice's colour.
+constexpr int kHatchPeriod = 7;
+constexpr qreal kHatchWidth = 1.6;
+
+// A swatch of the slice's brush for the legend line, framed in the text colour.
+QPixmap swatch(GUI_AT_SliceKind kind, const QColor& frame, qreal dpr) {
     const int side = 14;
     QPixmap p(QSize(side, side) * dpr);
     p.setDevicePixelRatio(dpr);
     p.fill(Qt::transparent);
     QPainter painter(&p);
-    painter.setBrush(gui_AvailTracking_Chart_c::Brush(kind));
-    painter.setPen(QPen(Qt::black, 1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(gui_AvailTracking_Chart_c::Brush(kind, dpr));
+    painter.setPen(QPen(frame, 1));
     painter.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
     return p;
-}
-
-QLabel* legendLine(QWidget* parent, GUI_AT_SliceKind kind, QLabel** text) {
-    auto* row = new QWidget(parent);
-    auto* lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QLabel(row);
-    box->setPixmap(swatch(kind, parent->devicePixelRatioF()));
-    *text = new QLabel(row);
-    (*text)->setObjectName(kind == GUI_AT_SLICE_UNPLANNED ? QStringLiteral("unplannedLegend")
-                                                          : QStringLiteral("plannedLegend"));
-    // The text in the slice's colour, darkened enough to read on the window's background.
-    (*text)->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
-                               .arg(gui_AvailTracking_Chart_c::Colour(kind).darker(130).name()));
-    lay->addWidget(box);
-    lay->addWidget(*text, 1);
-    return box;
 }
 
 } // namespace
@@ -72,26 +66,35 @@ QString gui_AvailTracking_Chart_c::SliceName(GUI_AT_SliceKind kind) {
     }
 }
 
-QBrush gui_AvailTracking_Chart_c::Brush(GUI_AT_SliceKind kind) {
+QBrush gui_AvailTracking_Chart_c::Brush(GUI_AT_SliceKind kind, qreal dpr) {
     const QColor c = Colour(kind);
     if (kind == GUI_AT_SLICE_NONE) return QBrush(c);
-    // A tile of the colour with white lines: diagonal for unplanned, crossing for planned, so the
-    // slices differ in pattern as well as in colour (and in a grey print).
-    const int side = 12;
-    QImage tile(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
+    // Fine diagonal hatching over the colour, rising for unplanned and falling for planned, so
+    // that the slices differ in pattern as well as in colour (and in a grey print). The tile is
+    // drawn at the screen's resolution and repeats without a seam: each line leaves the tile
+    // where its continuation enters the next one.
+    dpr = std::max<qreal>(dpr, 1);
+    const int side = std::max(4, qRound(kHatchPeriod * dpr));
+    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
     tile.fill(c);
     QPainter p(&tile);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 170), 3));
-    if (kind == GUI_AT_SLICE_UNPLANNED) {
-        for (int o = -side * 2; o <= side * 2; o += side)
-            p.drawLine(o, side * 2, o + side * 2, 0);
-    } else {
-        p.drawLine(0, side, side * 2, side);
-        p.drawLine(side, 0, side, side * 2);
+    QColor line = c.lighter(165);
+    line.setAlpha(200);
+    p.setPen(QPen(line, kHatchWidth * dpr, Qt::SolidLine, Qt::FlatCap));
+    const bool rising = kind == GUI_AT_SLICE_UNPLANNED;
+    for (int k = -1; k <= 1; k++) {
+        const qreal o = k * side;
+        if (rising)
+            p.drawLine(QPointF(o - 1, side + 1), QPointF(o + side + 1, -1));
+        else
+            p.drawLine(QPointF(o - 1, -1), QPointF(o + side + 1, side + 1));
     }
     p.end();
-    return QBrush(tile);
+    QBrush brush(tile);
+    // The tile is in device pixels: scaled back to logical ones, so it is not enlarged again.
+    if (dpr != 1) brush.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    return brush;
 }
 
 gui_AvailTracking_Chart_c::gui_AvailTracking_Chart_c(QWidget* placeholder) : QWidget(placeholder) {
@@ -114,11 +117,30 @@ gui_AvailTracking_Chart_c::gui_AvailTracking_Chart_c(QWidget* placeholder) : QWi
     auto* legends = new QWidget(this);
     auto* ll = new QVBoxLayout(legends);
     ll->setContentsMargins(8, 0, 8, 4);
-    legendLine(legends, GUI_AT_SLICE_UNPLANNED, &unplannedLegend_);
-    legendLine(legends, GUI_AT_SLICE_PLANNED, &plannedLegend_);
-    ll->addWidget(unplannedLegend_->parentWidget());
-    ll->addWidget(plannedLegend_->parentWidget());
+    for (GUI_AT_SliceKind kind : {GUI_AT_SLICE_UNPLANNED, GUI_AT_SLICE_PLANNED}) {
+        auto* row = new QWidget(legends);
+        auto* rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QLabel(row);
+        auto* text = new QLabel(row);
+        QFont bold = text->font();
+        bold.setBold(true);
+        text->setFont(bold);
+        rl->addWidget(box);
+        rl->addWidget(text, 1);
+        ll->addWidget(row);
+        if (kind == GUI_AT_SLICE_UNPLANNED) {
+            text->setObjectName(QStringLiteral("unplannedLegend"));
+            unplannedSwatch_ = box;
+            unplannedLegend_ = text;
+        } else {
+            text->setObjectName(QStringLiteral("plannedLegend"));
+            plannedSwatch_ = box;
+            plannedLegend_ = text;
+        }
+    }
     lay->addWidget(legends);
+    ApplyColours();
 
     if (placeholder) {
         auto* host = placeholder->layout();
@@ -126,6 +148,48 @@ gui_AvailTracking_Chart_c::gui_AvailTracking_Chart_c(QWidget* placeholder) : QWi
         host->setContentsMargins(0, 0, 0, 0);
         host->addWidget(this);
     }
+}
+
+QColor gui_AvailTracking_Chart_c::LegendColour(GUI_AT_SliceKind kind, const QPalette& pal) {
+    return tk_LegibleOn(Colour(kind), pal.color(QPalette::Window));
+}
+
+void gui_AvailTracking_Chart_c::ApplyColours() {
+    // Everything drawn here that is not the slices' own colour follows the palette, and is drawn
+    // again when the palette changes (a desktop switched between light and dark).
+    const QPalette pal = palette();
+    const qreal dpr = devicePixelRatioF();
+    const QColor text = pal.color(QPalette::WindowText);
+    for (auto [kind, box, label] : {std::tuple{GUI_AT_SLICE_UNPLANNED, unplannedSwatch_, unplannedLegend_},
+                                    std::tuple{GUI_AT_SLICE_PLANNED, plannedSwatch_, plannedLegend_}}) {
+        box->setPixmap(swatch(kind, text, dpr));
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, LegendColour(kind, pal));
+        label->setPalette(lp);
+    }
+    const bool alone = series_->count() == 1;
+    for (QPieSlice* slice : series_->slices()) {
+        const auto kind = GUI_AT_SliceKind(slice->property("sliceKind").toInt());
+        slice->setBrush(Brush(kind, dpr));
+        // Slices are set apart by a gap of the window's colour.
+        slice->setPen(QPen(pal.color(QPalette::Window), 1.5));
+        // A lone slice's label stands on the slice (in black or white, whichever reads better on
+        // its colour), the others' beside it on the window.
+        const QColor c = Colour(kind);
+        const QColor onSlice =
+            tk_Contrast(Qt::white, c) >= tk_Contrast(Qt::black, c) ? QColor(Qt::white) : QColor(Qt::black);
+        slice->setLabelColor(alone ? onSlice : text);
+    }
+}
+
+void gui_AvailTracking_Chart_c::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) ApplyColours();
+}
+
+void gui_AvailTracking_Chart_c::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    ApplyColours(); // on its screen now: the hatching at that screen's resolution
 }
 
 void gui_AvailTracking_Chart_c::Clear() {
@@ -140,18 +204,17 @@ void gui_AvailTracking_Chart_c::Show(const GUI_AT_Figures& f) {
     for (const GUI_AT_Slice& s : f.slices) {
         // The slice says what it is; its share stands in the legend lines below the pie.
         auto* slice = new QPieSlice(SliceName(s.kind), qreal(s.value));
-        slice->setBrush(Brush(s.kind));
-        slice->setPen(QPen(Qt::white, 1.5));
+        slice->setProperty("sliceKind", int(s.kind));
         slice->setLabelVisible(true);
         // A lone slice carries its label inside; beside others each label stands outside its slice.
-        const bool alone = f.slices.size() == 1;
-        slice->setLabelPosition(alone ? QPieSlice::LabelInsideHorizontal : QPieSlice::LabelOutside);
-        slice->setLabelColor(alone ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+        slice->setLabelPosition(f.slices.size() == 1 ? QPieSlice::LabelInsideHorizontal
+                                                     : QPieSlice::LabelOutside);
         QFont font = slice->labelFont();
         font.setBold(true);
         slice->setLabelFont(font);
         series_->append(slice);
     }
+    ApplyColours();
     unplannedLegend_->setText(QString::fromStdString(f.unplannedLegend));
     plannedLegend_->setText(QString::fromStdString(f.plannedLegend));
 }

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 // ---- combo boxes ----
 
@@ -252,8 +253,40 @@ QString tk_Text(QObject* f) {
 QColor tk_ErrorColor(const QWidget* w) {
     const QPalette pal = w ? w->palette() : QApplication::palette();
     // Darker on a light background, lighter on a dark one.
-    return pal.color(QPalette::Window).lightness() > 128 ? QColor(0xb0, 0x10, 0x10)
-                                                         : QColor(0xff, 0x70, 0x70);
+    return !tk_IsDark(pal.color(QPalette::Window)) ? QColor(0xb0, 0x10, 0x10) : QColor(0xff, 0x70, 0x70);
+}
+
+namespace {
+double relativeLuminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+} // namespace
+
+double tk_Contrast(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool tk_IsDark(const QColor& background) {
+    // Dark when white text reads better on it than black text.
+    return tk_Contrast(background, Qt::white) > tk_Contrast(background, Qt::black);
+}
+
+QColor tk_LegibleOn(const QColor& c, const QColor& background, double ratio) {
+    // Towards black on a light background, towards white on a dark one, in small steps, keeping
+    // the hue; the end of the way (black or white) always reads.
+    const QColor target = tk_IsDark(background) ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor from = c.toRgb();
+    for (int step = 0; step <= 20; step++) {
+        const double t = step / 20.0;
+        const QColor m = QColor::fromRgbF(float(from.redF() + (target.redF() - from.redF()) * t),
+                                          float(from.greenF() + (target.greenF() - from.greenF()) * t),
+                                          float(from.blueF() + (target.blueF() - from.blueF()) * t));
+        if (tk_Contrast(m, background) >= ratio) return m;
+    }
+    return target;
 }
 
 void tk_MakeMessageArea(QObject* f) {

@@ -96,6 +96,12 @@ void tk_MakeMessageArea(QObject* field);
 void tk_ShowMessage(QObject* field, const QString& text, tk_MessageKind kind);
 // The error colour of the field's palette (red that reads on its background).
 QColor tk_ErrorColor(const QWidget* w);
+// Colours set by hand against the palette: the contrast ratio of two colours (1 to 21, as the
+// accessibility guidelines measure it), whether a background is dark, and a colour of the same
+// hue made darker or lighter until it reads on the background with at least that ratio.
+double tk_Contrast(const QColor& a, const QColor& b);
+bool tk_IsDark(const QColor& background);
+QColor tk_LegibleOn(const QColor& c, const QColor& background, double ratio = 4.5);
 // Calls back with the 1-based line number whenever the cursor moves to another line.
 void tk_WatchCursorLine(QPlainTextEdit* edit, std::function<void(int line)> callback);
 

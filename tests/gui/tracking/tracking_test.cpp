@@ -8,6 +8,9 @@
 #include <QPieSlice>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "gui_availTracking.h"
 #include "gui_availTrackingChart.h"
 #include "tracking_fixture.h"
@@ -140,6 +143,41 @@ TEST_F(Tracking, CustomRangeFiguresAndChart) {
     EXPECT_EQ(field("FID_TOTAL_DT"), "0 seconds");
     ASSERT_EQ(s->count(), 1);
     EXPECT_EQ(s->slices().at(0)->brush().color(), gui_AvailTracking_Chart_c::Colour(GUI_AT_SLICE_NONE));
+}
+
+// The slices' hatching: fine lines whose tiles join without a seam (the pattern repeats along its
+// lines across the tile's edges), rising for unplanned and falling for planned downtime, and drawn
+// at the screen's resolution (twice the pixels at scale 2, shown back at the same size).
+TEST(TrackingChart, HatchingIsSeamlessFineAndDiffersBySlice) {
+    auto along = [](const QImage& t, int dy) { // largest change one pixel along a diagonal
+        int worst = 0;
+        for (int y = 0; y < t.height(); y++)
+            for (int x = 0; x < t.width(); x++) {
+                const QColor a = t.pixelColor(x, y);
+                const QColor b = t.pixelColor((x + 1) % t.width(), (y + dy + t.height()) % t.height());
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        return worst;
+    };
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const QImage unplanned = gui_AvailTracking_Chart_c::Brush(GUI_AT_SLICE_UNPLANNED, dpr).textureImage();
+        const QImage planned = gui_AvailTracking_Chart_c::Brush(GUI_AT_SLICE_PLANNED, dpr).textureImage();
+        ASSERT_FALSE(unplanned.isNull());
+        ASSERT_FALSE(planned.isNull());
+        EXPECT_LE(along(unplanned, -1), 6) << "unplanned: rising lines";
+        EXPECT_GT(along(unplanned, +1), 40) << "unplanned: not falling ones";
+        EXPECT_LE(along(planned, +1), 6) << "planned: falling lines";
+        EXPECT_GT(along(planned, -1), 40) << "planned: not rising ones";
+        // Fine: a line at least every 10 pixels of the screen's (logical) size.
+        EXPECT_LE(unplanned.width() / dpr, 10);
+        const QBrush b = gui_AvailTracking_Chart_c::Brush(GUI_AT_SLICE_PLANNED, dpr);
+        EXPECT_DOUBLE_EQ(b.transform().m11() * dpr, 1.0) << "the tile is shown at its logical size";
+    }
+    EXPECT_EQ(gui_AvailTracking_Chart_c::Brush(GUI_AT_SLICE_PLANNED, 2).textureImage().width(),
+              2 * gui_AvailTracking_Chart_c::Brush(GUI_AT_SLICE_PLANNED, 1).textureImage().width());
+    EXPECT_EQ(gui_AvailTracking_Chart_c::Brush(GUI_AT_SLICE_NONE, 2).style(), Qt::SolidPattern);
 }
 
 TEST_F(Tracking, DateChecksLeaveTheRangeAsItWas) {
