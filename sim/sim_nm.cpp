@@ -1,5 +1,8 @@
 // Node manager (component 30), failure detection manager (75) and node alias manager (83).
 #include <QDateTime>
+#include <QJsonArray>
+
+#include <vector>
 
 #include "cam_records.h"
 #include "dm_records.h"
@@ -85,6 +88,28 @@ static void takeDef(Model& m, Obj& o, const nm_nodeDef& d) {
     QList<QPair<QString, QString>> attrs;
     for (uint16_t i = 0; i < d.attrs.count; i++) attrs.append({qs(d.attrs.attrs[i].name), qs(d.attrs.attrs[i].value)});
     setObjAttrs(m, 0, o.str("name"), attrs);
+}
+
+// A node's failure-detection paths: the definition the console last sent, else the scenario's
+// readable "paths" ([[net type, source, destination], ...]; no destination: multicast).
+static std::vector<fdm_addrInfo> nodePaths(const Obj* o) {
+    std::vector<fdm_addrInfo> out;
+    if (!o) return out;
+    fdm_defineNodeAddrsArgs args{};
+    if (fromWire(o->wire, args)) {
+        out.assign(args.addrs, args.addrs + args.addrCount);
+        return out;
+    }
+    for (const QJsonValue& v : o->f.value(QStringLiteral("paths")).toArray()) {
+        const QJsonArray p = v.toArray();
+        fdm_addrInfo a{};
+        a.netType = p.at(0).toInt(FDM_NET_DOMAIN);
+        setText(a.addr.addr, p.at(1).toString());
+        const QString dst = p.at(2).toString();
+        setText(a.addr2.addr, dst.isEmpty() ? QString::fromLatin1(FDM_ADDR_NOT_SET) : dst);
+        out.push_back(a);
+    }
+    return out;
 }
 
 static void nmFail(Req& r, int32_t code) { tableFail(r, NM_message_table, code); }
@@ -269,8 +294,7 @@ void registerNmHandlers(Sim& s) {
         Obj* o = r.sim.model.find(kNodes, n);
         if (!o) return dbFail(r, 10014);
         if (def.fdmType == NM_FDM_ENHANCED && o->i("fdmType", NM_FDM_ENHANCED) != NM_FDM_ENHANCED) {
-            const Obj* fa = r.sim.model.find(QStringLiteral("fdmaddrs"), n);
-            if (!fa || fa->wire.isEmpty()) return nmFail(r, 1015);
+            if (nodePaths(r.sim.model.find(QStringLiteral("fdmaddrs"), n)).empty()) return nmFail(r, 1015);
         }
         if (def.nodeType != o->i("type")) return nmFail(r, 1003); // roles change through promote/demote
         takeDef(r.sim.model, *o, def);
@@ -390,11 +414,9 @@ void registerNmHandlers(Sim& s) {
         if (r.bad()) return;
         QString n = nameOf(id);
         if (!r.sim.model.has(kNodes, n)) return dbFail(r, 10014);
-        const Obj* o = r.sim.model.find(QStringLiteral("fdmaddrs"), n);
-        fdm_defineNodeAddrsArgs args{};
-        if (!o || !fromWire(o->wire, args)) args = fdm_defineNodeAddrsArgs{};
-        r.putI32(int32_t(args.addrCount));
-        for (uint32_t i = 0; i < args.addrCount; i++) r.put(args.addrs[i]);
+        const std::vector<fdm_addrInfo> paths = nodePaths(r.sim.model.find(QStringLiteral("fdmaddrs"), n));
+        r.putI32(int32_t(paths.size()));
+        for (const fdm_addrInfo& p : paths) r.put(p);
     });
     s.on(FDM_COMPONENT, FDM_REQ_GET_FD_DOMAIN_INFO, [](Req& r) {
         fdm_domainInfo d{};

@@ -41,6 +41,18 @@ GUI_GALLERY_ENTRY(failure_detection_times, "Failure detection: custom times", "B
     return g.Window(new gui_failDetOther_c(6000, 1500, [](int32_t, int32_t) {}));
 }
 
-GUI_GALLERY_ENTRY(failure_detection_paths, "Failure detection: a node's network paths", "BID_FAILDET_NODE") {
-    return g.Window(gui_failDetModNode_c::Open("alpha", nullptr));
+GUI_GALLERY_ENTRY(failure_detection_paths, "Failure detection: a node's network paths, a path chosen",
+                  "BID_FAILDET_NODE") {
+    UIConv_ErrorLine_c none;
+    gui_failDetModNode_c* w = gui_failDetModNode_c::Open("alpha", &none);
+    if (!w) return g.Window(nullptr);
+    if (w->PathList()->Count() < 2)
+        g.Problem(QStringLiteral("the demo's node alpha has no network paths"));
+    else {
+        // The point-to-point path, as a click on its row: its fields below the list.
+        w->PathList()->SetSelectedButton(w->PathList()->FindButtonInListByPos(1), true);
+        w->Post(21035);
+    }
+    GUI_Gallery::Settle();
+    return g.Window(w);
 }

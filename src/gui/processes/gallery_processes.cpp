@@ -2,7 +2,7 @@
 // start box, the utility process box, the sensor and actuator views, the signaled-trigger window
 // and the proxy stop question; process, proxy and service definitions, the configuration
 // notebook on each of its pages, and the utility process notebook. The demo domain's processes
-// web/httpd (with its configuration "default") and web/lbproxy and the utility process
+// web/httpd and the proxy web/lbproxy (each with its configuration "default") and the utility process
 // "rotate_logs" fill them.
 #include "gui_gallery.h"
 
@@ -68,8 +68,11 @@ GUI_GALLERY_ENTRY(process_edit, "Edit a process", "BID_PROCDEFMOD") {
     return g.Window(gui_appDefModProcBox_Common_c::ExternalOpen(DefModType_Modify, false, &id));
 }
 
-GUI_GALLERY_ENTRY(proxy_new, "New proxy process") {
-    return g.Window(gui_appDefModProcBox_Common_c::ExternalOpen(DefModType_Define, true));
+GUI_GALLERY_ENTRY(proxy_edit, "Edit a proxy process with its configuration") {
+    rc_procID id{};
+    GUI_PD_SetText(id.procClass.name, sizeof id.procClass.name, QStringLiteral("web"));
+    GUI_PD_SetText(id.procName, sizeof id.procName, QStringLiteral("lbproxy"));
+    return g.Window(gui_appDefModProcBox_Common_c::ExternalOpen(DefModType_Modify, true, &id));
 }
 
 GUI_GALLERY_ENTRY(service_new, "New service", "BID_SVCDEFMOD") {

@@ -472,6 +472,7 @@ TEST_F(SimTest, DemoDomainAnswersEveryReadRequest) {
         {"nm_GetDomainInfo", [&](zemError* e, int32_t* n) { nm_domainInfo* p = nullptr; int rc = nm_GetDomainInfo(&p, e); return one(rc, p, n); }},
         {"nm_ListNodeRTs", [&](zemError* e, int32_t* n) { rc_nodeID* p = nullptr; nm_nodeRT* q = nullptr; int32_t c = 0; int rc = nm_ListNodeRTs(&c, &p, &q, e); return many(rc, p, c, n); }},
         {"fdm_GetFdDomainInfo", [&](zemError* e, int32_t* n) { fdm_domainInfo* p = nullptr; int rc = fdm_GetFdDomainInfo(&p, e); return one(rc, p, n); }},
+        {"fdm_ListNodeAddrs", [&](zemError* e, int32_t* n) { fdm_addrInfo* p = nullptr; int32_t c = 0; int rc = fdm_ListNodeAddrs(&alpha, &c, &p, e); return many(rc, p, c, n); }},
         {"cam_ListNodeAliases", [&](zemError* e, int32_t* n) { cam_aliasInfo* p = nullptr; int32_t c = 0; int rc = cam_ListNodeAliases(&c, &p, e); return many(rc, p, c, n); }},
         {"apm_ListProcClasses", [&](zemError* e, int32_t* n) { apm_procClassSummary* p = nullptr; int32_t c = 0; int rc = apm_ListProcClasses(&mainFolder, &c, &p, e); return many(rc, p, c, n); }},
         {"apm_ListProcs", [&](zemError* e, int32_t* n) { apm_procSummary* p = nullptr; int32_t c = 0; int rc = apm_ListProcs(&web, &c, &p, e); return many(rc, p, c, n); }},
@@ -515,6 +516,39 @@ TEST_F(SimTest, DemoDomainAnswersEveryReadRequest) {
         EXPECT_EQ(c.call(&err, &n), 0) << c.what << ": " << err.entries[0].text;
         EXPECT_GT(n, 0) << c.what;
     }
+}
+
+// A scenario's failure-detection paths are listed as written (multicast without a destination)
+// until the console defines the node's paths; then those are.
+TEST_F(SimTest, ScenarioPathsListedUntilTheConsoleDefinesOthers) {
+    QJsonObject s = scenario();
+    s.insert("fdmaddrs", QJsonArray{obj({{"node", "n1"},
+                                         {"paths", lists({{1, "10.0.1.1"}, {3, "10.0.0.1", "10.0.0.2"}})}})});
+    sim.start(s);
+    // Through n2's agent: defining n1's paths restarts n1's.
+    ASSERT_EQ(connectAs("127.0.0.2", sim.port(), "itest", "admin").count, 0);
+    rc_nodeID n1{};
+    strcpy(n1.name, "n1");
+    auto list = [&] {
+        std::vector<std::string> out;
+        zemError err{};
+        fdm_addrInfo* p = nullptr;
+        int32_t c = 0;
+        EXPECT_EQ(fdm_ListNodeAddrs(&n1, &c, &p, &err), 0);
+        for (int32_t i = 0; i < c; i++)
+            out.push_back(std::to_string(p[i].netType) + " " + p[i].addr.addr + " " + p[i].addr2.addr);
+        if (p) rc_free(p);
+        return out;
+    };
+    EXPECT_EQ(list(), (std::vector<std::string>{"1 10.0.1.1 0.0.0.0", "3 10.0.0.1 10.0.0.2"}));
+
+    fdm_addrInfo one{};
+    one.netType = FDM_NET_ISOLATION;
+    strcpy(one.addr.addr, "127.0.0.1"); // the node's own address, as its agent checks
+    strcpy(one.addr2.addr, "0.0.0.0");
+    zemError err{};
+    ASSERT_EQ(fdm_DefineNodeAddrs(&n1, 1, &one, 1, &err), 0) << err.entries[0].text;
+    EXPECT_EQ(list(), (std::vector<std::string>{"4 127.0.0.1 0.0.0.0"}));
 }
 
 // A definition comes back exactly as it was sent, fields the simulator does not interpret included.
