@@ -181,6 +181,7 @@ int GUI_Gallery::Run(bool brandedOnly, const QStringList& only) {
         GUI_GalleryShot shot = e->open(*this);
         Settle();
         if (shot.ok && shot.widget) Look(shot.widget->window());
+        if (inspector_ && shot.ok && shot.widget) inspector_(*e, shot.widget);
         if (shot.ok && Save(*e, shot)) ++shown;
         if (shot.close) shot.close();
         Settle(50);
@@ -207,6 +208,38 @@ QStringList GUI_Gallery::UncoveredLayouts() {
     return out;
 }
 
+QPalette GUI_Gallery::DarkPalette() {
+    QPalette p;
+    const QColor window(0x2d, 0x2f, 0x33), base(0x1f, 0x21, 0x24), text(0xe6, 0xe7, 0xe9);
+    const QColor disabledText(0x80, 0x84, 0x8a);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(0x27, 0x29, 0x2d));
+    p.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3d, 0x42));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9e, 0xa5));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x38, 0x3b, 0x40));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(0xff, 0x80, 0x80));
+    p.setColor(QPalette::Light, QColor(0x4a, 0x4d, 0x53));
+    p.setColor(QPalette::Midlight, QColor(0x40, 0x43, 0x48));
+    p.setColor(QPalette::Mid, QColor(0x26, 0x28, 0x2b));
+    p.setColor(QPalette::Dark, QColor(0x1a, 0x1b, 0x1e));
+    p.setColor(QPalette::Shadow, QColor(0x0d, 0x0d, 0x0f));
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0x6f, 0xb8));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x7a, 0xb4, 0xff));
+    p.setColor(QPalette::LinkVisited, QColor(0xc0, 0x9c, 0xff));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x35, 0x4a, 0x66));
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x4a, 0x4d, 0x53));
+    return p;
+}
+
 bool GUI_Gallery::WriteIndex(const QString& dir, QString* error) {
     QFile f(QDir(dir).filePath(QStringLiteral("index.html")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -220,15 +253,20 @@ bool GUI_Gallery::WriteIndex(const QString& dir, QString* error) {
            "vertical-align:top}figcaption{font-size:.8em;color:#555}img{border:1px solid #bbb;"
            "background:#fff}</style></head>\n<body>\n<h1>Console gallery</h1>\n";
     out << "<p>Every window of the console, filled from the demo domain, at scale 1 and at scale 2 "
-           "(shown at half size, so both should look alike but sharper).</p>\n";
+           "(shown at half size, so both should look alike but sharper), and with a dark desktop's "
+           "palette where those pictures were taken.</p>\n";
     const struct {
         const char* prefix;
         const char* suffix;
         const char* caption;
     } variants[] = {{"", "", "scale 1"},
                     {"", "@2x", "scale 2"},
+                    {"", "-dark", "dark, scale 1"},
+                    {"", "-dark@2x", "dark, scale 2"},
                     {"zlm_", "", "second brand, scale 1"},
-                    {"zlm_", "@2x", "second brand, scale 2"}};
+                    {"zlm_", "@2x", "second brand, scale 2"},
+                    {"zlm_", "-dark", "second brand, dark, scale 1"},
+                    {"zlm_", "-dark@2x", "second brand, dark, scale 2"}};
     for (const GUI_GalleryEntry* e : SortedEntries()) {
         out << "<h2>" << HtmlEscape(QString::fromUtf8(e->title)) << " <small>(" << e->file;
         if (!e->layouts.isEmpty()) out << ", " << HtmlEscape(e->layouts.join(QStringLiteral(", ")));
@@ -241,7 +279,7 @@ bool GUI_Gallery::WriteIndex(const QString& dir, QString* error) {
             if (!QFileInfo::exists(path)) continue;
             any = true;
             QSize size = QImageReader(path).size();
-            if (QLatin1String(v.suffix) == QLatin1String("@2x")) size /= 2;
+            if (QLatin1String(v.suffix).endsWith(QLatin1String("@2x"))) size /= 2;
             out << "<figure><a href=\"" << name << "\"><img src=\"" << name << "\" width=\"" << size.width()
                 << "\" height=\"" << size.height() << "\" alt=\"" << e->file << "\"></a><figcaption>"
                 << v.caption << "</figcaption></figure>\n";

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -87,8 +88,16 @@ public:
 
     // Layouts of the bundle that no entry shows.
     static QStringList UncoveredLayouts();
-    // Writes index.html in dir: every entry's pictures that exist there, scale 1 and 2, both brands.
+    // A dark desktop's palette, as a dark theme gives the application (--dark pictures with it).
+    static QPalette DarkPalette();
+    // Writes index.html in dir: every entry's pictures that exist there, scale 1 and 2, both brands,
+    // light and dark (the dark ones with "-dark" before the scale's suffix).
     static bool WriteIndex(const QString& dir, QString* error = nullptr);
+
+    // Called with every window shown, after it settled and before it is saved and closed (tests
+    // look at its widgets there; a question box is only a picture and not inspected).
+    using Inspector = std::function<void(const GUI_GalleryEntry& e, QWidget* window)>;
+    void SetInspector(Inspector f) { inspector_ = std::move(f); }
 
     const std::vector<GUI_GalleryProblem>& Problems() const { return problems_; }
     // With the look checked, every window shown is held to the look rules (gui_look.h) and what
@@ -123,4 +132,5 @@ private:
     tk_Answer answer_ = tk_Answer::No;
     QImage questionPicture_;
     bool asked_ = false;
+    Inspector inspector_;
 };

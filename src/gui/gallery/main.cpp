@@ -1,11 +1,12 @@
 // zrconsole_gallery: starts the console against a domain as zrconsole would, then opens every
 // window of the gallery and saves each as a picture (scripts/demo --gallery DIR runs it).
 //
-//   zrconsole_gallery --out DIR [--brand zlmconsole] [--suffix @2x] [--only a,b] [--index]
+//   zrconsole_gallery --out DIR [--brand zlmconsole] [--suffix @2x] [--dark] [--only a,b] [--index]
 //                     -- CONSOLE OPTIONS...
 //
 // --brand runs the console under the second brand's name and pictures only the branded windows
 // (files prefixed "zlm_"); --suffix is added to every file name (the scale-2 pass uses "@2x");
+// --dark gives the console a dark desktop's palette (scripts/demo names those pictures "-dark");
 // --index writes DIR/index.html from every picture in DIR. Problems (missing fields, internal
 // errors, windows that cannot be built, layouts no entry shows) and what the look rules find
 // (gui_look.h) are printed; the status is 1 then.
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString out, suffix, brand = QStringLiteral("zrconsole");
     QStringList only;
-    bool index = false;
+    bool index = false, dark = false;
     std::vector<std::string> console;
     int i = 1;
     for (; i < argc; i++) {
@@ -44,14 +45,16 @@ int main(int argc, char** argv) {
             only = next().split(',', Qt::SkipEmptyParts);
         else if (a == "--index")
             index = true;
+        else if (a == "--dark")
+            dark = true;
         else {
             fprintf(stderr, "zrconsole_gallery: unknown option %s\n", a.c_str());
             return 2;
         }
     }
     if (out.isEmpty()) {
-        fprintf(stderr, "usage: zrconsole_gallery --out DIR [--brand zlmconsole] [--suffix S] [--only a,b] "
-                        "[--index] -- CONSOLE OPTIONS...\n");
+        fprintf(stderr, "usage: zrconsole_gallery --out DIR [--brand zlmconsole] [--suffix S] [--dark] "
+                        "[--only a,b] [--index] -- CONSOLE OPTIONS...\n");
         return 2;
     }
     console.push_back(brand.toStdString());
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         cargv.push_back(s.data());
     cargv.push_back(nullptr);
 
+    if (dark) QApplication::setPalette(GUI_Gallery::DarkPalette()); // as a dark desktop theme would
     gui_splash_hold_ms = 0;
     int status = 0;
     if (!GUI_StartUp(int(console.size()), cargv.data(), &status)) {

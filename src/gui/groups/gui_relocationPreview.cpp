@@ -1,5 +1,6 @@
 #include "gui_relocationPreview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include "gui_zem_conven.h"
 #include "gui_zem_lists.h"
 #include "rm.h"
+#include "tk_widgets.h"
 
 static const char* const zem_unit = "gui_relocationPreview";
 
@@ -22,6 +24,25 @@ gui_relocationPreview_c* g_preview = nullptr;
 const char* const kAgentsChoose = "(the first running preferred node)";
 
 enum : int { kChoiceChanged = 26041, kRefresh = 26042, kPreviewCommand = 26040 };
+
+// The verdict in bold, red when something blocks and green otherwise, in shades that read on the
+// window's colour (light or dark), set again when the palette changes.
+void ColourVerdict(QLabel* v) {
+    if (!v->property("colourWatched").toBool()) {
+        v->setProperty("colourWatched", true);
+        QFont f = v->font();
+        f.setBold(true);
+        v->setFont(f);
+        tk_OnPaletteChange(v, [v] { ColourVerdict(v); });
+    }
+    const QPalette parent = v->parentWidget() ? v->parentWidget()->palette() : QApplication::palette();
+    const QColor window = parent.color(QPalette::Window);
+    const QColor ok = tk_IsDark(window) ? QColor(0x81, 0xc7, 0x84) : QColor(0x1b, 0x5e, 0x20);
+    QPalette pal = v->palette();
+    pal.setColor(QPalette::WindowText,
+                 tk_LegibleOn(v->property("blocked").toBool() ? tk_ErrorColor(v) : ok, window));
+    v->setPalette(pal);
+}
 
 } // namespace
 
@@ -136,9 +157,10 @@ void gui_relocationPreview_c::Refresh() {
     SetFieldText(QStringLiteral("FID_VERDICT_PREVIEW"),
                  blocked ? QStringLiteral("Something blocks: see BLOCKED below")
                          : QStringLiteral("Nothing blocks"));
-    if (auto* v = qobject_cast<QLabel*>(FindField(QStringLiteral("FID_VERDICT_PREVIEW"))))
-        v->setStyleSheet(blocked ? QStringLiteral("QLabel { color: #b00020; font-weight: bold; }")
-                                 : QStringLiteral("QLabel { color: #1b5e20; font-weight: bold; }"));
+    if (auto* v = qobject_cast<QLabel*>(FindField(QStringLiteral("FID_VERDICT_PREVIEW")))) {
+        v->setProperty("blocked", blocked);
+        ColourVerdict(v);
+    }
 }
 
 int gui_relocationPreview_c::Event(const tk_Event& ev) {

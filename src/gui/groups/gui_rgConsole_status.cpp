@@ -74,10 +74,14 @@ gui_rgStatusBar_c::gui_rgStatusBar_c(QMainWindow* window) {
         if (agent_ && agent_->text() != ConnectionText()) Refresh();
     });
     connection_.start();
+    // The connection and node texts' colours follow the palette (light or dark desktop).
+    paletteWatch_ = tk_OnPaletteChange(bar_, [this] { Refresh(); });
     Refresh();
 }
 
-gui_rgStatusBar_c::~gui_rgStatusBar_c() = default;
+gui_rgStatusBar_c::~gui_rgStatusBar_c() {
+    delete paletteWatch_; // the status bar may outlive this
+}
 
 gui_rgStatusBar_c::Count gui_rgStatusBar_c::CountOf(int32_t state) {
     switch (state) {

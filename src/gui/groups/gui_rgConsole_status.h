@@ -54,4 +54,5 @@ private:
     QLabel* nodesDown_ = nullptr;
     QTimer redraw_;
     QTimer connection_;
+    QPointer<QObject> paletteWatch_;
 };

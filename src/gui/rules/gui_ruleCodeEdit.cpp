@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "tk_widgets.h"
 #include "tk_window.h"
 
 namespace {
@@ -36,7 +37,8 @@ enum { kNormal = 0, kPod = 1 };
 
 } // namespace
 
-gui_ruleHighlighter_c::gui_ruleHighlighter_c(QTextDocument* doc) : QSyntaxHighlighter(doc) {
+gui_ruleHighlighter_c::gui_ruleHighlighter_c(QTextDocument* doc, const QColor& base)
+    : QSyntaxHighlighter(doc) {
     static const char* const keywords[] = {
         "if",      "elsif", "else",   "unless", "while",   "until", "for",   "foreach", "do", "last",
         "next",    "redo",  "return", "sub",    "my",      "our",   "local", "use",     "no", "require",
@@ -45,26 +47,39 @@ gui_ruleHighlighter_c::gui_ruleHighlighter_c(QTextDocument* doc) : QSyntaxHighli
     QStringList words;
     for (const char* k : keywords)
         words << QString::fromLatin1(k);
-    rules_.push_back({QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(words.join('|'))),
-                      charFormat(QColor(0x00, 0x33, 0x99), true)});
+    rules_.push_back({QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(words.join('|'))), {}});
     // The product's rule functions.
-    rules_.push_back(
-        {QRegularExpression(QStringLiteral("\\bzr'\\w+")), charFormat(QColor(0x7a, 0x00, 0x8c), true)});
+    rules_.push_back({QRegularExpression(QStringLiteral("\\bzr'\\w+")), {}});
     // Built-in functions people use in rules.
     rules_.push_back(
         {QRegularExpression(QStringLiteral(
              "\\b(print|printf|sprintf|push|pop|shift|unshift|split|join|keys|values|each|exists|"
              "delete|length|substr|index|lc|uc|chomp|scalar|sort|time|localtime|sleep|open|close)\\b")),
-         charFormat(QColor(0x00, 0x66, 0x80))});
+         {}});
     // Variables: $x, @list, %hash, $x{...}, $#list, and the special ones ($_, $@, $0...).
     rules_.push_back({QRegularExpression(QStringLiteral(
                           "[$@%]#?(\\{\\^?\\w+\\}|\\^\\w|[A-Za-z_]\\w*(::\\w+)*|[0-9]+|[_@!&;,./\\\\])")),
-                      charFormat(QColor(0x9c, 0x4a, 0x00))});
-    rules_.push_back({QRegularExpression(QStringLiteral("\\b[0-9]+(\\.[0-9]+)?\\b")),
-                      charFormat(QColor(0x1a, 0x7f, 0x37))});
-    string_ = charFormat(QColor(0xb3, 0x1d, 0x28));
-    comment_ = charFormat(QColor(0x5f, 0x6b, 0x77), false, true);
+                      {}});
+    rules_.push_back({QRegularExpression(QStringLiteral("\\b[0-9]+(\\.[0-9]+)?\\b")), {}});
+    Recolour(base);
+}
+
+void gui_ruleHighlighter_c::Recolour(const QColor& base) {
+    if (base == base_ && !string_.isEmpty()) return;
+    base_ = base;
+    // One colour for a light and one for a dark background per kind of word, each made to read on
+    // the actual background (a text colour's contrast at least).
+    const bool dark = tk_IsDark(base);
+    auto colour = [&](QRgb light, QRgb darkBg) { return tk_LegibleOn(QColor(dark ? darkBg : light), base); };
+    rules_[0].fmt = charFormat(colour(0x003399, 0x82aaff), true); // keywords
+    rules_[1].fmt = charFormat(colour(0x7a008c, 0xd7a0f5), true); // zr' functions
+    rules_[2].fmt = charFormat(colour(0x006680, 0x5fc9e0));       // built-ins
+    rules_[3].fmt = charFormat(colour(0x9c4a00, 0xf0a860));       // variables
+    rules_[4].fmt = charFormat(colour(0x1a7f37, 0x8fd694));       // numbers
+    string_ = charFormat(colour(0xb31d28, 0xff8c8c));
+    comment_ = charFormat(colour(0x5f6b77, 0xa0aab4), false, true);
     pod_ = comment_;
+    rehighlight();
 }
 
 void gui_ruleHighlighter_c::highlightBlock(const QString& text) {
@@ -103,7 +118,8 @@ void gui_ruleHighlighter_c::highlightBlock(const QString& text) {
 }
 
 gui_ruleCodeEdit_c::gui_ruleCodeEdit_c(QWidget* parent)
-    : QPlainTextEdit(parent), gutter_(new Gutter(this)), highlighter_(new gui_ruleHighlighter_c(document())) {
+    : QPlainTextEdit(parent), gutter_(new Gutter(this)),
+      highlighter_(new gui_ruleHighlighter_c(document(), palette().color(QPalette::Base))) {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setStyleHint(QFont::Monospace);
     setFont(mono);
@@ -131,6 +147,14 @@ void gui_ruleCodeEdit_c::resizeEvent(QResizeEvent* e) {
     gutter_->setGeometry(QRect(cr.left(), cr.top(), GutterWidth(), cr.height()));
 }
 
+void gui_ruleCodeEdit_c::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) {
+        highlighter_->Recolour(palette().color(QPalette::Base));
+        ShowCurrentLine();
+    }
+}
+
 void gui_ruleCodeEdit_c::UpdateGutter(const QRect& rect, int dy) {
     if (dy)
         gutter_->scroll(0, dy);
@@ -141,7 +165,11 @@ void gui_ruleCodeEdit_c::UpdateGutter(const QRect& rect, int dy) {
 void gui_ruleCodeEdit_c::ShowCurrentLine() {
     QList<QTextEdit::ExtraSelection> extra;
     QTextEdit::ExtraSelection sel;
-    sel.format.setBackground(palette().color(QPalette::AlternateBase).darker(isReadOnly() ? 100 : 104));
+    // The cursor's line on a faint band: a shade darker than the background, or lighter on a dark one.
+    const QColor band = palette().color(QPalette::AlternateBase);
+    const int shade = isReadOnly() ? 100 : 104;
+    sel.format.setBackground(tk_IsDark(palette().color(QPalette::Base)) ? band.lighter(shade + 6)
+                                                                        : band.darker(shade));
     sel.format.setProperty(QTextFormat::FullWidthSelection, true);
     sel.cursor = textCursor();
     sel.cursor.clearSelection();

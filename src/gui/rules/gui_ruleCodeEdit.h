@@ -14,7 +14,10 @@ class tk_Window;
 
 class gui_ruleHighlighter_c : public QSyntaxHighlighter {
 public:
-    explicit gui_ruleHighlighter_c(QTextDocument* doc);
+    // The colours read on `base`, the editor's background (light or dark); Recolour follows a
+    // changed background.
+    explicit gui_ruleHighlighter_c(QTextDocument* doc, const QColor& base = Qt::white);
+    void Recolour(const QColor& base);
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -24,8 +27,9 @@ private:
         QRegularExpression re;
         QTextCharFormat fmt;
     };
-    std::vector<Rule> rules_;
+    std::vector<Rule> rules_; // keywords, zr' functions, built-ins, variables, numbers
     QTextCharFormat comment_, string_, pod_;
+    QColor base_;
 };
 
 class gui_ruleCodeEdit_c : public QPlainTextEdit {
@@ -38,6 +42,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void UpdateGutter(const QRect& rect, int dy);

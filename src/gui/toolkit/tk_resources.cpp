@@ -12,11 +12,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QResource>
 #include <QSvgRenderer>
 #include <QUiLoader>
 
 #include "tk_listview.h"
+#include "tk_widgets.h"
 
 #include <memory>
 #include <vector>
@@ -227,9 +229,33 @@ QIcon tk_Bitmap(const QString& name) {
 }
 
 QPixmap tk_BitmapPixmap(const QString& name, QSize size) {
+    return tk_BitmapPixmap(name, size, QColor());
+}
+
+QPixmap tk_BitmapPixmap(const QString& name, QSize size, const QColor& background) {
     const QString path = tk_ResourcePath("bitmaps", name + ".svg");
     if (path.isEmpty()) return {};
-    QSvgRenderer r(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray svg = f.readAll();
+    if (background.isValid() && tk_IsDark(background) && svg.contains("<text")) {
+        // A logo on a dark background: its ink colours that do not read there are lightened.
+        static const QRegularExpression colour(
+            QStringLiteral("(fill|stroke|stop-color)=\"(#[0-9a-fA-F]{6})\""));
+        QString text = QString::fromUtf8(svg);
+        QString out;
+        qsizetype at = 0;
+        for (auto it = colour.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(at, m.capturedStart(2) - at);
+            const QColor c(m.captured(2));
+            out += tk_Contrast(c, background) < 3 ? tk_LegibleOn(c, background).name() : m.captured(2);
+            at = m.capturedEnd(2);
+        }
+        out += QStringView(text).mid(at);
+        svg = out.toUtf8();
+    }
+    QSvgRenderer r(svg);
     if (!r.isValid()) return {};
     if (size.isEmpty()) size = r.defaultSize();
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
@@ -251,7 +277,16 @@ bool tk_SetBitmap(QObject* field, const QString& name) {
         // A label with a fixed size fits the picture into it; otherwise the drawing's own size.
         QSize size;
         if (l->minimumSize() == l->maximumSize() && !l->minimumSize().isEmpty()) size = l->minimumSize();
-        l->setPixmap(tk_BitmapPixmap(name, size));
+        // Drawn for the window's colour, and again when the palette changes (light or dark desktop).
+        auto draw = [l, name, size] {
+            const QWidget* under = l->autoFillBackground() || !l->parentWidget() ? l : l->parentWidget();
+            l->setPixmap(tk_BitmapPixmap(name, size, under->palette().color(QPalette::Window)));
+        };
+        draw();
+        if (auto* old = l->findChild<QObject*>(QStringLiteral("tkBitmapPalette"), Qt::FindDirectChildrenOnly))
+            delete old;
+        if (QObject* watch = tk_OnPaletteChange(l, draw))
+            watch->setObjectName(QStringLiteral("tkBitmapPalette"));
         return true;
     }
     if (auto* b = qobject_cast<QAbstractButton*>(field)) {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMap>
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -32,6 +33,9 @@ QWidget* tk_LoadLayout(const QString& resourceName, QString* error = nullptr);
 bool tk_BitmapExists(const QString& name);
 QIcon tk_Bitmap(const QString& name);
 QPixmap tk_BitmapPixmap(const QString& name, QSize size = {}); // empty size: the drawing's own
+// The same drawn on that background: a drawing with words (a logo) whose dark ink would not read on
+// a dark background has that ink lightened until it does. Icons (no words) are drawn as they are.
+QPixmap tk_BitmapPixmap(const QString& name, QSize size, const QColor& background);
 // Shows a bitmap on a label (as its picture), a button or an action (as its icon).
 bool tk_SetBitmap(QObject* field, const QString& name);
 

@@ -289,6 +289,44 @@ QColor tk_LegibleOn(const QColor& c, const QColor& background, double ratio) {
     return target;
 }
 
+namespace {
+class PaletteWatch : public QObject {
+public:
+    PaletteWatch(QWidget* w, std::function<void()> callback) : QObject(w), callback_(std::move(callback)) {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parent() && e->type() == QEvent::PaletteChange && !busy_) {
+            busy_ = true; // the callback's own palette change is no new one
+            callback_();
+            busy_ = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> callback_;
+    bool busy_ = false;
+};
+
+// The message area's look from its palette: the window's background, the kind's text colour.
+void applyMessageColours(QWidget* w) {
+    QPalette pal = w->palette();
+    const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette();
+    if (w->property("tkMessageArea").toBool()) pal.setColor(QPalette::Base, base.color(QPalette::Window));
+    const QPalette::ColorRole role = qobject_cast<QLabel*>(w) ? QPalette::WindowText : QPalette::Text;
+    const bool error = w->property("tkMessageKind").toInt() == int(tk_MessageKind::Error);
+    pal.setColor(role, error ? tk_ErrorColor(w) : base.color(role));
+    w->setPalette(pal);
+}
+} // namespace
+
+QObject* tk_OnPaletteChange(QWidget* w, std::function<void()> callback) {
+    return w ? new PaletteWatch(w, std::move(callback)) : nullptr;
+}
+
 void tk_MakeMessageArea(QObject* f) {
     auto* e = qobject_cast<QLineEdit*>(f);
     if (!e || e->property("tkMessageArea").toBool()) return;
@@ -296,9 +334,8 @@ void tk_MakeMessageArea(QObject* f) {
     e->setReadOnly(true);
     e->setFrame(false);
     e->setFocusPolicy(Qt::ClickFocus); // its text can still be selected and copied
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    e->setPalette(pal);
+    applyMessageColours(e);
+    tk_OnPaletteChange(e, [e] { applyMessageColours(e); });
     e->setMinimumHeight(std::max(e->minimumHeight(), e->fontMetrics().height() + 8));
 }
 
@@ -307,11 +344,10 @@ void tk_ShowMessage(QObject* f, const QString& text, tk_MessageKind kind) {
     tk_SetText(f, text);
     auto* w = qobject_cast<QWidget*>(f);
     if (!w) return;
-    QPalette pal = w->palette();
-    const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette();
-    const QPalette::ColorRole role = qobject_cast<QLabel*>(w) ? QPalette::WindowText : QPalette::Text;
-    pal.setColor(role, kind == tk_MessageKind::Error ? tk_ErrorColor(w) : base.color(role));
-    w->setPalette(pal);
+    const bool watched = w->property("tkMessageKind").isValid() || w->property("tkMessageArea").toBool();
+    w->setProperty("tkMessageKind", int(kind));
+    applyMessageColours(w);
+    if (!watched) tk_OnPaletteChange(w, [w] { applyMessageColours(w); });
     auto* e = qobject_cast<QLineEdit*>(w);
     if (!e) return;
     auto* icon = e->findChild<QAction*>(QStringLiteral("tkMessageIcon"), Qt::FindDirectChildrenOnly);

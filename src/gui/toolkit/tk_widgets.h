@@ -102,6 +102,10 @@ QColor tk_ErrorColor(const QWidget* w);
 double tk_Contrast(const QColor& a, const QColor& b);
 bool tk_IsDark(const QColor& background);
 QColor tk_LegibleOn(const QColor& c, const QColor& background, double ratio = 4.5);
+// Calls back whenever the widget's palette changes (the desktop switched between light and
+// dark), for colours set by hand from the palette; the callback may set the widget's palette.
+// Returns the watcher (a child of w; deleting it ends the calls).
+QObject* tk_OnPaletteChange(QWidget* w, std::function<void()> callback);
 // Calls back with the 1-based line number whenever the cursor moves to another line.
 void tk_WatchCursorLine(QPlainTextEdit* edit, std::function<void(int line)> callback);
 

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int kMarkGap = 4; // between a line's severity icon and its text
+constexpr int kMarkGap = 4;    // between a line's severity icon and its text
+constexpr int kContinued = -2; // block state of an event's second and later lines
+
+void RecolourLines(QPlainTextEdit* e);
 
 // Paints each event's severity icon in the left margin of its first line, over the text field's
 // viewport (the text itself stays exactly the event lines).
@@ -37,6 +40,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == parent() && e->type() == QEvent::Resize) resize(static_cast<QWidget*>(o)->size());
         return false;
+    }
+    void changeEvent(QEvent* e) override {
+        // The palette reaches this child after its field: the lines take the new colours.
+        if (e->type() == QEvent::PaletteChange) RecolourLines(edit_);
+        QWidget::changeEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -62,43 +70,56 @@ private:
 };
 
 // Severity colours: fatal and error in the error colour, warnings in amber, information in the
-// text colour, trace lines grey on a faint band of their own.
+// text colour, trace lines grey on a faint band of their own; each made to read on the field's
+// background, light or dark. Each event's first line carries its severity as the block's state
+// (its continuation lines kContinued), so the colours can be set again from the text alone.
+void RecolourLines(QPlainTextEdit* e) {
+    QTextDocument* doc = e->document();
+    const QColor base = e->palette().color(QPalette::Base);
+    const bool dark = tk_IsDark(base);
+    const QColor text = e->palette().color(QPalette::Text);
+    const QColor error = tk_LegibleOn(tk_ErrorColor(e), base);
+    const QColor warn = tk_LegibleOn(dark ? QColor(0xff, 0xc0, 0x50) : QColor(0x9a, 0x5b, 0x00), base);
+    const QColor traceBand = dark ? base.lighter(130) : base.darker(106);
+    // Grey: half way between the text and its background, as legible as text on the band.
+    const QColor grey =
+        tk_LegibleOn(QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
+                                      (text.blueF() + base.blueF()) / 2),
+                     traceBand);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    int severity = -1;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.userState() != kContinued) severity = b.userState();
+        if (severity < 0) continue; // no event's line
+        const bool trace = severity >= 4;
+        QTextBlockFormat bf;
+        if (trace) bf.setBackground(traceBand); // trace lines set apart on a band of their own
+        QTextCharFormat cf;
+        cf.setForeground(severity <= 1 ? error : severity == 2 ? warn : trace ? grey : text);
+        if (severity == 0) cf.setFontWeight(QFont::Bold);
+        if (trace) cf.setFontItalic(true);
+        c.setPosition(b.position());
+        c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+        c.setBlockFormat(bf);
+        c.setCharFormat(cf);
+    }
+    c.endEditBlock();
+}
+
 void FormatLines(QPlainTextEdit* e, const std::deque<UIConv_eventLine_c>& lines, int filter) {
     QTextDocument* doc = e->document();
     const int mark = SeverityMarks::IconSize(e) + kMarkGap + 2;
-    const QColor text = e->palette().color(QPalette::Text);
-    const QColor error = tk_ErrorColor(e);
-    const QColor warn = e->palette().color(QPalette::Base).lightness() > 128 ? QColor(0x9a, 0x5b, 0x00)
-                                                                             : QColor(0xff, 0xc0, 0x50);
     // Room on the left for the severity icons (the plain text layout has no block margins).
     doc->setDocumentMargin(mark + 2);
-    const QColor base = e->palette().color(QPalette::Base);
-    const QColor traceBand = base.lightness() > 128 ? base.darker(106) : base.lighter(130);
-    QTextCursor c(doc);
-    c.beginEditBlock();
     QTextBlock b = doc->begin();
     for (const UIConv_eventLine_c& l : lines) {
         if (filter == UICONV_EVENT_FILTER_ERRORS && (l.Severity() < 0 || l.Severity() > 2)) continue;
         const int blocks = int(std::count(l.Text().begin(), l.Text().end(), '\n'));
-        const bool trace = l.Severity() >= 4;
-        for (int i = 0; i < blocks && b.isValid(); ++i, b = b.next()) {
-            b.setUserState(i == 0 ? l.Severity() : -1);
-            QTextBlockFormat bf;
-            if (trace) bf.setBackground(traceBand); // trace lines set apart on a band of their own
-            QTextCharFormat cf;
-            cf.setForeground(l.Severity() <= 1   ? error
-                             : l.Severity() == 2 ? warn
-                             : trace             ? QColor(Qt::gray)
-                                                 : text);
-            if (l.Severity() == 0) cf.setFontWeight(QFont::Bold);
-            if (trace) cf.setFontItalic(true);
-            c.setPosition(b.position());
-            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
-            c.setBlockFormat(bf);
-            c.setCharFormat(cf);
-        }
+        for (int i = 0; i < blocks && b.isValid(); ++i, b = b.next())
+            b.setUserState(i == 0 ? l.Severity() : kContinued);
     }
-    c.endEditBlock();
+    RecolourLines(e);
 }
 
 } // namespace

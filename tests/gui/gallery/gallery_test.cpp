@@ -3,11 +3,19 @@
 // layout of the bundle has an entry; the pictures are written and the contact sheet names them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStyle>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <cstdlib>
 #include <string>
@@ -15,10 +23,12 @@
 
 #include "console_fixture.h"
 #include "gui_connect.h"
+#include "gui_eventLogConsole.h"
 #include "gui_gallery.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
 #include "sim_harness.h"
+#include "tk_widgets.h"
 
 namespace {
 
@@ -27,6 +37,7 @@ protected:
     void SetUp() override { consoletest::app(); }
     void TearDown() override {
         GUI_ShutDown();
+        QApplication::setPalette(QApplication::style()->standardPalette()); // light again
         sim.stop();
         for (const char* v :
              {"ZR_DIR", "ZR_DOMAIN", "ZR_CONSOLE_DIR", "ZLM_DIR", "ZLM_DOMAIN", "ZLM_CONSOLE_DIR"})
@@ -87,14 +98,75 @@ private:
     std::vector<std::string> args_;
 };
 
+// Text colours set by hand that do not read on their background, in every window shown: text
+// fields (their formatted text and a highlighter's colours, against the line's own background or
+// the field's), labels and line edits given a colour of their own. Contrast below 4.5 (what the
+// accessibility guidelines ask of text) is a problem: "entry: what (contrast) text".
+class Legibility {
+public:
+    void Inspect(const QString& name, QWidget* window) {
+        entry_ = name;
+        QList<QWidget*> all = window->findChildren<QWidget*>();
+        all.prepend(window);
+        for (QWidget* w : all) {
+            if (!w->isVisible()) continue;
+            if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                Document(w, t->document(), t->palette());
+            else if (auto* t = qobject_cast<QTextEdit*>(w))
+                Document(w, t->document(), t->palette());
+            else if (auto* l = qobject_cast<QLabel*>(w); l && l->testAttribute(Qt::WA_SetPalette))
+                Check(w, l->text(), l->palette().color(QPalette::WindowText),
+                      (l->autoFillBackground() || !l->parentWidget() ? l->palette()
+                                                                     : l->parentWidget()->palette())
+                          .color(QPalette::Window));
+            else if (auto* l = qobject_cast<QLineEdit*>(w); l && l->testAttribute(Qt::WA_SetPalette))
+                Check(w, l->text(), l->palette().color(QPalette::Text), l->palette().color(QPalette::Base));
+        }
+    }
+    std::string problems;
+    int checked = 0; // colours looked at
+
+private:
+    void Document(QWidget* w, QTextDocument* doc, const QPalette& pal) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QBrush band = b.blockFormat().background();
+            const QColor bg = band.style() != Qt::NoBrush ? band.color() : pal.color(QPalette::Base);
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const QBrush fg = f.charFormat().foreground();
+                if (fg.style() != Qt::NoBrush) Check(w, f.text(), fg.color(), bg);
+            }
+            if (b.layout()) // a highlighter's colours
+                for (const QTextLayout::FormatRange& r : b.layout()->formats())
+                    if (r.format.foreground().style() != Qt::NoBrush)
+                        Check(w, b.text().mid(r.start, r.length), r.format.foreground().color(), bg);
+        }
+    }
+    void Check(QWidget* w, const QString& text, const QColor& fg, const QColor& bg) {
+        if (text.trimmed().isEmpty()) return;
+        ++checked;
+        const double c = tk_Contrast(fg, bg);
+        if (c >= 4.5) return;
+        problems += entry_.toStdString() + ": " + w->metaObject()->className() + " " +
+                    w->objectName().toStdString() + " " + fg.name().toStdString() + " on " +
+                    bg.name().toStdString() + " (" + std::to_string(c).substr(0, 4) + ") \"" +
+                    text.left(40).toStdString() + "\"\n";
+    }
+    QString entry_;
+};
+
 TEST_F(Gallery, EveryWindowOpensFilledWithoutErrors) {
     ASSERT_NO_FATAL_FAILURE(start("zrconsole"));
     EXPECT_EQ(GUI_Gallery::UncoveredLayouts().join(' ').toStdString(), "")
         << "windows of the bundle without a gallery entry";
 
     GUI_Gallery g(out.path());
+    Legibility look;
+    g.SetInspector([&](const GUI_GalleryEntry& e, QWidget* w) { look.Inspect(QLatin1String(e.file), w); });
     const int shown = g.Run();
     EXPECT_EQ(problems(g), "");
+    EXPECT_EQ(look.problems, "") << "colours that do not read on their background";
+    EXPECT_GT(look.checked, 20);
     EXPECT_EQ(shown, int(GUI_GalleryEntries().size()));
     for (const QString& path : g.Saved()) {
         QImage img(path);
@@ -119,6 +191,39 @@ TEST_F(Gallery, EveryWindowKeepsTheLook) {
     g.CheckLook(true);
     EXPECT_EQ(g.Run(), int(GUI_GalleryEntries().size()));
     EXPECT_EQ(problems(g.LookProblems()), "");
+}
+
+// With a dark desktop palette: every window opens as with the light one, and the event log's
+// severity colours, the rule editor's highlighting, message lines and every other colour set by
+// hand read on their background.
+TEST_F(Gallery, DarkPaletteWindowsOpenWithLegibleColours) {
+    QApplication::setPalette(GUI_Gallery::DarkPalette());
+    ASSERT_NO_FATAL_FAILURE(start("zrconsole"));
+    ASSERT_TRUE(tk_IsDark(QApplication::palette().color(QPalette::Window)));
+    GUI_Gallery g(out.path(), QString(), QStringLiteral("-dark"));
+    Legibility look;
+    g.SetInspector([&](const GUI_GalleryEntry& e, QWidget* w) { look.Inspect(QLatin1String(e.file), w); });
+    EXPECT_EQ(g.Run(), int(GUI_GalleryEntries().size()));
+    EXPECT_EQ(problems(g), "");
+    EXPECT_EQ(look.problems, "");
+    EXPECT_GT(look.checked, 20); // the log's lines and the rule's words were looked at
+
+    // The desktop turns light while the console runs: the open event log's lines take colours that
+    // read on the light background, as does the main window's message line.
+    ASSERT_TRUE(gui_event_log_windowP);
+    gui_event_log_windowP->AddNewEvent(4, "rule web: condition NODE_UP(alpha) is true");
+    gui_event_log_windowP->AddNewEvent(2, "Node charlie does not answer its heartbeat");
+    gui_event_log_windowP->AddNewEvent(1, "Resource group web failed on node bravo");
+    gui_event_log_windowP->Show();
+    mainConsoleP->ErrorLine()->DisplayError("Resource Group to %s must be selected.", "preview");
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    GUI_Gallery::Settle(100);
+    ASSERT_FALSE(tk_IsDark(gui_event_log_windowP->Root()->palette().color(QPalette::Window)));
+    Legibility light;
+    light.Inspect(QStringLiteral("event_log"), gui_event_log_windowP->Root());
+    light.Inspect(QStringLiteral("main_window"), mainConsoleP->Root());
+    EXPECT_EQ(light.problems, "");
+    EXPECT_GE(light.checked, 4);
 }
 
 TEST_F(Gallery, SecondBrandWindowsOpen) {
