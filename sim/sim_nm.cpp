@@ -433,6 +433,16 @@ void registerNmHandlers(Sim& s) {
             setText(d.addr.addr, QString::fromLatin1(FDM_ADDR_NOT_SET));
             d.script.value = 1;
             d.script.text = scopeText(QString());
+            // A scenario's readable settings until the console sets them: the isolation addresses
+            // and script.
+            if (o) {
+                const QStringList isolation = toStrings(o->f.value(QStringLiteral("isolation")));
+                for (const QString& a : isolation) {
+                    if (d.isolationCount >= FDM_MAX_ISOLATION_ADDRS) break;
+                    setText(d.isolation[d.isolationCount++].addr.addr, a);
+                }
+                d.script.text = scopeText(o->str("script"));
+            }
         }
         r.put(d);
     });

@@ -471,7 +471,7 @@ TEST_F(SimTest, DemoDomainAnswersEveryReadRequest) {
         {"nm_GetNodeDef", [&](zemError* e, int32_t* n) { nm_nodeDef* p = nullptr; int rc = nm_GetNodeDef(&alpha, &p, e); return one(rc, p, n); }},
         {"nm_GetDomainInfo", [&](zemError* e, int32_t* n) { nm_domainInfo* p = nullptr; int rc = nm_GetDomainInfo(&p, e); return one(rc, p, n); }},
         {"nm_ListNodeRTs", [&](zemError* e, int32_t* n) { rc_nodeID* p = nullptr; nm_nodeRT* q = nullptr; int32_t c = 0; int rc = nm_ListNodeRTs(&c, &p, &q, e); return many(rc, p, c, n); }},
-        {"fdm_GetFdDomainInfo", [&](zemError* e, int32_t* n) { fdm_domainInfo* p = nullptr; int rc = fdm_GetFdDomainInfo(&p, e); return one(rc, p, n); }},
+        {"fdm_GetFdDomainInfo isolation", [&](zemError* e, int32_t* n) { fdm_domainInfo* p = nullptr; int rc = fdm_GetFdDomainInfo(&p, e); *n = p ? p->isolationCount : 0; if (p) rc_free(p); return rc; }},
         {"fdm_ListNodeAddrs", [&](zemError* e, int32_t* n) { fdm_addrInfo* p = nullptr; int32_t c = 0; int rc = fdm_ListNodeAddrs(&alpha, &c, &p, e); return many(rc, p, c, n); }},
         {"cam_ListNodeAliases", [&](zemError* e, int32_t* n) { cam_aliasInfo* p = nullptr; int32_t c = 0; int rc = cam_ListNodeAliases(&c, &p, e); return many(rc, p, c, n); }},
         {"apm_ListProcClasses", [&](zemError* e, int32_t* n) { apm_procClassSummary* p = nullptr; int32_t c = 0; int rc = apm_ListProcClasses(&mainFolder, &c, &p, e); return many(rc, p, c, n); }},
