@@ -1,5 +1,9 @@
 // Administration (component 90): trace settings, dumps, agent shutdown, up-times, agent list.
 #include <QDateTime>
+#include <QHash>
+
+#include <memory>
+#include <utility>
 
 #include "adm_records.h"
 #include "sim_util.h"
@@ -10,7 +14,7 @@ static const QString kNodes = QStringLiteral("nodes");
 
 // The node must exist and run an agent; false after failing the request.
 static bool agentRunning(Req& r, const QString& node) {
-    const Obj* n = r.sim.model.find(kNodes, node);
+    const Obj* n = std::as_const(r.sim.model).find(kNodes, node);
     Agent* a = r.sim.agent(node);
     if (n && n->i("state", 2) == 2 && a && a->listening()) return true;
     r.fail(15001, QStringLiteral("Node \"%1\" is not defined or is not currently running an Agent.").arg(node));
@@ -99,17 +103,34 @@ void registerAdmHandlers(Sim& s) {
         if (r.bad() || !r.mayChange()) return;
         r.sim.trace(QStringLiteral("text file \"%1\" (%2 bytes) distributed").arg(name).arg(text.toUtf8().size()));
     });
-    s.on(ADM_COMPONENT, ADM_REQ_GET_NODE_UP_TIME_STATS, [](Req& r) {
+    // The agents' counters, tallied for every node in one pass over the processes and rules and
+    // kept while the model stays as it was: a scrape asks every node in turn.
+    struct UpTimeTally {
+        uint64_t revision = 0;
+        QHash<QString, int> runningProcs; // by node
+        int activeRules = 0;
+        int monitors = 0;
+    };
+    auto tally = std::make_shared<UpTimeTally>();
+    s.on(ADM_COMPONENT, ADM_REQ_GET_NODE_UP_TIME_STATS, [tally](Req& r) {
         auto node = r.get<rc_nodeID>();
         if (r.bad()) return;
         QString n = nameOf(node);
         if (!agentRunning(r, n)) return;
+        // Read through the const model: a question changes nothing, so nothing goes to the journal.
+        const Model& m = r.sim.model;
+        if (tally->revision != m.revision() || tally->revision == 0) {
+            *tally = UpTimeTally{};
+            for (const auto& [k, p] : m.kind(QStringLiteral("procs")))
+                if (p.i("state") == 3) tally->runningProcs[p.str("node")]++;
+            for (const auto& [k, g] : m.kind(QStringLiteral("rules"))) tally->activeRules += (g.i("flags") & 13) ? 1 : 0;
+            tally->monitors = int(m.kind(QStringLiteral("statemons")).size());
+            tally->revision = m.revision();
+        }
         adm_nodeUpTimeStats st{};
-        int agents = 0, procs = 0, rules = 0, monitors = 0;
+        int agents = 0;
         for (Agent* a : r.sim.agents()) agents += a->listening() ? 1 : 0;
-        for (const auto& [k, p] : r.sim.model.kind(QStringLiteral("procs"))) procs += p.str("node") == n && p.i("state") == 3 ? 1 : 0;
-        for (const auto& [k, g] : r.sim.model.kind(QStringLiteral("rules"))) rules += (g.i("flags") & 13) ? 1 : 0;
-        monitors = int(r.sim.model.kind(QStringLiteral("statemons")).size());
+        const int procs = tally->runningProcs.value(n), rules = tally->activeRules, monitors = tally->monitors;
         st.value1 = int16_t(std::min(agents, 32767));
         st.value2 = int16_t(std::min(procs, 32767));
         st.value3 = int16_t(std::min(rules, 32767));

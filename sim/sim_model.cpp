@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace sim {
@@ -42,6 +43,13 @@ const std::vector<KindInfo>& modelKinds() {
     return kinds;
 }
 
+// Revisions are unique among all models, so that a model assigned from another one never shows
+// the revision of a state it no longer has.
+static uint64_t nextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 static const KindInfo* kindInfo(const QString& k) {
     for (const auto& ki : modelKinds())
         if (k == QLatin1String(ki.kind)) return &ki;
@@ -51,6 +59,7 @@ static const KindInfo* kindInfo(const QString& k) {
 ObjMap& Model::kind(const QString& k) {
     if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
     touched_.kinds.insert(k);
+    revision_ = nextRevision();
     return kinds_[k];
 }
 
@@ -79,6 +88,7 @@ Obj* Model::find(const QString& k, const QString& key) {
     auto it = m.find(key);
     if (it == m.end()) return nullptr;
     touched_.keys[k].insert(key);
+    revision_ = nextRevision();
     return &it->second;
 }
 
@@ -109,6 +119,7 @@ Obj& Model::put(const QString& k, const Obj& o) {
     if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
     const QString key = keyOf(k, o.f);
     touched_.keys[k].insert(key);
+    revision_ = nextRevision();
     Obj& slot = kinds_[k][key];
     slot = o;
     return slot;
@@ -117,11 +128,13 @@ Obj& Model::put(const QString& k, const Obj& o) {
 bool Model::erase(const QString& k, const QString& key) {
     if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
     touched_.keys[k].insert(key);
+    revision_ = nextRevision();
     return kinds_[k].erase(key) > 0;
 }
 
 void Model::restore(const QString& k, const QString& key, const Obj* o) {
     if (!kindInfo(k)) throw std::logic_error("unknown model kind " + k.toStdString());
+    revision_ = nextRevision();
     if (o)
         kinds_[k][key] = *o;
     else
@@ -235,6 +248,7 @@ bool Model::fromJson(const QJsonObject& root, QString* why) {
     historyDays = root.value(QStringLiteral("historyDays")).toInt(0);
     kinds_ = std::move(kinds);
     touched_ = Touched{};
+    revision_ = nextRevision();
     return true;
 }
 

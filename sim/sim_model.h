@@ -88,6 +88,9 @@ public:
     };
     Touched takeTouched();
     bool touched() const { return !touched_.empty(); }
+    // Changes whenever the model is handed out for change or replaced: a figure derived from the
+    // model stays valid while this stays the same.
+    uint64_t revision() const { return revision_; }
     // Every object, by kind (what a snapshot writes).
     const std::map<QString, ObjMap>& all() const { return kinds_; }
 
@@ -98,6 +101,7 @@ public:
 private:
     std::map<QString, ObjMap> kinds_;
     Touched touched_;
+    uint64_t revision_ = 0;
     mutable QHash<QString, QString> ipByAddr_;
 };
 

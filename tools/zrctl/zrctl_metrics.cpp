@@ -8,12 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adm.h"
@@ -31,78 +35,45 @@ namespace {
 const char* const Listen = "--listen";
 const char* const AllowRemote = "--allow-remote";
 
-template <size_t N> std::string textOf(const char (&s)[N]) {
-    return std::string(s, strnlen(s, N));
-}
-
 // ---------------------------------------------------------------------------------------------
-// The exposition text
+// What one scrape asks the agents, kept as the library returned it until the text is written.
 
-std::string escapeLabel(const std::string& v) {
-    std::string r;
-    for (char c : v) {
-        if (c == '\\')
-            r += "\\\\";
-        else if (c == '"')
-            r += "\\\"";
-        else if (c == '\n')
-            r += "\\n";
-        else
-            r += c;
+struct Freed {
+    void operator()(void* p) const {
+        if (p) rc_free(p);
     }
-    return r;
-}
+};
+template <typename T> using Owned = std::unique_ptr<T, Freed>;
 
-using Labels = std::vector<std::pair<std::string, std::string>>;
-
-// Metric families in the order they were first named, each with its samples.
-class Exposition {
-public:
-    void family(const std::string& name, const char* type, const char* help) {
-        if (index_.count(name)) return;
-        index_[name] = families_.size();
-        families_.push_back({name, type, help, {}});
-    }
-    void sample(const std::string& name, const Labels& labels, double value) {
-        auto it = index_.find(name);
-        if (it == index_.end()) return;
-        std::string line = name;
-        if (!labels.empty()) {
-            line += '{';
-            for (size_t i = 0; i < labels.size(); i++)
-                line += (i ? "," : "") + labels[i].first + "=\"" + escapeLabel(labels[i].second) + "\"";
-            line += '}';
-        }
-        char num[64];
-        snprintf(num, sizeof num, " %.17g", value);
-        families_[it->second].samples.push_back(line + num);
-    }
-    std::string text() const {
-        std::string t;
-        for (const auto& f : families_) {
-            t += "# HELP " + f.name + " " + f.help + "\n";
-            t += "# TYPE " + f.name + " " + f.type + "\n";
-            for (const auto& s : f.samples)
-                t += s + "\n";
-        }
-        return t;
-    }
-
-private:
-    struct Family {
-        std::string name, type, help;
-        std::vector<std::string> samples;
-    };
-    std::vector<Family> families_;
-    std::map<std::string, size_t> index_;
+struct NodeStats {
+    bool known = false;
+    adm_nodeUpTimeStats st{};
 };
 
-// What one collection found besides the metrics: requests that failed for another reason than an
-// empty list. A lost connection ends the collection.
-struct Collect {
-    Exposition& x;
-    int failed = 0;
-    bool lost() const { return !UPM_isProxyConnected(); }
+struct SourceNodes {
+    Owned<dm_sourceDef> def; // null when the definition was refused
+};
+
+struct Scrape {
+    int failed = 0; // requests that failed for another reason than an empty list
+    bool haveDomainStart = false;
+    int32_t domainStart = 0;
+    bool haveUsers = false;
+    int users = 0;
+    int32_t nodeCount = 0;
+    Owned<nm_nodeSummary> nodes;
+    std::vector<NodeStats> nodeStats;
+    int32_t ruleCount = 0;
+    Owned<rum_ruleSummary> rules;
+    int32_t ipCount = 0;
+    Owned<ipm_ipSummary> ips;
+    int32_t sourceCount = 0;
+    Owned<dm_sourceSummary> sources;
+    std::vector<SourceNodes> sourceNodes;
+    std::string proxy;
+    double seconds = 0;
+
+    static bool lost() { return !UPM_isProxyConnected(); }
     // True when the list came back (possibly empty); false after a failure.
     bool listed(int rc, const zemError& err, int32_t emptyCode) {
         if (rc == 0 || (emptyCode != 0 && zem_newestCode(&err) == emptyCode)) return true;
@@ -111,206 +82,414 @@ struct Collect {
     }
 };
 
-void stateSet(Exposition& x, const std::string& name, Labels labels, const std::string& labelName, int first,
-              int last, const char* (*word)(int32_t), int32_t value) {
-    for (int v = first; v <= last; v++) {
-        Labels l = labels;
-        l.emplace_back(labelName, word(v));
-        x.sample(name, l, v == value ? 1 : 0);
+void askDomain(Scrape& s) {
+    zemError err;
+    if (adm_GetDomainUpTime(&s.domainStart, &err) == 0)
+        s.haveDomainStart = true;
+    else if (!s.lost())
+        s.failed++;
+    if (s.lost()) return;
+    UPM_connectedUserInfo* users = nullptr;
+    if (UPM_getLocalConnectedUserInfo(&s.users, &users, &err) == 0) {
+        s.haveUsers = true;
+        if (users) rc_free(users);
+    } else if (!s.lost()) {
+        s.failed++;
     }
 }
 
-void collectNodes(Collect& c) {
-    Exposition& x = c.x;
-    x.family("zr_node_state", "gauge", "Node state: 1 for the node's current state, 0 for the others.");
-    x.family("zr_node_info", "gauge", "Node type and operating system (always 1).");
-    x.family("zr_agent_start_time_seconds", "gauge",
-             "When the node's agent started, in seconds since the epoch.");
-    x.family("zr_agent_agents", "gauge", "Agents counted by the node's agent.");
-    x.family("zr_agent_process_managers", "gauge", "Process managers counted by the node's agent.");
-    x.family("zr_agent_rule_interpreters", "gauge", "Rule interpreters counted by the node's agent.");
-    x.family("zr_agent_state_monitors", "gauge", "State monitors counted by the node's agent.");
-    int32_t n = 0;
+void askNodes(Scrape& s) {
     nm_nodeSummary* nodes = nullptr;
     zemError err;
-    if (!c.listed(nm_ListNodes(&n, &nodes, &err), err, 10014) || c.lost()) return;
-    ZrScopeFree f{nodes};
-    for (int i = 0; i < n; i++) {
-        const std::string name = textOf(nodes[i].node.name);
-        stateSet(x, "zr_node_state", {{"node", name}}, "state", 0, 4, GUI_MapNodeStateToDisplayString,
-                 nodes[i].state);
-        x.sample("zr_node_info",
-                 {{"node", name},
-                  {"type", GUI_MapNodeTypeToDisplayString(nodes[i].nodeType)},
-                  {"os", textOf(nodes[i].osName)}},
-                 1);
+    const bool ok = s.listed(nm_ListNodes(&s.nodeCount, &nodes, &err), err, 10014);
+    s.nodes.reset(nodes);
+    if (!ok || s.lost()) {
+        s.nodeCount = 0;
+        return;
+    }
+    s.nodeStats.resize(size_t(std::max(s.nodeCount, 0)));
+    for (int i = 0; i < s.nodeCount; i++) {
         if (!GUI_NodeStateIsActive(nodes[i].state)) continue;
         adm_nodeUpTimeStats* st = nullptr;
         if (adm_GetNodeUpTimeStats(&nodes[i].node, &st, &err) != 0) {
-            if (c.lost()) return;
-            c.failed++;
+            if (s.lost()) return;
+            s.failed++;
             continue;
         }
-        const Labels l{{"node", name}};
-        x.sample("zr_agent_start_time_seconds", l, st->value5);
-        x.sample("zr_agent_agents", l, st->value1);
-        x.sample("zr_agent_process_managers", l, st->value2);
-        x.sample("zr_agent_rule_interpreters", l, st->value3);
-        x.sample("zr_agent_state_monitors", l, st->value4);
+        s.nodeStats[size_t(i)] = {true, *st};
         rc_free(st);
     }
 }
 
-void collectGroups(Collect& c) {
-    Exposition& x = c.x;
-    x.family("zr_group_state", "gauge",
-             "Resource group state: 1 for the group's current state, 0 for the others.");
-    x.family("zr_group_node", "gauge", "The node a resource group runs on (1; absent when it runs nowhere).");
-    x.family("zr_group_monitored", "gauge", "1 when the resource group's monitoring is on.");
-    x.family("zr_group_enabled", "gauge", "1 when the resource group's rule is enabled.");
-    x.family("zr_group_start_time_seconds", "gauge",
-             "When the resource group last started, in seconds since the epoch.");
+void askGroups(Scrape& s) {
     rum_ruleFolderID folder{};
     snprintf(folder.name, sizeof folder.name, "%s", "Availability Rules");
-    int32_t n = 0;
     rum_ruleSummary* rules = nullptr;
     zemError err;
-    if (!c.listed(rum_ListRules(&folder, &n, &rules, &err), err, 10023) || c.lost()) return;
-    ZrScopeFree f{rules};
-    for (int i = 0; i < n; i++) {
-        const rum_ruleSummary& s = rules[i];
-        if (s.ruleType != RUM_RULE_AVAIL && s.ruleType != RUM_RULE_XRSERVICE) continue;
-        const std::string name = textOf(s.rule.name);
-        const Labels l{{"group", name}};
-        stateSet(x, "zr_group_state", l, "state", 0, 5, GUI_MapRGStateToDisplayString, s.resourceState);
-        const std::string node = textOf(s.node);
-        if (!node.empty() && GUI_GroupStateIsOnline(s.resourceState))
-            x.sample("zr_group_node", {{"group", name}, {"node", node}}, 1);
-        if (s.ruleType == RUM_RULE_AVAIL) x.sample("zr_group_monitored", l, s.flag == 1 ? 1 : 0);
-        x.sample("zr_group_enabled", l, GUI_RuleStateIsEnabled(s.stateFlags) ? 1 : 0);
-        if (s.startTime > 0) x.sample("zr_group_start_time_seconds", l, s.startTime);
-    }
+    const bool ok = s.listed(rum_ListRules(&folder, &s.ruleCount, &rules, &err), err, 10023);
+    s.rules.reset(rules);
+    if (!ok) s.ruleCount = 0;
 }
 
-void collectIps(Collect& c) {
-    Exposition& x = c.x;
-    x.family("zr_ip_state", "gauge", "Managed IP address state: 1 for the current state, 0 for the others.");
-    x.family("zr_ip_node", "gauge",
-             "The node and interface holding a managed IP address (1; absent when none).");
-    int32_t n = 0;
+void askIps(Scrape& s) {
     ipm_ipSummary* ips = nullptr;
     zemError err;
-    if (!c.listed(ipm_ListIPs(&n, &ips, &err), err, 16009) || c.lost()) return;
-    ZrScopeFree f{ips};
-    for (int i = 0; i < n; i++) {
-        const Labels l{{"ip", textOf(ips[i].ip.name)}, {"address", textOf(ips[i].addr.addr)}};
-        stateSet(x, "zr_ip_state", l, "state", 0, 6, GUI_MapIPAddrStateToDisplayString, ips[i].state);
-        const std::string node = textOf(ips[i].node.name);
-        if (!node.empty() && ips[i].state != 4) {
-            Labels w = l;
-            w.emplace_back("node", node);
-            w.emplace_back("interface", textOf(ips[i].interface.name));
-            x.sample("zr_ip_node", w, 1);
-        }
-    }
+    const bool ok = s.listed(ipm_ListIPs(&s.ipCount, &ips, &err), err, 16009);
+    s.ips.reset(ips);
+    if (!ok) s.ipCount = 0;
 }
 
-void collectDataSources(Collect& c) {
-    Exposition& x = c.x;
-    x.family("zr_datasource_attached_nodes", "gauge", "Nodes a data source is attached on.");
-    x.family("zr_datasource_max_attaches", "gauge", "How many nodes may attach a data source at once.");
-    x.family("zr_datasource_node_state", "gauge",
-             "Attach state of a data source on each of its valid nodes: 1 for each state bit set, 0 for the "
-             "others.");
-    int32_t n = 0;
+void askDataSources(Scrape& s) {
     dm_sourceSummary* sources = nullptr;
     zemError err;
-    if (!c.listed(dm_ListDataSources(&n, &sources, &err), err, 10045) || c.lost()) return;
-    ZrScopeFree f{sources};
-    static const char* const words[] = {"Detached",    "Detaching", "Attached", "Attaching",
-                                        "No Response", "Warning",   "Failed"};
-    for (int i = 0; i < n; i++) {
-        const std::string name = textOf(sources[i].source.name);
-        x.sample("zr_datasource_attached_nodes", {{"datasource", name}}, sources[i].attached);
-        x.sample("zr_datasource_max_attaches", {{"datasource", name}}, sources[i].maxAttaches);
+    const bool ok = s.listed(dm_ListDataSources(&s.sourceCount, &sources, &err), err, 10045);
+    s.sources.reset(sources);
+    if (!ok || s.lost()) {
+        s.sourceCount = 0;
+        return;
+    }
+    s.sourceNodes.resize(size_t(std::max(s.sourceCount, 0)));
+    for (int i = 0; i < s.sourceCount; i++) {
         dm_sourceDef* def = nullptr;
         if (dm_GetDataSource(&sources[i].source, &def, &err) != 0) {
-            if (c.lost()) return;
-            c.failed++;
+            if (s.lost()) return;
+            s.failed++;
             continue;
         }
-        for (uint32_t k = 0; def->nodes && k < def->nodeCount; k++)
+        s.sourceNodes[size_t(i)].def.reset(def);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exposition text, written as it is formed through a small buffer: a scrape of a large domain
+// never holds its text in memory.
+
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // False once the reader is gone (what follows is dropped).
+    virtual bool write(const char* p, size_t n) = 0;
+};
+
+class FileSink : public Sink {
+public:
+    explicit FileSink(FILE* f) : f_(f) {}
+    bool write(const char* p, size_t n) override { return fwrite(p, 1, n, f_) == n; }
+
+private:
+    FILE* f_;
+};
+
+class SocketSink : public Sink {
+public:
+    explicit SocketSink(int fd) : fd_(fd) {}
+    bool write(const char* p, size_t n) override {
+        while (n > 0) {
+            ssize_t k = send(fd_, p, n, MSG_NOSIGNAL);
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) return false;
+            p += k;
+            n -= size_t(k);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+struct Label {
+    const char* name;
+    std::string_view value;
+};
+
+class Writer {
+public:
+    explicit Writer(Sink& sink) : sink_(sink) { buf_.reserve(Capacity); }
+    ~Writer() { flush(); }
+
+    void family(const char* name, const char* type, const char* help) {
+        put("# HELP ");
+        put(name);
+        put(" ");
+        put(help);
+        put("\n# TYPE ");
+        put(name);
+        put(" ");
+        put(type);
+        put("\n");
+    }
+    void sample(const char* name, std::initializer_list<Label> labels, double value) {
+        put(name);
+        if (labels.size()) {
+            char sep = '{';
+            for (const Label& l : labels) {
+                buf_ += sep;
+                sep = ',';
+                put(l.name);
+                put("=\"");
+                escaped(l.value);
+                buf_ += '"';
+            }
+            buf_ += '}';
+        }
+        buf_ += ' ';
+        number(value);
+        buf_ += '\n';
+        if (buf_.size() >= Capacity - 1024) flush();
+    }
+    void flush() {
+        if (ok_ && !buf_.empty()) ok_ = sink_.write(buf_.data(), buf_.size());
+        buf_.clear();
+    }
+
+private:
+    static constexpr size_t Capacity = 64 * 1024;
+
+    void put(std::string_view v) { buf_.append(v); }
+    void escaped(std::string_view v) {
+        for (char c : v) {
+            if (c == '\\')
+                buf_ += "\\\\";
+            else if (c == '"')
+                buf_ += "\\\"";
+            else if (c == '\n')
+                buf_ += "\\n";
+            else
+                buf_ += c;
+        }
+    }
+    // Whole numbers as integers, others with every digit a double holds.
+    void number(double v) {
+        char num[64];
+        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
+            auto r = std::to_chars(num, num + sizeof num, int64_t(v));
+            buf_.append(num, size_t(r.ptr - num));
+        } else {
+            buf_.append(num, size_t(snprintf(num, sizeof num, "%.17g", v)));
+        }
+    }
+
+    Sink& sink_;
+    std::string buf_;
+    bool ok_ = true;
+};
+
+template <size_t N> std::string_view viewOf(const char (&s)[N]) {
+    return std::string_view(s, strnlen(s, N));
+}
+
+const char* const UpHelp = "1 when an agent of the domain answered this scrape, 0 otherwise.";
+
+void writeDown(Writer& w) {
+    w.family("zr_up", "gauge", UpHelp);
+    w.sample("zr_up", {}, 0);
+}
+
+// A state held by many objects: one series per object whose value is its state's code, and one
+// count per state word for the domain.
+struct StateCounts {
+    const char* (*word)(int32_t);
+    int32_t last;               // codes 0..last have a word of their own
+    std::vector<int64_t> count; // by code; the one past last counts every other code
+    StateCounts(const char* (*w)(int32_t), int32_t l) : word(w), last(l), count(size_t(l) + 2, 0) {}
+    void add(int32_t code) { count[code >= 0 && code <= last ? size_t(code) : size_t(last) + 1]++; }
+    void write(Writer& w, const char* name) const {
+        for (int32_t c = 0; c <= last; c++)
+            w.sample(name, {{"state", word(c)}}, double(count[size_t(c)]));
+        if (count[size_t(last) + 1])
+            w.sample(name, {{"state", word(last + 1)}}, double(count[size_t(last) + 1]));
+    }
+};
+
+void writeDomain(Writer& w, const Scrape& s) {
+    w.family("zr_domain_start_time_seconds", "gauge", "When the domain started, in seconds since the epoch.");
+    if (s.haveDomainStart) w.sample("zr_domain_start_time_seconds", {}, s.domainStart);
+    w.family("zr_connected_users", "gauge", "Users connected to the proxy agent.");
+    if (s.haveUsers) w.sample("zr_connected_users", {}, s.users);
+}
+
+void writeNodes(Writer& w, const Scrape& s) {
+    const nm_nodeSummary* nodes = s.nodes.get();
+    w.family("zr_node_state", "gauge", "Node state: 1 for the node's current state, 0 for the others.");
+    for (int i = 0; i < s.nodeCount; i++)
+        for (int32_t v = 0; v <= 4; v++)
+            w.sample("zr_node_state",
+                     {{"node", viewOf(nodes[i].node.name)}, {"state", GUI_MapNodeStateToDisplayString(v)}},
+                     v == nodes[i].state ? 1 : 0);
+    w.family("zr_node_info", "gauge", "Node type and operating system (always 1).");
+    for (int i = 0; i < s.nodeCount; i++)
+        w.sample("zr_node_info",
+                 {{"node", viewOf(nodes[i].node.name)},
+                  {"type", GUI_MapNodeTypeToDisplayString(nodes[i].nodeType)},
+                  {"os", viewOf(nodes[i].osName)}},
+                 1);
+    struct Counter {
+        const char* name;
+        const char* type;
+        const char* help;
+        double (*value)(const adm_nodeUpTimeStats&);
+    };
+    static const Counter counters[] = {
+        {"zr_agent_start_time_seconds", "gauge", "When the node's agent started, in seconds since the epoch.",
+         [](const adm_nodeUpTimeStats& st) { return double(st.value5); }},
+        {"zr_agent_agents", "gauge", "Agents counted by the node's agent.",
+         [](const adm_nodeUpTimeStats& st) { return double(st.value1); }},
+        {"zr_agent_process_managers", "gauge", "Process managers counted by the node's agent.",
+         [](const adm_nodeUpTimeStats& st) { return double(st.value2); }},
+        {"zr_agent_rule_interpreters", "gauge", "Rule interpreters counted by the node's agent.",
+         [](const adm_nodeUpTimeStats& st) { return double(st.value3); }},
+        {"zr_agent_state_monitors", "gauge", "State monitors counted by the node's agent.",
+         [](const adm_nodeUpTimeStats& st) { return double(st.value4); }},
+    };
+    for (const Counter& c : counters) {
+        w.family(c.name, c.type, c.help);
+        for (int i = 0; i < s.nodeCount; i++)
+            if (s.nodeStats[size_t(i)].known)
+                w.sample(c.name, {{"node", viewOf(nodes[i].node.name)}}, c.value(s.nodeStats[size_t(i)].st));
+    }
+}
+
+bool isGroup(const rum_ruleSummary& r) {
+    return r.ruleType == RUM_RULE_AVAIL || r.ruleType == RUM_RULE_XRSERVICE;
+}
+
+void writeGroups(Writer& w, const Scrape& s) {
+    const rum_ruleSummary* rules = s.rules.get();
+    const int n = s.ruleCount;
+    StateCounts counts(GUI_MapRGStateToDisplayString, 5);
+    w.family("zr_group_state", "gauge",
+             "Resource group state as its code: 0 Unknown, 1 Online Pending, 2 Online, 3 Offline Pending, "
+             "4 Offline, 5 Failed.");
+    for (int i = 0; i < n; i++)
+        if (isGroup(rules[i])) {
+            w.sample("zr_group_state", {{"group", viewOf(rules[i].rule.name)}}, rules[i].resourceState);
+            counts.add(rules[i].resourceState);
+        }
+    w.family("zr_groups", "gauge", "Resource groups of the domain in each state.");
+    counts.write(w, "zr_groups");
+    w.family("zr_group_node", "gauge", "The node a resource group runs on (1; absent when it runs nowhere).");
+    for (int i = 0; i < n; i++) {
+        const std::string_view node = viewOf(rules[i].node);
+        if (isGroup(rules[i]) && !node.empty() && GUI_GroupStateIsOnline(rules[i].resourceState))
+            w.sample("zr_group_node", {{"group", viewOf(rules[i].rule.name)}, {"node", node}}, 1);
+    }
+    w.family("zr_group_monitored", "gauge", "1 when the resource group's monitoring is on.");
+    for (int i = 0; i < n; i++)
+        if (rules[i].ruleType == RUM_RULE_AVAIL)
+            w.sample("zr_group_monitored", {{"group", viewOf(rules[i].rule.name)}},
+                     rules[i].flag == 1 ? 1 : 0);
+    w.family("zr_group_enabled", "gauge", "1 when the resource group's rule is enabled.");
+    for (int i = 0; i < n; i++)
+        if (isGroup(rules[i]))
+            w.sample("zr_group_enabled", {{"group", viewOf(rules[i].rule.name)}},
+                     GUI_RuleStateIsEnabled(rules[i].stateFlags) ? 1 : 0);
+    w.family("zr_group_start_time_seconds", "gauge",
+             "When the resource group last started, in seconds since the epoch.");
+    for (int i = 0; i < n; i++)
+        if (isGroup(rules[i]) && rules[i].startTime > 0)
+            w.sample("zr_group_start_time_seconds", {{"group", viewOf(rules[i].rule.name)}},
+                     rules[i].startTime);
+}
+
+void writeIps(Writer& w, const Scrape& s) {
+    const ipm_ipSummary* ips = s.ips.get();
+    StateCounts counts(GUI_MapIPAddrStateToDisplayString, 6);
+    w.family("zr_ip_state", "gauge",
+             "Managed IP address state as its code: 0 Unknown, 1 Assigning, 2 Assigned, 3 Unassigning, "
+             "4 Unassigned, 5 Path Failed, 6 Failed.");
+    for (int i = 0; i < s.ipCount; i++) {
+        w.sample("zr_ip_state", {{"ip", viewOf(ips[i].ip.name)}, {"address", viewOf(ips[i].addr.addr)}},
+                 ips[i].state);
+        counts.add(ips[i].state);
+    }
+    w.family("zr_ips", "gauge", "Managed IP addresses of the domain in each state.");
+    counts.write(w, "zr_ips");
+    w.family("zr_ip_node", "gauge",
+             "The node and interface holding a managed IP address (1; absent when none).");
+    for (int i = 0; i < s.ipCount; i++) {
+        const std::string_view node = viewOf(ips[i].node.name);
+        if (!node.empty() && ips[i].state != 4)
+            w.sample("zr_ip_node",
+                     {{"ip", viewOf(ips[i].ip.name)},
+                      {"address", viewOf(ips[i].addr.addr)},
+                      {"node", node},
+                      {"interface", viewOf(ips[i].interface.name)}},
+                     1);
+    }
+}
+
+void writeDataSources(Writer& w, const Scrape& s) {
+    const dm_sourceSummary* sources = s.sources.get();
+    w.family("zr_datasource_attached_nodes", "gauge", "Nodes a data source is attached on.");
+    for (int i = 0; i < s.sourceCount; i++)
+        w.sample("zr_datasource_attached_nodes", {{"datasource", viewOf(sources[i].source.name)}},
+                 sources[i].attached);
+    w.family("zr_datasource_max_attaches", "gauge", "How many nodes may attach a data source at once.");
+    for (int i = 0; i < s.sourceCount; i++)
+        w.sample("zr_datasource_max_attaches", {{"datasource", viewOf(sources[i].source.name)}},
+                 sources[i].maxAttaches);
+    w.family("zr_datasource_node_state", "gauge",
+             "Attach state of a data source on each of its valid nodes: 1 for each state bit set, 0 for the "
+             "others.");
+    static const char* const words[] = {"Detached",    "Detaching", "Attached", "Attaching",
+                                        "No Response", "Warning",   "Failed"};
+    for (int i = 0; i < s.sourceCount; i++) {
+        const dm_sourceDef* def = s.sourceNodes[size_t(i)].def.get();
+        for (uint32_t k = 0; def && def->nodes && k < def->nodeCount; k++)
             for (int b = 0; b < 7; b++)
-                x.sample(
-                    "zr_datasource_node_state",
-                    {{"datasource", name}, {"node", textOf(def->nodes[k].node.name)}, {"state", words[b]}},
-                    (def->nodes[k].state & (1 << b)) ? 1 : 0);
-        rc_free(def);
+                w.sample("zr_datasource_node_state",
+                         {{"datasource", viewOf(sources[i].source.name)},
+                          {"node", viewOf(def->nodes[k].node.name)},
+                          {"state", words[b]}},
+                         (def->nodes[k].state & (1 << b)) ? 1 : 0);
     }
 }
 
-void collectDomain(Collect& c) {
-    Exposition& x = c.x;
-    x.family("zr_domain_start_time_seconds", "gauge", "When the domain started, in seconds since the epoch.");
-    x.family("zr_connected_users", "gauge", "Users connected to the proxy agent.");
-    zemError err;
-    int32_t start = 0;
-    if (adm_GetDomainUpTime(&start, &err) == 0)
-        x.sample("zr_domain_start_time_seconds", {}, start);
-    else if (!c.lost())
-        c.failed++;
-    if (c.lost()) return;
-    int count = 0;
-    UPM_connectedUserInfo* users = nullptr;
-    if (UPM_getLocalConnectedUserInfo(&count, &users, &err) == 0) {
-        x.sample("zr_connected_users", {}, count);
-        if (users) rc_free(users);
-    } else if (!c.lost()) {
-        c.failed++;
-    }
+void writeAll(Writer& w, const Scrape& s) {
+    w.family("zr_up", "gauge", UpHelp);
+    w.sample("zr_up", {}, 1);
+    writeDomain(w, s);
+    writeNodes(w, s);
+    writeGroups(w, s);
+    writeIps(w, s);
+    writeDataSources(w, s);
+    w.family("zr_proxy_info", "gauge", "The agent this scrape was answered by (always 1).");
+    w.sample("zr_proxy_info", {{"proxy", s.proxy}}, 1);
+    w.family("zr_scrape_failed_requests", "gauge", "Requests of this scrape that the agent refused.");
+    w.sample("zr_scrape_failed_requests", {}, s.failed);
+    w.family("zr_scrape_duration_seconds", "gauge", "How long this scrape took.");
+    w.sample("zr_scrape_duration_seconds", {}, s.seconds);
 }
 
-// One scrape: everything when an agent answers, else zr_up 0. Reconnects first when needed.
-std::string scrape(ZrContext& ctx, bool* up) {
-    Exposition x;
-    x.family("zr_up", "gauge", "1 when an agent of the domain answered this scrape, 0 otherwise.");
+// One scrape: everything when an agent answers, else zr_up 0. Reconnects first when needed. The
+// agents are asked first and the text is written from their answers, so that a connection lost
+// midway writes only zr_up 0. Before the text, `head` is written (the HTTP answer's head).
+bool scrape(ZrContext& ctx, Sink& sink, const std::string& head = "") {
     if (!UPM_isProxyConnected() && ctx.reconnect) {
         std::string why;
         ctx.reconnect(&why);
     }
     auto started = std::chrono::steady_clock::now();
+    Scrape s;
     bool ok = UPM_isProxyConnected();
-    int failed = 0;
-    std::string proxy;
     if (ok) {
-        proxy = UPM_getProxyName();
-        Collect c{x};
-        collectDomain(c);
-        if (!c.lost()) collectNodes(c);
-        if (!c.lost()) collectGroups(c);
-        if (!c.lost()) collectIps(c);
-        if (!c.lost()) collectDataSources(c);
-        ok = !c.lost();
-        failed = c.failed;
+        s.proxy = UPM_getProxyName();
+        for (auto ask : {askDomain, askNodes, askGroups, askIps, askDataSources}) {
+            if (s.lost()) break;
+            ask(s);
+        }
+        ok = !s.lost();
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
-    if (!ok) {
-        // What was collected before the loss would be a partial picture: say only that it is down.
-        Exposition down;
-        down.family("zr_up", "gauge", "1 when an agent of the domain answered this scrape, 0 otherwise.");
-        down.sample("zr_up", {}, 0);
-        *up = false;
-        return down.text();
-    }
-    x.sample("zr_up", {}, 1);
-    x.family("zr_proxy_info", "gauge", "The agent this scrape was answered by (always 1).");
-    x.sample("zr_proxy_info", {{"proxy", proxy}}, 1);
-    x.family("zr_scrape_failed_requests", "gauge", "Requests of this scrape that the agent refused.");
-    x.sample("zr_scrape_failed_requests", {}, failed);
-    x.family("zr_scrape_duration_seconds", "gauge", "How long this scrape took.");
-    x.sample("zr_scrape_duration_seconds", {},
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    *up = true;
-    return x.text();
+    if (!head.empty() && !sink.write(head.data(), head.size())) return ok;
+    Writer w(sink);
+    if (ok)
+        writeAll(w, s);
+    else
+        writeDown(w); // what was collected before the loss would be a partial picture
+    w.flush();
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,9 +610,15 @@ void serveOne(ZrContext& ctx, int fd) {
         respond(fd, 404, "Not Found", "text/plain; charset=utf-8", "the metrics are at /metrics\n");
         return;
     }
-    bool up = false;
-    std::string body = scrape(ctx, &up);
-    respond(fd, 200, "OK", "text/plain; version=0.0.4; charset=utf-8", body, method == "HEAD");
+    // The text is streamed as it is written: its end is the end of the connection.
+    const std::string headText = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; version=0.0.4; "
+                                 "charset=utf-8\r\nConnection: close\r\n\r\n";
+    if (method == "HEAD") {
+        sendAll(fd, headText);
+        return;
+    }
+    SocketSink sink(fd);
+    scrape(ctx, sink, headText);
 }
 
 int serve(ZrContext& ctx, const std::string& value, bool allowRemote) {
@@ -524,11 +709,9 @@ int zrctl_cmdMetrics(ZrContext& ctx, const std::vector<std::string>& a) {
             allowRemote = allowRemote || s == AllowRemote;
         return serve(ctx, listen, allowRemote);
     }
-    // Once: the connection was made before; printed whole or not at all.
+    // Once: the connection was made before; printed whole or, when it is lost, zr_up 0 alone.
     ZrContext once = ctx;
     once.reconnect = nullptr;
-    bool up = false;
-    std::string text = scrape(once, &up);
-    fputs(text.c_str(), ctx.out);
-    return up ? ZRCTL_OK : ZRCTL_UNREACHABLE;
+    FileSink sink(ctx.out);
+    return scrape(once, sink) ? ZRCTL_OK : ZRCTL_UNREACHABLE;
 }

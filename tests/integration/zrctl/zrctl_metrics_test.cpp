@@ -184,23 +184,22 @@ TEST_F(ZrctlMetrics, PrintedMetricsParseAndMatchTheDomain) {
     EXPECT_EQ(p.value("zr_up"), 1);
     EXPECT_EQ(p.types["zr_group_state"], "gauge");
 
-    // Every group: exactly its state at 1, its node, its monitoring.
+    // Every group: one state series carrying its code, its node, its monitoring; and the domain's
+    // count of groups in each state.
     CtlRun groups = zrctl({"--json", "groups"});
     ASSERT_EQ(groups.status, 0);
     int seen = 0;
+    std::map<std::string, int> inState;
     for (const auto& g : groups.json().value("groups").toArray()) {
         QJsonObject o = g.toObject();
         const std::string name = o.value("name").toString().toStdString();
-        double total = 0;
+        int series = 0;
         for (const auto& s : p.samples)
-            if (s.name == "zr_group_state" && s.labels.at("group") == name) total += s.value;
-        EXPECT_EQ(total, 1) << name;
-        // The resource state's word (zrctl's table says "Error" for a disabled group instead).
-        EXPECT_EQ(p.value("zr_group_state",
-                          {{"group", name},
-                           {"state", GUI_MapRGStateToDisplayString(o.value("stateCode").toInt())}}),
-                  1)
-            << name;
+            series += s.name == "zr_group_state" && s.labels.at("group") == name;
+        EXPECT_EQ(series, 1) << name;
+        // The resource state's code (zrctl's table says "Error" for a disabled group instead).
+        EXPECT_EQ(p.value("zr_group_state", {{"group", name}}), o.value("stateCode").toInt()) << name;
+        inState[GUI_MapRGStateToDisplayString(o.value("stateCode").toInt())]++;
         EXPECT_EQ(p.value("zr_group_enabled", {{"group", name}}), o.value("enabled").toBool() ? 1 : 0)
             << name;
         if (o.value("state").toString() == "Online") {
@@ -216,8 +215,15 @@ TEST_F(ZrctlMetrics, PrintedMetricsParseAndMatchTheDomain) {
         seen++;
     }
     EXPECT_GT(seen, 5);
+    EXPECT_EQ(p.count("zr_group_state"), seen);
+    EXPECT_EQ(p.count("zr_groups"), 6); // every state word, the empty ones at 0
+    EXPECT_GE(inState.size(), 2u);
+    for (int code = 0; code <= 5; code++) {
+        const char* word = GUI_MapRGStateToDisplayString(code);
+        EXPECT_EQ(p.value("zr_groups", {{"state", word}}), inState[word]) << word;
+    }
     // A label value with a quote and a backslash reads back as it was.
-    EXPECT_EQ(p.value("zr_group_state", {{"group", OddGroup}, {"state", "Offline"}}), 1);
+    EXPECT_EQ(p.value("zr_group_state", {{"group", OddGroup}}), 4); // Offline
     EXPECT_EQ(p.value("zr_group_enabled", {{"group", OddGroup}}), 0);
 
     // Nodes and their agents: the demo's three nodes run, each agent counts the three agents.
@@ -231,11 +237,18 @@ TEST_F(ZrctlMetrics, PrintedMetricsParseAndMatchTheDomain) {
     // Addresses and data sources as zrctl lists them.
     CtlRun ips = zrctl({"--json", "ips"});
     ASSERT_EQ(ips.status, 0);
+    std::map<std::string, int> ipsInState;
     for (const auto& i : ips.json().value("ips").toArray()) {
         QJsonObject o = i.toObject();
-        EXPECT_EQ(p.value("zr_ip_state", {{"ip", o.value("name").toString().toStdString()},
-                                          {"state", o.value("state").toString().toStdString()}}),
-                  1);
+        EXPECT_EQ(p.value("zr_ip_state", {{"ip", o.value("name").toString().toStdString()}}),
+                  o.value("stateCode").toInt());
+        ipsInState[o.value("state").toString().toStdString()]++;
+    }
+    EXPECT_EQ(p.count("zr_ip_state"), ips.json().value("ips").toArray().size());
+    EXPECT_EQ(p.count("zr_ips"), 7);
+    for (int code = 0; code <= 6; code++) {
+        const char* word = GUI_MapIPAddrStateToDisplayString(code);
+        EXPECT_EQ(p.value("zr_ips", {{"state", word}}), ipsInState[word]) << word;
     }
     CtlRun ds = zrctl({"--json", "datasources"});
     ASSERT_EQ(ds.status, 0);
@@ -252,6 +265,38 @@ TEST_F(ZrctlMetrics, PrintedMetricsParseAndMatchTheDomain) {
             << name;
     }
     EXPECT_GT(p.count("zr_datasource_node_state"), 0);
+}
+
+// The agents' counters answer for the domain as it is now: a process stopped between two scrapes
+// is one process fewer on its node's agent.
+TEST_F(ZrctlMetrics, AgentCountersFollowTheDomain) {
+    CtlRun procs = zrctl({"--json", "procs"});
+    ASSERT_EQ(procs.status, 0);
+    std::string proc, node;
+    for (const auto& v : procs.json().value("procs").toArray()) {
+        QJsonObject o = v.toObject();
+        if (o.value("stateCode").toInt() == 3 && o.value("node").isString()) {
+            proc = o.value("class").toString().toStdString() + "/" + o.value("name").toString().toStdString();
+            node = o.value("node").toString().toStdString();
+            break;
+        }
+    }
+    ASSERT_FALSE(proc.empty()) << "no running process in the demo domain";
+    auto managers = [&] {
+        CtlRun m = zrctl({"metrics"});
+        Parsed p = parse(dir, m.out);
+        return p.ok ? p.value("zr_agent_process_managers", {{"node", node}}) : std::nan("");
+    };
+    const double before = managers();
+    ASSERT_GE(before, 1) << node;
+    ASSERT_EQ(zrctl({"stop", proc}).status, 0) << proc;
+    double after = before;
+    for (int i = 0; i < 100 && after == before; i++) {
+        after = managers();
+        if (after == before) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(after, before - 1) << proc << " on " << node;
+    ASSERT_EQ(zrctl({"start", proc, node}).status, 0) << proc;
 }
 
 TEST_F(ZrctlMetrics, ListenerServesAndSaysWhenItsAgentIsGone) {
