@@ -7,7 +7,9 @@
 #   share/applications/        zrconsole.desktop
 #   share/icons/hicolor/scalable/apps/zrconsole.svg
 #   share/bash-completion/completions/zrctl
-#   share/doc/zrconsole/       copyright, changelog.gz
+#   share/doc/zrconsole/       copyright, changelog.gz, examples/ (alert rules, dashboard)
+#   /lib/systemd/system/       zrctl-metrics.service, the exporter as a service
+#   /etc/zrconsole/            metrics.conf, the service's configuration (a conffile)
 include(GNUInstallDirs)
 
 set(ZR_CONSOLE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zrconsole)
@@ -28,6 +30,19 @@ endif()
 if(TARGET zrctl)
   install(FILES ${_pkg}/zrctl.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME zrctl)
+  # zrctl metrics as a service: its unit and configuration go where the system looks for them (under
+  # DESTDIR, which file(INSTALL) adds, as in the package, or for the prefix /usr); an installation under another prefix and no
+  # DESTDIR keeps them under that prefix instead of writing into the running system. Then
+  # Prometheus alert rules and a Grafana dashboard.
+  install(CODE "
+    set(_zr_root \"\")
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(_zr_root \"\${CMAKE_INSTALL_PREFIX}\")
+    endif()
+    file(INSTALL \"${_pkg}/zrctl-metrics.service\" DESTINATION \"\${_zr_root}/lib/systemd/system\")
+    file(INSTALL \"${_pkg}/metrics.conf\" DESTINATION \"\${_zr_root}/etc/zrconsole\")")
+  install(FILES ${_pkg}/examples/zrctl-metrics.rules.yml ${_pkg}/examples/zrctl-metrics.grafana.json
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
 
 # Debian wants gzipped manual pages and changelog, made reproducibly (no name, no time stamp).
@@ -78,6 +93,13 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The service's configuration is a conffile; the maintainer scripts reload systemd and restart the
+# service on upgrade, stop it on removal.
+if(TARGET zrctl)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_pkg}/debian/conffiles ${_pkg}/debian/postinst ${_pkg}/debian/prerm
+                                         ${_pkg}/debian/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
