@@ -64,15 +64,6 @@ char g_appName[] = "zrconsole";
 char* g_appArgv[] = {g_appName, nullptr};
 gui_customWindowManager* g_wm = nullptr;
 
-void copyText(char* dst, size_t size, const char* src) {
-    snprintf(dst, size, "%s", src ? src : "");
-}
-
-std::string withSlash(const char* dir) {
-    std::string d = dir ? dir : "";
-    if (d.empty() || d.back() != '/') d += '/';
-    return d;
-}
 
 void exportVar(const char* name, const std::string& value) {
     setenv(name, value.c_str(), 1);
@@ -212,7 +203,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     if (has("-advanced")) gui_advanced_flag = 1;
     if (optionWithValue(argc, argv, "-test")) {
         gui_test_mode_flag = 1;
-        copyText(gui_test_case_string, sizeof gui_test_case_string, value("-test").c_str());
+        GUI_CopyText(gui_test_case_string, sizeof gui_test_case_string, value("-test").c_str());
     }
     delete commandOption_proxyListStringette;
     commandOption_proxyListStringette = new HC_Stringette("", 512, 256);
@@ -246,7 +237,7 @@ bool startupSteps(int argc, char** argv, int* status) {
     GUI_SetStartCellSize(cellWidth, cellHeight);
     rc_SetProduct(nullptr, company_type);
     setup_ZR_DIR[0] = setup_ZR_CONSOLE_DIR[0] = DomainName[0] = '\0';
-    copyText(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "<None>");
+    GUI_CopyText(connect_currentConnectedNodeName, sizeof connect_currentConnectedNodeName, "<None>");
     if (optionWithValue(argc, argv, "-noRules")) feature_ShowRuleConsole = 0;
     if (optionWithValue(argc, argv, "-noRuleEditing")) feature_AllowRuleEditing = 0;
 
@@ -261,19 +252,19 @@ bool startupSteps(int argc, char** argv, int* status) {
         return false;
     }
     exportVar("ZR_DOMAIN", domain);
-    copyText(DomainName, sizeof DomainName, domain.c_str());
+    GUI_CopyText(DomainName, sizeof DomainName, domain.c_str());
     GUI_ZEM_SetDomainName(DomainName);
     GUI_StartupTrace("   Domain:         %s\n", DomainName);
 
     // 8. Agent directory and sites file.
     if (!gui_no_agent_mode_flag) {
         if (std::string d = value("-zr_dir"); !d.empty()) {
-            exportVar("ZR_DIR", withSlash(d.c_str()));
-            if (company_type == 1) exportVar(GUI_DirVarName(), withSlash(d.c_str()));
+            exportVar("ZR_DIR", GUI_WithSlash(d.c_str()));
+            if (company_type == 1) exportVar(GUI_DirVarName(), GUI_WithSlash(d.c_str()));
         }
         std::string dir = GUI_SYSDEP_GetZR_DIR();
         if (dir.empty()) return false;
-        copyText(setup_ZR_DIR, sizeof setup_ZR_DIR, dir.c_str());
+        GUI_CopyText(setup_ZR_DIR, sizeof setup_ZR_DIR, dir.c_str());
         GUI_StartupTrace("   ZR_DIR:         %s\n", setup_ZR_DIR);
         if (!commandOption_proxyListStringette->GetString()[0]) {
             if (!GUI_SYSDEP_ValidateSitesFile(setup_ZR_DIR)) return false;
@@ -284,19 +275,19 @@ bool startupSteps(int argc, char** argv, int* status) {
 
     // 9. Console directory, resource file, help and tips.
     if (std::string d = value("-zr_console_dir"); !d.empty()) {
-        exportVar("ZR_CONSOLE_DIR", withSlash(d.c_str()));
-        if (company_type == 1) exportVar(GUI_ConsoleDirVarName(), withSlash(d.c_str()));
+        exportVar("ZR_CONSOLE_DIR", GUI_WithSlash(d.c_str()));
+        if (company_type == 1) exportVar(GUI_ConsoleDirVarName(), GUI_WithSlash(d.c_str()));
     }
     std::string cdir = GUI_SYSDEP_GetCONSOLE_DIR();
     if (cdir.empty()) return false;
-    copyText(setup_ZR_CONSOLE_DIR, sizeof setup_ZR_CONSOLE_DIR, cdir.c_str());
+    GUI_CopyText(setup_ZR_CONSOLE_DIR, sizeof setup_ZR_CONSOLE_DIR, cdir.c_str());
     GUI_StartupTrace("   ZR_CONSOLE_DIR: %s\n", setup_ZR_CONSOLE_DIR);
     std::string dat = GUI_SYSDEP_GetNValidate_DATFilespec(setup_ZR_CONSOLE_DIR);
     if (dat.empty()) return false;
-    copyText(setup_DAT_filespec, sizeof setup_DAT_filespec, dat.c_str());
-    copyText(setup_native_help_filespec, sizeof setup_native_help_filespec,
+    GUI_CopyText(setup_DAT_filespec, sizeof setup_DAT_filespec, dat.c_str());
+    GUI_CopyText(setup_native_help_filespec, sizeof setup_native_help_filespec,
              GUI_SYSDEP_ValidateHelpInstall(setup_ZR_CONSOLE_DIR).c_str());
-    copyText(setup_tips_filespec, sizeof setup_tips_filespec,
+    GUI_CopyText(setup_tips_filespec, sizeof setup_tips_filespec,
              GUI_SYSDEP_ValidateTipsInstall(setup_ZR_CONSOLE_DIR).c_str());
     GUI_StartupTrace("TRACE: CONSOLE DIRECTORY is validated\n");
 
@@ -360,8 +351,8 @@ bool startupSteps(int argc, char** argv, int* status) {
 
         // 13. Manager proxies.
         rc_procID identity{};
-        copyText(identity.procClass.name, sizeof identity.procClass.name, GUI_EM_IDENTITY_CLASS);
-        copyText(identity.procName, sizeof identity.procName, GUI_EM_IDENTITY_PROCESS);
+        GUI_CopyText(identity.procClass.name, sizeof identity.procClass.name, GUI_EM_IDENTITY_CLASS);
+        GUI_CopyText(identity.procName, sizeof identity.procName, GUI_EM_IDENTITY_PROCESS);
         if (em_UPMGuiInit(&identity, GUI_AsyncEntry_EventLogCB) != 0) return initFailed("em_GuiInit");
         initDone("em_GuiInit");
         struct Init {

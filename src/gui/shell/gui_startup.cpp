@@ -106,15 +106,6 @@ int g_cellHeight = 33;
 // Released by the out-of-memory handler so that it can still say what happened.
 char* g_memoryReserve = nullptr;
 
-void copyText(char* dst, size_t size, const char* src) {
-    snprintf(dst, size, "%s", src ? src : "");
-}
-
-std::string withSlash(const char* dir) {
-    std::string d = dir ? dir : "";
-    if (d.empty() || d.back() != '/') d += '/';
-    return d;
-}
 
 bool canOpen(const std::string& path) {
     FILE* f = fopen(path.c_str(), "r");
@@ -172,15 +163,15 @@ void set_vendor_names(const char* programName) {
     base = base ? base + 1 : (programName ? programName : "");
     const Brand& b = strcmp(base, kBrands[1].program) == 0 ? kBrands[1] : kBrands[0];
     company_type = b.companyType;
-    copyText(minimize_icon_name, sizeof minimize_icon_name, b.icon);
-    copyText(rg_console_bitmap_name, sizeof rg_console_bitmap_name, b.mainBitmap);
-    copyText(splash_bitmap_name, sizeof splash_bitmap_name, b.splashBitmap);
-    copyText(company_name, sizeof company_name, b.company);
-    copyText(product_name, sizeof product_name, b.product);
+    GUI_CopyText(minimize_icon_name, sizeof minimize_icon_name, b.icon);
+    GUI_CopyText(rg_console_bitmap_name, sizeof rg_console_bitmap_name, b.mainBitmap);
+    GUI_CopyText(splash_bitmap_name, sizeof splash_bitmap_name, b.splashBitmap);
+    GUI_CopyText(company_name, sizeof company_name, b.company);
+    GUI_CopyText(product_name, sizeof product_name, b.product);
 }
 
 void set_icon_name(char* buffer, int size) {
-    if (buffer && size > 0) copyText(buffer, size_t(size), minimize_icon_name);
+    if (buffer && size > 0) GUI_CopyText(buffer, size_t(size), minimize_icon_name);
 }
 
 const char* GUI_DirVarName() {
@@ -252,7 +243,7 @@ std::string GUI_SYSDEP_GetZR_DIR() {
             GUI_UnableToStart(std::string(GUI_DirVarName()) + " environment variable must be defined."));
         return "";
     }
-    return withSlash(v);
+    return GUI_WithSlash(v);
 }
 
 bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir) {
@@ -279,7 +270,7 @@ std::string GUI_SYSDEP_GetCONSOLE_DIR() {
                               " to point to\nthe Console installation directory."));
         return "";
     }
-    return withSlash(v);
+    return GUI_WithSlash(v);
 }
 
 std::string GUI_SYSDEP_GetNValidate_DATFilespec(const char* consoleDir) {
@@ -427,4 +418,14 @@ int GUI_StartCellWidth() {
 }
 int GUI_StartCellHeight() {
     return g_cellHeight;
+}
+
+void GUI_CopyText(char* dst, size_t size, const char* src) {
+    snprintf(dst, size, "%s", src ? src : "");
+}
+
+std::string GUI_WithSlash(const char* dir) {
+    std::string d = dir ? dir : "";
+    if (d.empty() || d.back() != '/') d += '/';
+    return d;
 }

@@ -86,6 +86,10 @@ std::string GUI_SYSDEP_ParseCmdArgsForOptionNValue(const char* option, int argc,
 // Installation checks. Each shows its message (after a beep) in a modal window titled
 // "Management Console Error" and returns false / an empty name on failure.
 
+// src copied into dst of size bytes, cut and terminated (null src: empty).
+void GUI_CopyText(char* dst, size_t size, const char* src);
+// dir with one trailing "/" (an empty or null dir gives "/").
+std::string GUI_WithSlash(const char* dir);
 std::string GUI_SYSDEP_GetZR_DIR();                   // with a trailing "/"
 bool GUI_SYSDEP_ValidateSitesFile(const char* zrDir); // <dir>config/<domain>-sites opens
 const char* GUI_SYSDEP_GetZR_DOMAIN();                // null when unset
