@@ -299,6 +299,7 @@ bool startupSteps(int argc, char** argv, int* status) {
         static_cast<int (*)(const zemError*, UIConv_ErrorLine_c*)>(GUI_InterceptSpecialZEMErrors));
     if (!g_wm) g_wm = new gui_customWindowManager();
     g_wm->SetCellSize(GUI_StartCellWidth(), GUI_StartCellHeight());
+    g_wm->SetPlacesFile(tk_WindowManager::DefaultPlacesFile()); // windows where they were last time
     GUI_SYSDEP_LoadExtraFonts(argc, argv);
     GUI_StartupTrace("TRACE: GUI_SYSDEP_LoadExtraFonts called\n");
     QString why;

@@ -362,6 +362,10 @@ int gui_rgConsole_c::Event(const tk_Event& ev) {
     case 20036:
         Pvt_RebuildPullDown();
         return 0;
+    case 20037:
+        if (tk_WindowManager* wm = tk_WindowManager::Instance()) wm->ForgetPlaces();
+        errLine_.DisplayInfo("Window places forgotten: windows open at their default places again.");
+        return 0;
     case 26002:
         DeleteGroup();
         return 0;

@@ -3,16 +3,37 @@
 #include "tk_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 tk_WindowManager* g_instance = nullptr;
+
+// A window open when the places were forgotten: not remembered when it next leaves the screen.
+constexpr const char* kPlaceForgotten = "tkPlaceForgotten";
+constexpr qint64 kMaxPlacesFile = 1 << 20;
+
+// A whole number of pixels that a place may hold; false for anything else.
+bool Coordinate(const QJsonValue& v, int* out) {
+    if (!v.isDouble()) return false;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 1e6 || d != std::floor(d)) return false;
+    *out = int(d);
+    return true;
 }
+} // namespace
 
 tk_WindowManager::tk_WindowManager() {
     if (!g_instance)
@@ -23,6 +44,8 @@ tk_WindowManager::tk_WindowManager() {
 }
 
 tk_WindowManager::~tk_WindowManager() {
+    for (tk_Window* w : std::vector<tk_Window*>(windows_))
+        RememberIfShown(w);
     for (auto& [id, n] : inputs_)
         delete n;
     inputs_.clear();
@@ -50,13 +73,16 @@ void tk_WindowManager::Add(tk_Window* w) {
         ev.target = w;
         ev.targeted = true;
         w->Event(ev);
+        // A window that sizes itself when created still opens at its remembered size.
+        if (w->Root() && w->Root()->property("tkRestored").toBool()) RestorePlace(w);
     }
     BringToFront(w);
 }
 
 void tk_WindowManager::PlaceFirstTime(tk_Window* w) {
     QWidget* r = w->Root();
-    if (!r || w == main_ || r->property("tkPlaced").toBool()) return;
+    if (!r || r->property("tkPlaced").toBool()) return;
+    if (RestorePlace(w) || w == main_) return;
     QWidget* m = main_ ? main_->Root() : nullptr;
     if (!m || !m->isVisible()) return; // before the main window (the splash): as given
     r->setProperty("tkPlaced", true);
@@ -90,16 +116,130 @@ void tk_WindowManager::Remove(tk_Window* w) {
     auto it = std::find(windows_.begin(), windows_.end(), w);
     if (it == windows_.end()) return;
     windows_.erase(it);
+    RememberIfShown(w);
     if (QWidget* r = w->Root()) {
+        r->setProperty(kPlaceForgotten, QVariant());
         r->removeEventFilter(this);
         r->hide();
     }
 }
 
 void tk_WindowManager::Forget(tk_Window* w) {
-    if (main_ == w) main_ = nullptr;
     auto it = std::find(windows_.begin(), windows_.end(), w);
-    if (it != windows_.end()) windows_.erase(it);
+    if (it != windows_.end()) {
+        RememberIfShown(w);
+        windows_.erase(it);
+    }
+    if (main_ == w) main_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remembered places
+
+QString tk_WindowManager::DefaultPlacesFile() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/zrconsole/windows.json");
+}
+
+void tk_WindowManager::SetPlacesFile(const QString& path) {
+    placesFile_ = path;
+    places_.clear();
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxPlacesFile) return; // none yet, or not ours
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonObject windows = doc.object().value(QStringLiteral("windows")).toObject();
+    for (auto it = windows.begin(); it != windows.end(); ++it) {
+        const QJsonObject p = it.value().toObject();
+        int x = 0, y = 0, width = 0, height = 0;
+        if (it.key().isEmpty() || !Coordinate(p.value(QStringLiteral("x")), &x) ||
+            !Coordinate(p.value(QStringLiteral("y")), &y) ||
+            !Coordinate(p.value(QStringLiteral("width")), &width) ||
+            !Coordinate(p.value(QStringLiteral("height")), &height) || width <= 0 || height <= 0)
+            continue; // a damaged entry is left out, the others hold
+        places_[it.key()] = QRect(x, y, width, height);
+    }
+}
+
+void tk_WindowManager::SavePlaces() const {
+    if (placesFile_.isEmpty()) return;
+    QJsonObject windows;
+    for (const auto& [name, r] : places_)
+        windows.insert(name, QJsonObject{{QStringLiteral("x"), r.x()},
+                                         {QStringLiteral("y"), r.y()},
+                                         {QStringLiteral("width"), r.width()},
+                                         {QStringLiteral("height"), r.height()}});
+    QDir().mkpath(QFileInfo(placesFile_).absolutePath());
+    QSaveFile f(placesFile_);
+    if (!f.open(QIODevice::WriteOnly)) return; // the places are a convenience: never an error
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("windows"), windows}})
+                .toJson());
+    f.commit();
+}
+
+void tk_WindowManager::RememberPlace(const tk_Window* w) {
+    QWidget* r = w ? w->Root() : nullptr;
+    if (!r || w->ResourceName().isEmpty() || r->property(kPlaceForgotten).toBool()) return;
+    const QRect place(r->pos(), r->size());
+    auto it = places_.find(w->ResourceName());
+    if (it != places_.end() && it->second == place) return;
+    places_[w->ResourceName()] = place;
+    SavePlaces();
+}
+
+void tk_WindowManager::RememberIfShown(const tk_Window* w) {
+    if (w && w->Root() && w->Root()->isVisible()) RememberPlace(w);
+}
+
+bool tk_WindowManager::RestorePlace(tk_Window* w) {
+    QWidget* r = w ? w->Root() : nullptr;
+    if (!r) return false;
+    auto it = places_.find(w->ResourceName());
+    if (it == places_.end()) return false;
+    const QRect place = OnScreen(it->second);
+    r->resize(place.size());
+    r->move(place.topLeft());
+    r->setProperty("tkPositioned", true);
+    r->setProperty("tkPlaced", true);
+    r->setProperty("tkRestored", true);
+    return true;
+}
+
+void tk_WindowManager::ForgetPlaces() {
+    places_.clear();
+    for (tk_Window* w : windows_)
+        if (w->Root()) w->Root()->setProperty(kPlaceForgotten, true);
+    if (!placesFile_.isEmpty()) QFile::remove(placesFile_);
+}
+
+QRect tk_WindowManager::OnScreen(const QRect& place) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QRect best;
+    qint64 bestArea = 0;
+    qint64 bestDistance = LLONG_MAX;
+    for (QScreen* sc : screens) {
+        const QRect a = sc->availableGeometry();
+        const QRect common = a & place;
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        // How far the place's top left corner is from the screen (0 when on it).
+        const qint64 dx =
+            std::max({qint64(a.left()) - place.left(), qint64(0), qint64(place.left()) - a.right()});
+        const qint64 dy =
+            std::max({qint64(a.top()) - place.top(), qint64(0), qint64(place.top()) - a.bottom()});
+        const qint64 distance = dx * dx + dy * dy;
+        if (area > bestArea || (bestArea == 0 && area == 0 && distance < bestDistance)) {
+            best = a;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    if (best.isEmpty()) return place;
+    const QSize size = place.size().boundedTo(best.size());
+    int x = place.x(), y = place.y();
+    if (x + size.width() > best.right()) x = best.right() - size.width();
+    if (y + size.height() > best.bottom()) y = best.bottom() - size.height();
+    return QRect(QPoint(std::max(x, best.left()), std::max(y, best.top())), size);
 }
 
 bool tk_WindowManager::Contains(const tk_Window* w) const {

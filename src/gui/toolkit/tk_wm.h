@@ -6,6 +6,8 @@
 #include "tk_event.h"
 
 #include <QObject>
+#include <QRect>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -55,6 +57,26 @@ public:
     void SetPositionCells(tk_Window* w, int xCells, int yCells);
     void SetSizeCells(tk_Window* w, int widthCells, int heightCells);
 
+    // Where windows stood and their size, by resource name. A shown window taken off the screen
+    // (closed, hidden or deleted) is remembered; the next window of that name takes that place
+    // and size when it is first shown, moved onto the nearest screen there is now when it would
+    // be off every screen and shrunk to the screen when larger. A window that was never
+    // remembered is placed as before (where it was put, or cascading from the main window).
+    // With a places file, the places are read from it now and written back (atomically) on every
+    // change, so that they last between sessions; a missing or unreadable file means none.
+    void SetPlacesFile(const QString& path);
+    const QString& PlacesFile() const { return placesFile_; }
+    // $XDG_CONFIG_HOME/zrconsole/windows.json (~/.config when the variable is unset or relative).
+    static QString DefaultPlacesFile();
+    void RememberPlace(const tk_Window* w);
+    // Gives the window its remembered place now; false (nothing moves) when there is none.
+    bool RestorePlace(tk_Window* w);
+    bool HasPlace(const QString& resourceName) const { return places_.count(resourceName) != 0; }
+    // Forgets every place and the file; the windows open now are not remembered when they close.
+    void ForgetPlaces();
+    // The place clamped to the screens there are now (exposed for tests).
+    static QRect OnScreen(const QRect& place);
+
     // Runs Timer() every periodMs milliseconds; 0 stops it.
     void StartTimer(int periodMs);
     bool TimerRunning() const { return timer_.isActive(); }
@@ -83,6 +105,8 @@ private:
     friend class tk_Window;
     void Forget(tk_Window* w); // the window is being destroyed
     void PlaceFirstTime(tk_Window* w);
+    void RememberIfShown(const tk_Window* w);
+    void SavePlaces() const;
 
     std::vector<tk_Window*> windows_; // front first
     QTimer timer_;
@@ -92,4 +116,6 @@ private:
     std::function<void()> exitFn_;
     tk_Window* main_ = nullptr;
     int cascade_ = 0;
+    std::map<QString, QRect> places_; // position and inner size, in pixels
+    QString placesFile_;
 };

@@ -158,17 +158,11 @@ void UIConv_ShowWindow(tk_Window* window) {
 }
 
 void UIConv_RememberedPlace::Restore(tk_Window* window) const {
-    if (!openedBefore || !window) return;
-    if (auto* wm = tk_WindowManager::Instance()) wm->SetPositionCells(window, x, y);
+    if (auto* wm = tk_WindowManager::Instance()) wm->RestorePlace(window);
 }
 
 void UIConv_RememberedPlace::Save(const tk_Window* window) {
-    auto* wm = tk_WindowManager::Instance();
-    if (window && window->Root() && wm && wm->CellWidth() > 0 && wm->CellHeight() > 0) {
-        x = window->Root()->x() / wm->CellWidth();
-        y = window->Root()->y() / wm->CellHeight();
-    }
-    openedBefore = true;
+    if (auto* wm = tk_WindowManager::Instance()) wm->RememberPlace(window);
 }
 
 namespace {

@@ -80,11 +80,10 @@ QString UIConv_CheckZAF_MESSAGEString(const char* text);
 // Adds the window to the window manager and brings it to the front.
 void UIConv_ShowWindow(tk_Window* window);
 
-// Where a single-instance console stood when it was last deleted in this run, in character cells:
-// the next one of its class opens there.
+// Where a single-instance console stood and its size when it was last deleted: the next one of its
+// class opens there. The window manager keeps the places by resource name (between sessions too,
+// see tk_WindowManager::SetPlacesFile); this is the consoles' way to them.
 struct UIConv_RememberedPlace {
-    bool openedBefore = false;
-    int x = 0, y = 0;
     void Restore(tk_Window* window) const; // nothing before the first Save
     void Save(const tk_Window* window);
 };

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -794,4 +795,70 @@ TEST_F(Domain, PreviewFromTheMainWindowChangesNothing) {
     p->Close();
     deliver();
     unsetenv("XDG_STATE_HOME");
+}
+
+// Where a window stood and its size last a restart (kept under a configuration directory of the
+// test's own); a place off every screen comes back onto one; Domain > Reset Window Places forgets.
+TEST_F(Domain, WindowsOpenWhereTheyWereInTheLastSession) {
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+    const QString file = configHome.filePath(QStringLiteral("zrconsole/windows.json"));
+    const QString name = QStringLiteral("BID_LIVEND");
+    auto nodeConsole = [&]() -> tk_Window* {
+        command(20004);
+        return tk_WindowManager::Instance()->FindByName(name);
+    };
+    auto restart = [&] {
+        GUI_ShutDown();
+        Start s;
+        s.simRunning = true;
+        start(s);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    tk_Window* w = nodeConsole();
+    ASSERT_NE(w, nullptr);
+    w->Root()->move(150, 110);
+    w->Root()->resize(560, 380);
+    w->Close();
+    deliver();
+    ASSERT_NO_FATAL_FAILURE(restart());
+    w = nodeConsole();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QRect(w->Root()->pos(), w->Root()->size()), QRect(150, 110, 560, 380));
+    w->Close();
+    deliver();
+
+    // Saved on a screen that is gone.
+    GUI_ShutDown();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "{\"windows\": {\"BID_LIVEND\": {\"x\": 9000, \"y\": -7000, \"width\": 560, \"height\": 380}}}");
+    }
+    Start s;
+    s.simRunning = true;
+    ASSERT_NO_FATAL_FAILURE(start(s));
+    w = nodeConsole();
+    ASSERT_NE(w, nullptr);
+    const QRect screen = w->Root()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(w->Root()->pos(), w->Root()->size())));
+    EXPECT_EQ(w->Root()->size(), QSize(560, 380));
+
+    consoletest::click(mainConsoleP, "ACT_RESET_PLACES_RG");
+    EXPECT_EQ(messageLine(), "INFO: Window places forgotten: windows open at their default places again.");
+    EXPECT_FALSE(QFile::exists(file));
+    w->Close(); // open when they were forgotten: not remembered
+    deliver();
+    EXPECT_FALSE(tk_WindowManager::Instance()->HasPlace(name));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_FALSE(tk_WindowManager::Instance()->HasPlace(name));
+
+    if (savedConfigHome.isEmpty())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", savedConfigHome.constData(), 1);
 }

@@ -5,13 +5,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <memory>
@@ -198,6 +204,143 @@ TEST_F(ToolkitTest, GeometryInCells) {
     wm.SetCellSize(0, -1); // ignored
     EXPECT_EQ(wm.CellWidth(), 10);
     EXPECT_EQ(wm.CellHeight(), 33);
+}
+
+// Where windows stood, kept in a file from one window manager (one session) to the next.
+class WindowPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("zrconsole/windows.json"));
+    }
+    void TearDown() override { Pump(); }
+    void writeFile(const QByteArray& text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    static QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    static QRect placeOf(const tk_Window& w) { return QRect(w.Root()->pos(), w.Root()->size()); }
+
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(WindowPlaces, WindowsOpenWhereTheyStoodInTheLastSession) {
+    {
+        tk_WindowManager wm;
+        wm.SetPlacesFile(file);
+        RecordingWindow closed("BID_SETUP");
+        auto open = std::make_unique<RecordingWindow>("BID_TIPS_BOX");
+        closed.Show();
+        open->Show();
+        closed.Root()->move(120, 90);
+        closed.Root()->resize(430, 310);
+        open->Root()->move(60, 40);
+        open->Root()->resize(450, 330);
+        closed.Hide();
+        EXPECT_TRUE(wm.HasPlace(QStringLiteral("BID_SETUP")));
+        open.reset(); // still on the screen when the session ends
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    tk_WindowManager wm;
+    wm.SetPlacesFile(file);
+    RecordingWindow setup("BID_SETUP"), tips("BID_TIPS_BOX");
+    setup.Show();
+    tips.Show();
+    EXPECT_EQ(placeOf(setup), QRect(120, 90, 430, 310));
+    EXPECT_EQ(placeOf(tips), QRect(60, 40, 450, 330));
+}
+
+TEST_F(WindowPlaces, APlaceOffTheScreensOrLargerThanTheyAreIsBroughtOntoOne) {
+    const QRect s = screen();
+    struct Case {
+        QRect saved;
+        QSize expected; // the size it opens at
+    } cases[] = {
+        {QRect(s.right() + 4000, s.bottom() + 3000, 300, 200), QSize(300, 200)},
+        {QRect(-5000, 50, 300, 200), QSize(300, 200)},
+        {QRect(10, 10, s.width() + 900, s.height() + 700), s.size()},
+        {QRect(s.right() - 50, s.top() + 20, 300, 200), QSize(300, 200)}, // mostly off on the right
+    };
+    for (const Case& c : cases) {
+        writeFile(QStringLiteral("{\"version\": 1, \"windows\": {\"BID_SETUP\": {\"x\": %1, \"y\": %2, "
+                                 "\"width\": %3, \"height\": %4}}}")
+                      .arg(c.saved.x())
+                      .arg(c.saved.y())
+                      .arg(c.saved.width())
+                      .arg(c.saved.height())
+                      .toLatin1());
+        tk_WindowManager wm;
+        wm.SetPlacesFile(file);
+        RecordingWindow w("BID_SETUP");
+        w.Show();
+        const QRect at = placeOf(w);
+        EXPECT_EQ(at.size(), c.expected) << c.saved.x() << "," << c.saved.y();
+        EXPECT_TRUE(s.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    }
+}
+
+TEST_F(WindowPlaces, AMissingOrDamagedFileMeansNoPlaces) {
+    struct Case {
+        const char* text; // null: no file
+        bool setupKept;   // BID_SETUP's entry is sound
+    } cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"not json {", false},
+        {"[1, 2, 3]", false},
+        {"{\"windows\": {\"BID_TIPS_BOX\": {\"x\": \"a\", \"y\": 1, \"width\": 10, \"height\": 10},"
+         " \"BID_NODE_PROPS\": {\"x\": 1, \"y\": 1, \"width\": -5, \"height\": 10},"
+         " \"BID_SETUP\": {\"x\": 40, \"y\": 30, \"width\": 400, \"height\": 300}}}",
+         true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        if (c.text) writeFile(c.text);
+        tk_WindowManager wm;
+        wm.SetPlacesFile(file);
+        EXPECT_EQ(wm.HasPlace(QStringLiteral("BID_SETUP")), c.setupKept) << (c.text ? c.text : "no file");
+        EXPECT_FALSE(wm.HasPlace(QStringLiteral("BID_TIPS_BOX")));
+        EXPECT_FALSE(wm.HasPlace(QStringLiteral("BID_NODE_PROPS")));
+        RecordingWindow w("BID_SETUP");
+        w.Show(); // opens either way
+        EXPECT_TRUE(w.IsShown());
+        if (c.setupKept) EXPECT_EQ(placeOf(w), QRect(40, 30, 400, 300));
+    }
+}
+
+TEST_F(WindowPlaces, ForgettingDropsTheFileAndWhatIsOpenNow) {
+    tk_WindowManager wm;
+    wm.SetPlacesFile(file);
+    RecordingWindow w("BID_SETUP");
+    w.Show();
+    w.Root()->move(70, 80);
+    w.Hide();
+    ASSERT_TRUE(QFile::exists(file));
+    w.Show();
+    wm.ForgetPlaces();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(wm.HasPlace(QStringLiteral("BID_SETUP")));
+    w.Hide(); // open when the places were forgotten: not remembered now
+    EXPECT_FALSE(wm.HasPlace(QStringLiteral("BID_SETUP")));
+    w.Show();
+    w.Hide(); // shown again since: remembered
+    EXPECT_TRUE(wm.HasPlace(QStringLiteral("BID_SETUP")));
+}
+
+TEST_F(WindowPlaces, AFileThatCannotBeWrittenIsNoError) {
+    tk_WindowManager wm;
+    wm.SetPlacesFile(QStringLiteral("/proc/zrtest-not-writable/windows.json"));
+    RecordingWindow w("BID_SETUP");
+    w.Show();
+    w.Root()->move(33, 44);
+    w.Hide();
+    RecordingWindow again("BID_SETUP");
+    again.Show(); // kept for the session
+    EXPECT_EQ(again.Root()->pos(), QPoint(33, 44));
 }
 
 } // namespace
