@@ -308,7 +308,9 @@ TEST_F(WindowPlaces, AMissingOrDamagedFileMeansNoPlaces) {
         RecordingWindow w("BID_SETUP");
         w.Show(); // opens either way
         EXPECT_TRUE(w.IsShown());
-        if (c.setupKept) EXPECT_EQ(placeOf(w), QRect(40, 30, 400, 300));
+        if (c.setupKept) {
+            EXPECT_EQ(placeOf(w), QRect(40, 30, 400, 300));
+        }
     }
 }
 
