@@ -63,7 +63,10 @@ void tk_WindowManager::Add(tk_Window* w) {
     if (!w) return;
     if (!Contains(w)) {
         windows_.insert(windows_.begin(), w);
-        if (w->Root()) w->Root()->installEventFilter(this);
+        if (w->Root()) {
+            w->Root()->installEventFilter(this);
+            w->Root()->setProperty(kPlaceForgotten, QVariant()); // shown since: remembered again
+        }
     }
     PlaceFirstTime(w);
     if (!w->created_) {
@@ -118,7 +121,6 @@ void tk_WindowManager::Remove(tk_Window* w) {
     windows_.erase(it);
     RememberIfShown(w);
     if (QWidget* r = w->Root()) {
-        r->setProperty(kPlaceForgotten, QVariant());
         r->removeEventFilter(this);
         r->hide();
     }
@@ -197,7 +199,10 @@ bool tk_WindowManager::RestorePlace(tk_Window* w) {
     if (!r) return false;
     auto it = places_.find(w->ResourceName());
     if (it == places_.end()) return false;
-    const QRect place = OnScreen(it->second);
+    // Never smaller than the window can be (its layout's least size holds once it is shown), so
+    // that it is that size which is kept on the screen.
+    const QSize size = it->second.size().expandedTo(r->minimumSizeHint()).expandedTo(r->minimumSize());
+    const QRect place = OnScreen(QRect(it->second.topLeft(), size));
     r->resize(place.size());
     r->move(place.topLeft());
     r->setProperty("tkPositioned", true);

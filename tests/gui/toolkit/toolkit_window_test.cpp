@@ -237,7 +237,7 @@ TEST_F(WindowPlaces, WindowsOpenWhereTheyStoodInTheLastSession) {
         closed.Show();
         open->Show();
         closed.Root()->move(120, 90);
-        closed.Root()->resize(430, 310);
+        closed.Root()->resize(560, 310);
         open->Root()->move(60, 40);
         open->Root()->resize(450, 330);
         closed.Hide();
@@ -250,7 +250,7 @@ TEST_F(WindowPlaces, WindowsOpenWhereTheyStoodInTheLastSession) {
     RecordingWindow setup("BID_SETUP"), tips("BID_TIPS_BOX");
     setup.Show();
     tips.Show();
-    EXPECT_EQ(placeOf(setup), QRect(120, 90, 430, 310));
+    EXPECT_EQ(placeOf(setup), QRect(120, 90, 560, 310));
     EXPECT_EQ(placeOf(tips), QRect(60, 40, 450, 330));
 }
 
@@ -258,12 +258,13 @@ TEST_F(WindowPlaces, APlaceOffTheScreensOrLargerThanTheyAreIsBroughtOntoOne) {
     const QRect s = screen();
     struct Case {
         QRect saved;
-        QSize expected; // the size it opens at
+        QSize expected; // the size it opens at (invalid: the least it can be)
     } cases[] = {
-        {QRect(s.right() + 4000, s.bottom() + 3000, 300, 200), QSize(300, 200)},
-        {QRect(-5000, 50, 300, 200), QSize(300, 200)},
+        {QRect(s.right() + 4000, s.bottom() + 3000, 600, 350), QSize(600, 350)},
+        {QRect(-5000, 50, 600, 350), QSize(600, 350)},
         {QRect(10, 10, s.width() + 900, s.height() + 700), s.size()},
-        {QRect(s.right() - 50, s.top() + 20, 300, 200), QSize(300, 200)}, // mostly off on the right
+        {QRect(s.right() - 50, s.top() + 20, 600, 350), QSize(600, 350)}, // mostly off on the right
+        {QRect(s.right() - 100, s.top() + 20, 100, 350), QSize()},        // narrower than it can be
     };
     for (const Case& c : cases) {
         writeFile(QStringLiteral("{\"version\": 1, \"windows\": {\"BID_SETUP\": {\"x\": %1, \"y\": %2, "
@@ -278,7 +279,9 @@ TEST_F(WindowPlaces, APlaceOffTheScreensOrLargerThanTheyAreIsBroughtOntoOne) {
         RecordingWindow w("BID_SETUP");
         w.Show();
         const QRect at = placeOf(w);
-        EXPECT_EQ(at.size(), c.expected) << c.saved.x() << "," << c.saved.y();
+        if (c.expected.isValid()) {
+            EXPECT_EQ(at.size(), c.expected) << c.saved.x() << "," << c.saved.y();
+        }
         EXPECT_TRUE(s.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
     }
 }
@@ -294,7 +297,7 @@ TEST_F(WindowPlaces, AMissingOrDamagedFileMeansNoPlaces) {
         {"[1, 2, 3]", false},
         {"{\"windows\": {\"BID_TIPS_BOX\": {\"x\": \"a\", \"y\": 1, \"width\": 10, \"height\": 10},"
          " \"BID_NODE_PROPS\": {\"x\": 1, \"y\": 1, \"width\": -5, \"height\": 10},"
-         " \"BID_SETUP\": {\"x\": 40, \"y\": 30, \"width\": 400, \"height\": 300}}}",
+         " \"BID_SETUP\": {\"x\": 40, \"y\": 30, \"width\": 520, \"height\": 300}}}",
          true},
     };
     for (const Case& c : cases) {
@@ -309,7 +312,7 @@ TEST_F(WindowPlaces, AMissingOrDamagedFileMeansNoPlaces) {
         w.Show(); // opens either way
         EXPECT_TRUE(w.IsShown());
         if (c.setupKept) {
-            EXPECT_EQ(placeOf(w), QRect(40, 30, 400, 300));
+            EXPECT_EQ(placeOf(w), QRect(40, 30, 520, 300));
         }
     }
 }
