@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/downtime_event.h"
 #include "console_fixture.h"
 #include "gui_connect.h"
 #include "gui_rgConsole.h"
@@ -37,21 +38,10 @@ inline QJsonObject obj(std::initializer_list<std::pair<const char*, QJsonValue>>
     return o;
 }
 
-// A stored downtime event: type, start, end, value, cause, value, unplanned s, planned s, node, group.
+// A stored downtime event (see downtime_event.h).
 inline QJsonArray stored(int type, int64_t start, int64_t end, int cause, const char* node,
                          const char* group) {
-    const int64_t len = end ? end - start : 0;
-    const bool planned = type == 3 || type == 4;
-    return QJsonArray{type,
-                      qint64(start),
-                      qint64(end),
-                      0,
-                      cause,
-                      0,
-                      qint64(planned ? 0 : len),
-                      qint64(planned ? len : 0),
-                      QString::fromLatin1(node),
-                      QString::fromLatin1(group)};
+    return zr::test::storedDowntimeEvent(type, start, end, cause, node, group);
 }
 
 // "web": a node failure (600 s, HW Failure), a shutdown (3600 s, Software Upgrade), a resource

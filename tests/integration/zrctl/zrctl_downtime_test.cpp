@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/downtime_event.h"
 #include "zrctl_run.h"
 
 namespace {
@@ -23,18 +24,7 @@ constexpr int64_t kJan1 = 1735689600; // 2025-01-01 00:00:00 UTC
 constexpr int64_t kDay = 86400;
 
 QJsonArray stored(int type, int64_t start, int64_t end, int cause) {
-    const int64_t len = end - start;
-    const bool planned = type == 3 || type == 4;
-    return QJsonArray{type,
-                      qint64(start),
-                      qint64(end),
-                      0,
-                      cause,
-                      0,
-                      qint64(planned ? 0 : len),
-                      qint64(planned ? len : 0),
-                      "n1",
-                      ""};
+    return zr::test::storedDowntimeEvent(type, start, end, cause, "n1", "");
 }
 
 QJsonObject group(const char* name) {
