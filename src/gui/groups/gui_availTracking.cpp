@@ -91,28 +91,36 @@ gui_AvailTracking_Console_c* gui_AvailTracking_Console_c::Instance() {
     return g_console;
 }
 
-// Whether the group has tracking data, asked before a console (and its list of every group of the
-// domain) is made for it. An agent that does not answer leaves the question to the console, which
-// reports the failure.
-static bool mayHaveTrackingData(const char* groupName) {
-    rc_resourceID id = resourceOf(groupName);
-    int32_t state = 0, n = 0;
+// The events of a group from..to as the console lists them, and the group's state at from.
+static bool readEvents(const rc_resourceID& rid, int32_t from, int32_t to, std::vector<em_downtimeEvent>* events,
+                       int32_t* state, zemError* err) {
+    rc_resourceID id = rid;
+    int32_t n = 0;
     em_downtimeEvent* evs = nullptr;
-    zemError err;
-    if (em_GetDowntimeEvents(&id, 0, 0, &state, &n, &evs, &err) != 0) return true;
-    const bool listed = !GUI_AT_ListedEvents(evs, n).empty();
+    if (em_GetDowntimeEvents(&id, from, to, state, &n, &evs, err) != 0) return false;
+    *events = GUI_AT_ListedEvents(evs, n);
     if (evs) rc_free(evs);
-    return listed;
+    return true;
 }
 
 bool gui_AvailTracking_Console_c::Open(const char* groupName) {
-    if (!g_console && !mayHaveTrackingData(groupName)) return false;
+    // Without a console, whether the group has tracking data is asked before one (and its list of
+    // every group of the domain) is made; the history read is the one the console shows. An agent
+    // that does not answer leaves the question to the console, which reports the failure.
+    std::vector<em_downtimeEvent> history;
+    int32_t historyState = 0;
+    bool read = false;
+    if (!g_console) {
+        zemError err;
+        read = readEvents(resourceOf(groupName), 0, 0, &history, &historyState, &err);
+        if (read && history.empty()) return false;
+    }
     const bool created = !g_console;
     if (created) new gui_AvailTracking_Console_c();
     gui_AvailTracking_Console_c* c = g_console;
     const int previousChoice = c->RangeChoice();
     if (c->rangeCombo_) c->rangeCombo_->setCurrentIndex(GUI_AT_ALL_TO_DATE);
-    if (!c->Pvt_LoadUIFields(groupName, true)) {
+    if (!c->Pvt_LoadUIFields(groupName, true, read ? &history : nullptr, historyState)) {
         if (created) {
             g_console = nullptr;
             c->Close();
@@ -202,29 +210,25 @@ void gui_AvailTracking_Console_c::Pvt_RebuildGroupCombo() {
 
 bool gui_AvailTracking_Console_c::Fetch(int32_t from, int32_t to, std::vector<em_downtimeEvent>* events,
                                         int32_t* state) {
-    rc_resourceID id = resource_;
-    int32_t st = 0, n = 0;
-    em_downtimeEvent* evs = nullptr;
     zemError err;
-    const int rc = em_GetDowntimeEvents(&id, from, to, &st, &n, &evs, &err);
-    if (rc != 0) {
-        reportAgentFailure(err);
-        return false;
-    }
-    *events = GUI_AT_ListedEvents(evs, n);
-    if (evs) rc_free(evs);
-    *state = st;
-    return true;
+    if (readEvents(resource_, from, to, events, state, &err)) return true;
+    reportAgentFailure(err);
+    return false;
 }
 
-bool gui_AvailTracking_Console_c::Pvt_LoadUIFields(const char* groupName, bool wholeHistory) {
+bool gui_AvailTracking_Console_c::Pvt_LoadUIFields(const char* groupName, bool wholeHistory,
+                                                   std::vector<em_downtimeEvent>* known, int32_t knownState) {
     // The whole history first: the group's oldest event starts its default range. The console
     // changes nothing until the group turns out to have tracking data.
     const rc_resourceID previous = resource_;
     resource_ = resourceOf(groupName);
     std::vector<em_downtimeEvent> all;
-    int32_t state = 0;
-    if (!Fetch(0, 0, &all, &state) || all.empty()) {
+    int32_t state = knownState;
+    if (known)
+        all = std::move(*known);
+    else if (!Fetch(0, 0, &all, &state))
+        all.clear();
+    if (all.empty()) {
         resource_ = previous;
         return false;
     }

@@ -57,7 +57,9 @@ public:
     void DomainRuleList_Changed_CB() override;
 
     // Loads a group: its whole history, or the current range choice. False when it has no events.
-    bool Pvt_LoadUIFields(const char* groupName, bool wholeHistory);
+    // known: the group's whole history as listed, when the caller has read it already.
+    bool Pvt_LoadUIFields(const char* groupName, bool wholeHistory,
+                          std::vector<em_downtimeEvent>* known = nullptr, int32_t knownState = 0);
     // Applies a range choice: requests its events and fills the dates, the list and the figures.
     void Pvt_ModDateEvtListField(int choice);
     // Checks the two date fields of a custom range; a failure is shown in "Date Range Error".
