@@ -143,6 +143,10 @@ int UPM_setSocketReuseAddr(int sock, zemError* err) {
 // costs one system call instead of two for each. Only the proxy socket is buffered and every read
 // of it comes through here, so bytes are taken in the socket's order.
 
+namespace upm_detail {
+uint64_t bytesRead = 0; // every byte the proxy socket delivered (reset with the other counters)
+}
+
 namespace {
 struct RxBuffer {
     int sock = -1;
@@ -151,6 +155,12 @@ struct RxBuffer {
 };
 RxBuffer upm_rx;
 constexpr size_t kRxChunk = 64 * 1024;
+
+ssize_t countedRecv(int sock, void* dst, size_t want, int flags) {
+    const ssize_t n = recv(sock, dst, want, flags);
+    if (n > 0) upm_detail::bytesRead += uint64_t(n);
+    return n;
+}
 
 void rxReset(int sock) {
     upm_rx.sock = sock;
@@ -166,9 +176,9 @@ ssize_t upm_recv(int sock, char* dst, size_t want, bool mayWait) {
     if (upm_rx.start == upm_rx.end) {
         upm_rx.start = upm_rx.end = 0;
         // A large body goes straight into its own buffer (nothing is held before it).
-        if (want >= kRxChunk) return recv(sock, dst, want, flags);
+        if (want >= kRxChunk) return countedRecv(sock, dst, want, flags);
         if (upm_rx.data.size() < kRxChunk) upm_rx.data.resize(kRxChunk);
-        const ssize_t n = recv(sock, upm_rx.data.data(), upm_rx.data.size(), flags);
+        const ssize_t n = countedRecv(sock, upm_rx.data.data(), upm_rx.data.size(), flags);
         if (n <= 0) return n;
         upm_rx.end = size_t(n);
     }
@@ -178,6 +188,10 @@ ssize_t upm_recv(int sock, char* dst, size_t want, bool mayWait) {
     return ssize_t(take);
 }
 } // namespace
+
+uint64_t UPM_bytesReadFromAgent() {
+    return upm_detail::bytesRead;
+}
 
 size_t UPM_bufferedInput() {
     return UPM_proxySock >= 0 && upm_rx.sock == UPM_proxySock ? upm_rx.end - upm_rx.start : 0;

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <new>
+#include <utility>
 
 #include "mm.h"
 #include "upm_transport.h"
@@ -191,6 +193,33 @@ void UPM_queueBufferedMessages() {
     if (upm_pendingHook && (!UPM_msgsFromProxy.empty() || front != UPM_BUFFERED_PART)) upm_pendingHook();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Traffic per request kind
+
+namespace upm_detail {
+extern uint64_t bytesRead; // upm_core
+}
+
+namespace {
+uint64_t upm_requestsSent = 0;
+std::map<std::pair<int32_t, int32_t>, UPM_requestTraffic> upm_traffic;
+} // namespace
+
+void UPM_resetTraffic() {
+    upm_detail::bytesRead = 0;
+    upm_requestsSent = 0;
+    upm_traffic.clear();
+}
+
+uint64_t UPM_requestsSent() {
+    return upm_requestsSent;
+}
+
+UPM_requestTraffic UPM_requestTrafficFor(int32_t component, int32_t request) {
+    const auto it = upm_traffic.find({component, request});
+    return it == upm_traffic.end() ? UPM_requestTraffic{} : it->second;
+}
+
 static UPM_exchangeObserver upm_exchangeObserver = nullptr;
 
 void UPM_setExchangeObserver(UPM_exchangeObserver observer) {
@@ -218,6 +247,9 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         UPM_disconnectProxy(1);
         return 1;
     }
+    upm_requestsSent++;
+    UPM_requestTraffic& traffic = upm_traffic[{component, request}];
+    traffic.requests++;
     for (;;) {
         UPM_msgHdr h;
         UPM_msgHdr* rh = &h;
@@ -229,6 +261,7 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         UPM_getTimeOfDay(&UPM_lastProxyContact);
         if (takeKeepAliveReply(h, rb)) continue; // sent before this request: its reply comes first
         if (h.component == component && h.request == request) {
+            traffic.replyBytes += sz_UPM_msgHdr_bytes + uint64_t(h.length > 0 ? h.length : 0);
             *replyHdr = h;
             *replyBody = rb;
             UPM_queueBufferedMessages();

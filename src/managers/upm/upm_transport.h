@@ -115,6 +115,22 @@ int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct t
                          zemError* err);
 
 // ---------------------------------------------------------------------------------------------
+// Traffic counters of the proxy connection, kept over the life of the program (every connection
+// adds to them) for tests and benchmarks: the bytes read from the agent (everything the proxy
+// socket delivered, replies, asynchronous messages and the authorisation alike), and per request
+// kind the requests sent and the bytes of their replies (header and body). Nothing in the library
+// depends on them.
+
+struct UPM_requestTraffic {
+    uint64_t requests = 0;
+    uint64_t replyBytes = 0;
+};
+uint64_t UPM_bytesReadFromAgent();
+uint64_t UPM_requestsSent();
+UPM_requestTraffic UPM_requestTrafficFor(int32_t component, int32_t request);
+void UPM_resetTraffic();
+
+// ---------------------------------------------------------------------------------------------
 // Connection state and authorisation
 
 using UPM_disconnectHandler = void (*)(const char* proxyName);

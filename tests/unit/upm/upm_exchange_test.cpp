@@ -289,6 +289,40 @@ TEST_F(ExchangeTest, TransportRequestsCarryTheirRecords) {
     rc_free(text);
 }
 
+// The traffic counters see every byte the agent sent (asynchronous messages too) and, per request
+// kind, the requests and their replies.
+TEST_F(ExchangeTest, TrafficCountersCountBytesAndRequestsPerKind) {
+    UPM_resetTraffic();
+    EXPECT_EQ(UPM_bytesReadFromAgent(), 0u);
+    EXPECT_EQ(UPM_requestsSent(), 0u);
+    peer.on(9000, 6, [](const Request& rq, PeerConnection& c) {
+        c.push(30, 3010, Bytes(100, 1));             // 24 + 100 bytes
+        c.reply(rq, cat({be32(5), cstr("quorum")})); // 24 + 4 + 7 bytes
+    });
+    peer.on(9000, 5, [](const Request& rq, PeerConnection& c) { c.reply(rq, {}); }); // 24 bytes
+    int32_t state = 0;
+    char* text = nullptr;
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(UPM_getAgentState(&state, &text, &err), 0);
+        rc_free(text);
+    }
+    ASSERT_EQ(UPM_clearAgentTraceRing(&err), 0);
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(2));
+
+    EXPECT_EQ(UPM_bytesReadFromAgent(), 2u * (124 + 35) + 24);
+    EXPECT_EQ(UPM_requestsSent(), 3u);
+    const UPM_requestTraffic state6 = UPM_requestTrafficFor(9000, 6);
+    EXPECT_EQ(state6.requests, 2u);
+    EXPECT_EQ(state6.replyBytes, 2u * 35);
+    EXPECT_EQ(UPM_requestTrafficFor(9000, 5).requests, 1u);
+    EXPECT_EQ(UPM_requestTrafficFor(9000, 5).replyBytes, 24u);
+    EXPECT_EQ(UPM_requestTrafficFor(30, 3002).requests, 0u);
+
+    UPM_resetTraffic();
+    EXPECT_EQ(UPM_bytesReadFromAgent(), 0u);
+    EXPECT_EQ(UPM_requestTrafficFor(9000, 6).requests, 0u);
+}
+
 TEST_F(ExchangeTest, PumpSendsKeepAliveAfterThirtySeconds) {
     peer.on(9000, 6, [](const Request& rq, PeerConnection& c) { c.reply(rq, cat({be32(5), cstr("")})); });
     const size_t before = peer.requests().size();
