@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -162,9 +163,29 @@ ssize_t countedRecv(int sock, void* dst, size_t want, int flags) {
     return n;
 }
 
+// A message as far as it has come. A receive that may not wait (the pump) keeps the proxy
+// connection's message in progress here and returns; the next receive of the connection, of
+// either kind, resumes it, so messages are taken whole and in the stream's order whoever reads
+// next. Other sockets use one for the length of a receive.
+struct InProgress {
+    char wire[sz_UPM_msgHdr_bytes] = {};
+    size_t wireDone = 0;
+    UPM_msgHdr hdr{};
+    char* body = nullptr;
+    size_t bodyDone = 0;
+    std::chrono::steady_clock::time_point lastBytes; // when bytes of it last came
+    bool started() const { return wireDone > 0; }
+    void reset() {
+        free(body);
+        *this = InProgress{};
+    }
+};
+InProgress upm_msg;
+
 void rxReset(int sock) {
     upm_rx.sock = sock;
     upm_rx.start = upm_rx.end = 0;
+    upm_msg.reset(); // a message in progress belongs to the old connection
 }
 
 // As recv(): the bytes copied, 0 at the end of the stream, -1 with errno set. Never waits unless
@@ -198,6 +219,8 @@ size_t UPM_bufferedInput() {
 }
 
 UPM_bufferedFront UPM_bufferedMessage() {
+    // The bytes held continue the message in progress: their front is no header.
+    if (UPM_proxySock >= 0 && upm_rx.sock == UPM_proxySock && upm_msg.started()) return UPM_BUFFERED_PART;
     const size_t have = UPM_bufferedInput();
     if (have < sz_UPM_msgHdr_bytes) return UPM_BUFFERED_PART;
     const auto* p = reinterpret_cast<const unsigned char*>(upm_rx.data.data() + upm_rx.start);
@@ -431,43 +454,153 @@ int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, cons
     return 0;
 }
 
-int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct timeval* timeout,
-                         zemError* err) {
-    zem_clearError(err);
-    char wire[sz_UPM_msgHdr_bytes];
-    char* wp = wire;
-    if (UPM_recvData(sock, &wp, sizeof wire, timeout, err) != 0) return 1;
+namespace {
 
-    bool allocated = false;
+enum class Step { Whole, More, Failed };
+
+// Takes what the socket holds for the message in progress, without waiting (but see mayWait of
+// upm_recv for the first transfer). Whole: the message is complete; More: the socket has nothing
+// more for now; Failed: the reasons are in err and the stream cannot be followed.
+Step advance(int sock, InProgress& m, bool mayWait, zemError* err) {
+    for (;;) {
+        const bool inHeader = m.wireDone < sizeof m.wire;
+        char* dst = inHeader ? m.wire + m.wireDone : m.body + m.bodyDone;
+        const size_t want = inHeader ? sizeof m.wire - m.wireDone : size_t(m.hdr.length) - m.bodyDone;
+        const ssize_t n = upm_recv(sock, dst, want, mayWait);
+        mayWait = false;
+        if (n == 0) {
+            ZEM_PUSH(err, ZEM_ERRKIND_TABLE, "The connection between the user and the proxy has been closed.",
+                     UPM_ERR_DISCONNECTED);
+            return Step::Failed;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return Step::More;
+            ZEM_PUSH_OS(err, errno);
+            PUSH(UPM_ERR_RECEIVE);
+            return Step::Failed;
+        }
+        m.lastBytes = std::chrono::steady_clock::now();
+        if (!inHeader) {
+            m.bodyDone += size_t(n);
+            if (m.bodyDone == size_t(m.hdr.length)) return Step::Whole;
+            continue;
+        }
+        m.wireDone += size_t(n);
+        if (m.wireDone < sizeof m.wire) continue;
+        ntoh_UPM_msgHdr(m.wire, &m.hdr, sizeof m.wire);
+        if (m.hdr.length == 0) return Step::Whole;
+        if (m.hdr.length < 0 || m.hdr.length > UPM_MAX_BODY_LENGTH) {
+            // The stream cannot be followed past a header like this one; the caller drops the connection.
+            PUSH(UPM_ERR_RECEIVE);
+            return Step::Failed;
+        }
+        // Every byte is written before the body is handed out, so it needs no zeroing first.
+        m.body = static_cast<char*>(malloc(size_t(m.hdr.length)));
+        if (!m.body) {
+            zem_pushOSError(err, errno ? errno : ENOMEM, zem_unit, __LINE__, 70);
+            return Step::Failed;
+        }
+    }
+}
+
+// Hands the whole message out (see UPM_recvWholeMessage) and empties m.
+int handOut(InProgress& m, UPM_msgHdr** hdr, char** body, zemError* err) {
     if (!*hdr) {
         *hdr = static_cast<UPM_msgHdr*>(calloc(1, sizeof(UPM_msgHdr)));
         if (!*hdr) {
+            m.reset();
             PUSH(UPM_ERR_NO_MEMORY);
             return 1;
         }
-        allocated = true;
     }
-    auto releaseHdr = [&] {
-        if (allocated) {
-            free(*hdr);
-            *hdr = nullptr;
-        }
-    };
-    ntoh_UPM_msgHdr(wire, *hdr, sizeof wire);
-    int32_t length = (*hdr)->length;
-    if (length == 0) return 0;
-    if (length < 0 || length > UPM_MAX_BODY_LENGTH) {
-        // The stream cannot be followed past a header like this one; the caller drops the connection.
-        releaseHdr();
-        PUSH(UPM_ERR_RECEIVE);
-        return 1;
+    **hdr = m.hdr;
+    if (m.hdr.length > 0) {
+        *body = m.body;
+        m.body = nullptr;
     }
-    char* b = nullptr;
-    struct timeval stallTv;
-    if (recvBytes(sock, &b, size_t(length), stallWait(&stallTv), true, err) != 0) {
-        releaseHdr();
-        return 1;
-    }
-    *body = b;
+    m.reset();
     return 0;
+}
+
+// What is left of the stall limit for a message whose bytes last came at m.lastBytes (null: no limit).
+const struct timeval* stallLeft(const InProgress& m, struct timeval* tv) {
+    if (upm_stallLimitMs <= 0) return nullptr;
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m.lastBytes);
+    const long long left = std::max<long long>(0, upm_stallLimitMs - waited.count());
+    tv->tv_sec = time_t(left / 1000);
+    tv->tv_usec = suseconds_t(left % 1000 * 1000);
+    return tv;
+}
+
+// One message into m. firstWait bounds the wait for its first byte; once it has begun, the stall
+// limit bounds every wait for more. keep: never wait once it has begun either; a message not yet
+// whole stays in m and the call fails with the single entry 13024, as when nothing came.
+int recvMessage(int sock, InProgress& m, UPM_msgHdr** hdr, char** body, const struct timeval* firstWait,
+                bool keep, zemError* err) {
+    struct timeval stallTv;
+    const bool firstIsZero = isZeroWait(firstWait);
+    auto lost = [&] {
+        m.reset();
+        return 1;
+    };
+    // Every transfer is non-blocking. Where the bytes are most likely there already (a message
+    // in progress, a zero or unlimited wait, bytes held), the transfer is tried first, one call
+    // instead of a readiness wait and a receive.
+    bool mustWait = !m.started() && firstWait && !firstIsZero && !heldFor(sock);
+    for (;;) {
+        const struct timeval* wait = m.started() ? stallLeft(m, &stallTv) : firstWait;
+        if (mustWait && waitFor(sock, POLLIN, wait, err, __LINE__) != 0) {
+            // A message stopped half-way: the stream cannot be followed any more.
+            if (m.started() && zem_newestIs(err, UPM_ERR_TIMEOUT)) PUSH(UPM_ERR_RECEIVE);
+            return lost();
+        }
+        mustWait = true;
+        switch (advance(sock, m, wait == nullptr && !keep, err)) {
+        case Step::Whole:
+            return handOut(m, hdr, body, err);
+        case Step::Failed:
+            return lost();
+        case Step::More:
+            break;
+        }
+        if (!m.started() && firstIsZero) {
+            // What the wait that does not wait would report.
+            zem_pushTableError(err, UPM_message_table, UPM_ERR_TIMEOUT, zem_unit, __LINE__);
+            return 1;
+        }
+        if (keep && m.started()) {
+            zem_pushTableError(err, UPM_message_table, UPM_ERR_TIMEOUT, zem_unit, __LINE__);
+            if (isZeroWait(stallLeft(m, &stallTv))) {
+                PUSH(UPM_ERR_RECEIVE); // waited the stall limit for more: lost
+                return lost();
+            }
+            return 1;
+        }
+    }
+}
+
+} // namespace
+
+int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct timeval* timeout,
+                         zemError* err) {
+    zem_clearError(err);
+    if (sock >= 0 && sock == UPM_proxySock) {
+        if (upm_rx.sock != sock) rxReset(sock);
+        return recvMessage(sock, upm_msg, hdr, body, timeout, false, err);
+    }
+    InProgress m;
+    return recvMessage(sock, m, hdr, body, timeout, false, err);
+}
+
+int UPM_recvMessageIfWhole(UPM_msgHdr** hdr, char** body, zemError* err) {
+    zem_clearError(err);
+    if (UPM_proxySock < 0) {
+        PUSH(UPM_ERR_NOT_CONNECTED);
+        return 1;
+    }
+    if (upm_rx.sock != UPM_proxySock) rxReset(UPM_proxySock);
+    static const struct timeval noWait = {0, 0};
+    return recvMessage(UPM_proxySock, upm_msg, hdr, body, &noWait, true, err);
 }

@@ -300,13 +300,15 @@ int UPM_execute(zemError* err) {
         UPM_lastProxyContact = now; // the next one is due 30 s from here
     }
 
-    static const struct timeval noWait = {0, 0};
+    // Never waits, not even for the rest of a message that has begun to arrive (an agent busy with
+    // a failover may send the rest much later): that part is kept, and the event loop runs the pump
+    // again when the socket is readable, or its timer does, which also sees a stalled rest.
     for (;;) {
         UPM_msgHdr h;
         UPM_msgHdr* rh = &h;
         char* rb = nullptr;
-        if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, &noWait, err) != 0) {
-            if (zem_newestIs(err, UPM_ERR_TIMEOUT)) break; // nothing more is waiting
+        if (UPM_recvMessageIfWhole(&rh, &rb, err) != 0) {
+            if (zem_newestIs(err, UPM_ERR_TIMEOUT)) break; // nothing more is whole yet
             UPM_disconnectProxy(1);
             return 1;
         }

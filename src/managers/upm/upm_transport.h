@@ -111,8 +111,17 @@ int UPM_sendWholeMessage(int sock, const UPM_msgHdr* hdr, const char* body, cons
 // length bytes is always received into a new buffer stored in *body (an incoming *body is not
 // written through); with length 0 *body is left as it was. The time-out applies to the header's
 // first byte; the rest of the message is bounded by the stall limit.
+// On the proxy connection a message that an earlier UPM_recvMessageIfWhole left in progress is
+// resumed first (its rest bounded by the stall limit, counted from when its bytes last came).
 int UPM_recvWholeMessage(int sock, UPM_msgHdr** hdr, char** body, const struct timeval* timeout,
                          zemError* err);
+// The pump's receive on the proxy connection: one message if the socket (with what earlier calls
+// kept) has all of it, and never a wait. A message only partly there is kept in progress and the
+// call fails with the single entry 13024, as when nothing is there, so that the caller goes back to
+// its event loop and calls again when the socket is readable; any receive of the connection resumes
+// it. A message in progress whose bytes have not come for the stall limit fails with 13024 then
+// 13016 (newest), a lost connection, as do a close, a malformed header or a failed read.
+int UPM_recvMessageIfWhole(UPM_msgHdr** hdr, char** body, zemError* err);
 
 // ---------------------------------------------------------------------------------------------
 // Traffic counters of the proxy connection, kept over the life of the program (every connection

@@ -4,6 +4,8 @@
 
 #include <sys/ioctl.h>
 
+#include <QTimer>
+
 #include <string>
 #include <vector>
 
@@ -19,8 +21,10 @@ using namespace zr::test;
 using consoletest::waitFor;
 
 std::vector<std::string> g_seen;
+std::vector<Bytes> g_bodies;
 
 int record(UPM_msgHdr* hdr, char** bodyP) {
+    g_bodies.emplace_back(*bodyP, *bodyP + (hdr->length > 0 && *bodyP ? hdr->length : 0));
     g_seen.push_back(std::to_string(hdr->component) + ":" +
                      std::to_string(hdr->length > 0 && *bodyP ? int((*bodyP)[0]) : -1));
     return 0;
@@ -74,6 +78,64 @@ TEST_F(AgentPump, MessagesReadWithAReplyArePumpedFromTheEventLoop) {
     }
     EXPECT_TRUE(waitFor([] { return g_seen.size() == 2; }, 10000));
     EXPECT_EQ(g_seen, (std::vector<std::string>{"30:1", "85:2"}));
+}
+
+// The agent, busy elsewhere, sends part of a message and the rest only later. The pump takes
+// what has come and returns to the event loop; the rest is taken when it arrives. Here the rest is
+// sent by a timer of the console's own event loop once the pump has taken the part before it, so it
+// comes only if the event loop runs in between (a pump waiting for the rest would wait for ever, up
+// to the stall limit, and drop the connection).
+TEST_F(AgentPump, MessageArrivingInPiecesLetsTheEventLoopRunBetweenThem) {
+    const int savedStall = UPM_getStallLimit();
+    UPM_setStallLimit(3000);
+    UPM_setProxyDisconnectHandler(nullptr); // a loss ends the case, without a reconnection
+    const Bytes body = {7, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Bytes split = frame(0, 30, 3010, body);
+    const Bytes next = frame(0, 85, 12, {2});
+    struct Case {
+        const char* what;
+        std::vector<size_t> cuts; // where the pieces end
+    };
+    std::vector<size_t> everyByte;
+    for (size_t i = 1; i <= split.size(); i++)
+        everyByte.push_back(i);
+    const Case cases[] = {
+        {"cut in the header", {10, split.size()}},
+        {"cut in the body", {29, split.size()}},
+        {"one byte at a time", everyByte},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_seen.clear();
+        g_bodies.clear();
+        size_t piece = 0, sentTo = 0, ticks = 0;
+        auto sendPiece = [&] {
+            peer.sendRaw(Bytes(split.begin() + long(sentTo), split.begin() + long(c.cuts[piece])));
+            sentTo = c.cuts[piece++];
+            if (sentTo == split.size()) peer.sendRaw(next); // a whole message behind it
+        };
+        sendPiece();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ticks++;
+            int onSocket = -1;
+            if (!UPM_isProxyConnected() || ioctl(UPM_getProxySock(), FIONREAD, &onSocket) != 0) return;
+            // The pump has taken the piece sent last: the next one.
+            if (onSocket == 0 && piece < c.cuts.size()) sendPiece();
+        });
+        timer.start(5);
+        EXPECT_TRUE(waitFor([&] { return g_seen.size() == 2 || !UPM_isProxyConnected(); }, 20000));
+        timer.stop();
+        EXPECT_TRUE(UPM_isProxyConnected());
+        EXPECT_EQ(piece, c.cuts.size());
+        EXPECT_GE(ticks, c.cuts.size() - 1); // every piece after the first sent by the timer
+        EXPECT_EQ(g_seen, (std::vector<std::string>{"30:7", "85:2"}));
+        if (!g_bodies.empty()) {
+            EXPECT_EQ(g_bodies[0], body);
+        }
+        if (!UPM_isProxyConnected()) break;
+    }
+    UPM_setStallLimit(savedStall);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <sys/ioctl.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,73 @@ TEST_F(ExchangeTest, MessageSplitAcrossTwoReads) {
         EXPECT_EQ(g_bodies[0], (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1}));
         EXPECT_EQ(UPM_bufferedInput(), 0u);
     }
+}
+
+// The pump never waits for the rest of a message: it keeps the part that came and returns, and
+// whoever reads next (the pump again, or a request awaiting its reply) resumes it, so messages stay
+// whole and in order. A part kept longer than the stall limit ends the connection.
+TEST_F(ExchangeTest, PumpKeepsAPartialMessageAndReturns) {
+    const int savedStall = UPM_getStallLimit();
+    UPM_setStallLimit(2000);
+    const Bytes notice = frame(0, 50, 5004, {9, 8, 7, 6, 5, 4, 3, 2, 1});
+    struct timeval readable = {5, 0};
+    for (size_t cut : {size_t(1), size_t(23), size_t(24), size_t(30)}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        g_delivered.clear();
+        g_bodies.clear();
+        peer.sendRaw(Bytes(notice.begin(), notice.begin() + long(cut)));
+        ASSERT_EQ(UPM_waitForSingleInput(UPM_getProxySock(), &readable, &err), 0);
+        auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(UPM_execute(&err), 0) << err.entries[0].text;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0,
+                  std::chrono::milliseconds(1000)); // not the stall limit
+        EXPECT_TRUE(g_delivered.empty());
+        EXPECT_EQ(bytesOnSocket(), 0u); // the part was taken off the socket and kept
+
+        // A request now: its reply comes after the rest of the kept message and a second one.
+        peer.on(9000, 5, [&](const Request& rq, PeerConnection& c) {
+            c.sendRaw(Bytes(notice.begin() + long(cut), notice.end()));
+            c.push(85, 12, {3});
+            c.reply(rq, {});
+        });
+        ASSERT_EQ(UPM_clearAgentTraceRing(&err), 0);
+        ASSERT_TRUE(pumpAsTheEventLoopDoes(2));
+        EXPECT_EQ(g_delivered, (std::vector<std::string>{"50/5004:9", "85/12:3"}));
+        EXPECT_EQ(g_bodies[0], (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1}));
+
+        // The rest arriving later is taken by the pump.
+        g_delivered.clear();
+        g_bodies.clear();
+        peer.sendRaw(Bytes(notice.begin(), notice.begin() + long(cut)));
+        ASSERT_EQ(UPM_waitForSingleInput(UPM_getProxySock(), &readable, &err), 0);
+        ASSERT_EQ(UPM_execute(&err), 0);
+        EXPECT_TRUE(g_delivered.empty());
+        peer.sendRaw(Bytes(notice.begin() + long(cut), notice.end()));
+        ASSERT_TRUE(pumpAsTheEventLoopDoes(1));
+        EXPECT_EQ(g_bodies[0], (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    }
+
+    // A kept part whose rest does not come within the stall limit: the stream is lost.
+    static int lost = 0;
+    lost = 0;
+    UPM_setProxyDisconnectHandler([](const char*) { lost++; });
+    UPM_setStallLimit(100);
+    peer.sendRaw(Bytes(notice.begin(), notice.begin() + 12));
+    ASSERT_EQ(UPM_waitForSingleInput(UPM_getProxySock(), &readable, &err), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    int rc = 0;
+    while ((rc = UPM_execute(&err)) == 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
+        struct timeval tick = {0, 20000};
+        zemError e;
+        UPM_waitForSingleInput(UPM_getProxySock(), &tick, &e);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13016));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(90));
+    EXPECT_FALSE(UPM_isProxyConnected());
+    EXPECT_EQ(lost, 1);
+    UPM_setProxyDisconnectHandler(nullptr);
+    UPM_setStallLimit(savedStall);
 }
 
 TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {
