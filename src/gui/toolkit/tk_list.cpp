@@ -5,12 +5,31 @@
 #include "tk_window.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
+
+namespace {
+qint64 nowMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+} // namespace
 
 tk_ListRow::tk_ListRow(QString text, QString key) : text_(std::move(text)), key_(std::move(key)) {}
+
+QString tk_ListRow::FindText() const {
+    return text_;
+}
 
 tk_ListRow::~tk_ListRow() {
     if (list_) (void)list_->Take(this).release(); // being deleted already: only leave the list
@@ -72,7 +91,12 @@ void tk_ListRow::SetCodes(int selectCode, int doubleClickCode) {
 }
 
 tk_VtList::tk_VtList(QAbstractItemView* view, tk_Window* owner) : view_(view), owner_(owner) {
+    lastSync_ = nowMs() - kQuietMs;
+    syncTimer_ = new QTimer(this);
+    syncTimer_->setSingleShot(true);
+    connect(syncTimer_, &QTimer::timeout, this, [this] { SyncTick(); });
     if (!view_) return;
+    view_->installEventFilter(this); // shown: the rows as they are now
     if (auto* lv = qobject_cast<QListView*>(view_)) {
         lv->setUniformItemSizes(true); // keeps layout O(1) per row for long lists
         lv->setLayoutMode(QListView::Batched);
@@ -114,6 +138,7 @@ void tk_VtList::SetCompare(Compare cmp) {
     std::stable_sort(rows_.begin(), rows_.end(),
                      [this](const auto& a, const auto& b) { return cmp_(*a, *b) < 0; });
     Invalidate(0);
+    RebuildView(false);
     endResetModel();
     SyncViewSelection();
 }
@@ -130,7 +155,17 @@ void tk_VtList::Renumber() const {
 
 int tk_VtList::IndexOf(const tk_ListRow* row) const {
     if (!row || row->list_ != this) return -1;
-    if (row->pos_ < 0 || row->pos_ >= validUpTo_) Renumber();
+    if (row->pos_ >= 0 && row->pos_ < validUpTo_) return row->pos_;
+    if (cmp_ && int(rows_.size()) - validUpTo_ > 64) {
+        // A sorted list finds the row by its order rather than numbering every row after the
+        // last insertion; a row not at its place (changed, not yet moved) is found by numbering.
+        auto it =
+            std::lower_bound(rows_.begin(), rows_.end(), row,
+                             [this](const tk_ListRow* e, const tk_ListRow* r) { return cmp_(*e, *r) < 0; });
+        for (; it != rows_.end() && cmp_(**it, *row) == 0; ++it)
+            if (*it == row) return int(it - rows_.begin());
+    }
+    Renumber();
     return row->pos_;
 }
 
@@ -186,11 +221,16 @@ tk_ListRow* tk_VtList::Add(std::unique_ptr<tk_ListRow> row, const tk_ListRow* be
     tk_ListRow* r = row.release();
     r->list_ = this;
     r->pos_ = pos;
-    if (!rebuilding_) beginInsertRows(QModelIndex(), pos, pos);
+    r->viewPos_ = -1;
+    r->matches_ = MatchText(*r);
     rows_.insert(rows_.begin() + pos, r);
     Invalidate(pos);
     Index(r);
-    if (!rebuilding_) endInsertRows();
+    if (r->matches_) {
+        ++matching_;
+        Dirty(1);
+    }
+    NoteShownChanged();
     return r;
 }
 
@@ -198,14 +238,25 @@ std::unique_ptr<tk_ListRow> tk_VtList::Take(tk_ListRow* row) {
     const int pos = IndexOf(row);
     if (pos < 0) return nullptr;
     if (selected_ == row) ClearSelection();
-    if (!rebuilding_) beginRemoveRows(QModelIndex(), pos, pos);
     std::unique_ptr<tk_ListRow> out(rows_[pos]);
     rows_.erase(rows_.begin() + pos);
     Invalidate(pos);
     Unindex(row);
+    if (row->matches_) --matching_;
+    if (row->viewPos_ >= 0) {
+        // The view shows the row until the next sync: as it looked when it left.
+        if (!row->matches_) --pendingRows_;
+        ghosts_.insert(row->viewPos_, Ghost{row->text_, row->bitmap_, row->fontSlot_});
+        viewRows_[size_t(row->viewPos_)] = nullptr;
+    } else if (row->matches_) {
+        --pendingRows_; // came and went between two syncs: the view never knew it
+    }
     row->list_ = nullptr;
     row->pos_ = -1;
-    if (!rebuilding_) endRemoveRows();
+    row->viewPos_ = -1;
+    row->matches_ = true;
+    Dirty(0);
+    NoteShownChanged();
     return out;
 }
 
@@ -224,21 +275,24 @@ void tk_VtList::Clear() {
     rows_.clear();
     byKey_.clear();
     validUpTo_ = 0;
+    matching_ = 0;
+    RebuildView(false);
     if (own) endResetModel();
+    NoteShownChanged();
 }
 
 bool tk_VtList::Move(tk_ListRow* row, int newPos) {
     const int from = IndexOf(row);
     if (from < 0 || newPos < 0 || newPos >= int(rows_.size())) return false;
     if (from == newPos) return true;
-    // Qt counts the destination in the list before the move.
-    const int dest = newPos > from ? newPos + 1 : newPos;
-    if (!rebuilding_) beginMoveRows(QModelIndex(), from, from, QModelIndex(), dest);
     tk_ListRow* r = rows_[from];
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + newPos, r);
     Invalidate(std::min(from, newPos));
-    if (!rebuilding_) endMoveRows();
+    if (r->viewPos_ >= 0 && !rebuilding_) {
+        pendingOrder_ = true;
+        Dirty(0);
+    }
     return true;
 }
 
@@ -252,8 +306,10 @@ void tk_VtList::BeginRebuild() {
 void tk_VtList::EndRebuild() {
     if (!rebuilding_) return;
     rebuilding_ = false;
+    RebuildView(false);
     endResetModel();
     SyncViewSelection();
+    NoteShownChanged();
 }
 
 tk_ListRow* tk_VtList::FindByKey(const QString& key) const {
@@ -297,12 +353,21 @@ void tk_VtList::RowChanged(tk_ListRow* row) {
             pos = place;
         }
     }
-    const QModelIndex i = index(pos);
-    emit dataChanged(i, i);
+    if (FindActive()) {
+        const bool m = MatchText(*row);
+        if (!m && selected_ == row) ClearSelection(); // stops matching: unselected, no event
+        SetMatches(row, m);
+    }
+    EnsureView();
+    if (row->viewPos_ >= 0) {
+        const QModelIndex i = index(row->viewPos_);
+        emit dataChanged(i, i);
+    }
 }
 
 bool tk_VtList::Select(tk_ListRow* row, bool scroll) {
-    if (IndexOf(row) < 0) return false;
+    if (IndexOf(row) < 0 || !row->matches_) return false; // a row the find hides is not selected
+    if (ViewPending()) SyncView();
     selected_ = row;
     SyncViewSelection();
     if (scroll) ScrollTo(row);
@@ -315,8 +380,9 @@ void tk_VtList::ClearSelection() {
 }
 
 void tk_VtList::ScrollTo(tk_ListRow* row) {
-    const int pos = IndexOf(row);
-    if (view_ && pos >= 0) view_->scrollTo(index(pos));
+    if (!view_ || IndexOf(row) < 0 || !row->matches_) return;
+    if (ViewPending()) SyncView();
+    if (row->viewPos_ >= 0) view_->scrollTo(index(row->viewPos_));
 }
 
 void tk_VtList::SetMultiSelection(bool on) {
@@ -337,24 +403,25 @@ std::vector<tk_ListRow*> tk_VtList::SelectedRows() const {
         if (i.column() == 0) pos.push_back(i.row());
     std::sort(pos.begin(), pos.end());
     for (int p : pos)
-        if (tk_ListRow* r = At(p)) out.push_back(r);
+        if (tk_ListRow* r = ViewRow(p)) out.push_back(r);
     return out;
 }
 
 bool tk_VtList::AddToSelection(tk_ListRow* row) {
-    const int pos = IndexOf(row);
-    if (!multi_ || !view_ || pos < 0) return false;
+    if (!multi_ || !view_ || IndexOf(row) < 0 || !row->matches_) return false;
+    if (row->viewPos_ < 0) SyncView();
     syncing_ = true;
-    view_->selectionModel()->select(index(pos), QItemSelectionModel::Select);
+    view_->selectionModel()->select(index(row->viewPos_), QItemSelectionModel::Select);
     syncing_ = false;
     return true;
 }
 
 void tk_VtList::SyncViewSelection() {
     if (!view_ || rebuilding_) return;
+    if (selected_ && selected_->viewPos_ < 0 && selected_->matches_) SyncView();
     syncing_ = true;
     QItemSelectionModel* sm = view_->selectionModel();
-    const int pos = IndexOf(selected_);
+    const int pos = selected_ ? selected_->viewPos_ : -1;
     if (pos >= 0)
         sm->setCurrentIndex(index(pos), QItemSelectionModel::ClearAndSelect);
     else {
@@ -366,7 +433,7 @@ void tk_VtList::SyncViewSelection() {
 
 void tk_VtList::OnViewCurrentChanged(const QModelIndex& current) {
     if (syncing_ || rebuilding_) return;
-    tk_ListRow* row = current.isValid() ? At(current.row()) : nullptr;
+    tk_ListRow* row = current.isValid() ? ViewRow(current.row()) : nullptr;
     selected_ = row;
     if (row && row->selectCode_ && owner_) {
         tk_Event ev;
@@ -374,14 +441,14 @@ void tk_VtList::OnViewCurrentChanged(const QModelIndex& current) {
         ev.target = owner_;
         ev.targeted = true;
         ev.text = row->text_;
-        ev.value = current.row();
+        ev.value = IndexOf(row);
         if (view_) ev.source = view_->objectName();
         tk_PostEvent(std::move(ev));
     }
 }
 
 void tk_VtList::OnViewDoubleClicked(const QModelIndex& index) {
-    tk_ListRow* row = index.isValid() ? At(index.row()) : nullptr;
+    tk_ListRow* row = index.isValid() ? ViewRow(index.row()) : nullptr;
     if (!row || !row->doubleClickCode_ || !owner_) return;
     selected_ = row;
     tk_Event ev;
@@ -389,26 +456,195 @@ void tk_VtList::OnViewDoubleClicked(const QModelIndex& index) {
     ev.target = owner_;
     ev.targeted = true;
     ev.text = row->text_;
-    ev.value = index.row();
+    ev.value = IndexOf(row);
     if (view_) ev.source = view_->objectName();
     tk_PostEvent(std::move(ev));
 }
 
 int tk_VtList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    if (parent.isValid()) return 0;
+    EnsureView();
+    return int(viewRows_.size());
 }
 
 QVariant tk_VtList::data(const QModelIndex& index, int role) const {
-    const tk_ListRow* r = At(index.row());
-    if (!r) return {};
+    EnsureView();
+    const int i = index.row();
+    if (i < 0 || i >= int(viewRows_.size())) return {};
+    const tk_ListRow* r = viewRows_[size_t(i)];
+    const Ghost* g = r ? nullptr : &*ghosts_.constFind(i);
+    const QString& text = r ? r->text_ : g->text;
+    const QIcon& icon = r ? r->bitmap_ : g->icon;
+    const int font = r ? r->fontSlot_ : g->fontSlot;
     switch (role) {
     case Qt::DisplayRole:
-        return r->text_;
+        return text;
     case Qt::DecorationRole:
-        return r->bitmap_.isNull() ? QVariant() : QVariant(r->bitmap_);
+        return icon.isNull() ? QVariant() : QVariant(icon);
     case Qt::FontRole:
-        return r->fontSlot_ >= 0 ? QVariant(tk_Fonts::Get(r->fontSlot_)) : QVariant();
+        return font >= 0 ? QVariant(tk_Fonts::Get(font)) : QVariant();
     default:
         return {};
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find, and the view following the rows
+
+bool tk_VtList::MatchText(const tk_ListRow& row) const {
+    return find_.isEmpty() || row.FindText().contains(find_, Qt::CaseInsensitive);
+}
+
+void tk_VtList::SetMatches(tk_ListRow* row, bool matches) {
+    if (row->matches_ == matches) return;
+    const bool inView = row->viewPos_ >= 0;
+    const bool wasPending = inView != row->matches_;
+    row->matches_ = matches;
+    matching_ += matches ? 1 : -1;
+    Dirty(int(inView != matches) - int(wasPending));
+    NoteShownChanged();
+}
+
+void tk_VtList::SetFind(const QString& text) {
+    if (text == find_) return;
+    find_ = text;
+    for (tk_ListRow* r : rows_) {
+        const bool m = MatchText(*r);
+        if (m != r->matches_) matching_ += m ? 1 : -1;
+        r->matches_ = m;
+    }
+    if (selected_ && !selected_->matches_) ClearSelection();
+    if (!rebuilding_) RebuildView(viewSignals_);
+    if (view_ && !rebuilding_) {
+        if (selected_)
+            view_->scrollTo(index(selected_->viewPos_));
+        else
+            view_->scrollToTop();
+    }
+    NoteShownChanged();
+}
+
+void tk_VtList::SetShownChanged(ShownChanged cb) {
+    shownChanged_ = std::move(cb);
+}
+
+void tk_VtList::NoteShownChanged() {
+    if (!shownChanged_ || shownNotePosted_ || (!FindActive() && !findWasActive_)) return;
+    shownNotePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            shownNotePosted_ = false;
+            const bool active = FindActive();
+            if ((active || findWasActive_) && shownChanged_) shownChanged_(ShownCount(), Count());
+            findWasActive_ = active;
+        },
+        Qt::QueuedConnection);
+}
+
+tk_ListRow* tk_VtList::ViewRow(int viewRow) const {
+    EnsureView();
+    return viewRow >= 0 && viewRow < int(viewRows_.size()) ? viewRows_[size_t(viewRow)] : nullptr;
+}
+
+int tk_VtList::ViewRowOf(const tk_ListRow* row) const {
+    EnsureView();
+    return row && row->list_ == this ? row->viewPos_ : -1;
+}
+
+QModelIndex tk_VtList::ViewIndex(const tk_ListRow* row) const {
+    const int i = ViewRowOf(row);
+    return i >= 0 ? index(i) : QModelIndex();
+}
+
+bool tk_VtList::ViewPending() const {
+    return pendingRows_ > 0 || pendingOrder_ || !ghosts_.isEmpty();
+}
+
+void tk_VtList::Dirty(int delta) {
+    pendingRows_ += delta;
+    if (ViewPending() && !rebuilding_) ScheduleSync();
+}
+
+void tk_VtList::ScheduleSync() {
+    if (!view_ || syncTimer_->isActive()) return;
+    // The first change after a quiet spell is shown at once (the next turn of the event loop),
+    // later ones with the repaints, at most every kViewMs.
+    syncTimer_->start(int(std::clamp<qint64>(lastSync_ + kViewMs - nowMs(), 0, kViewMs)));
+}
+
+void tk_VtList::SyncTick() {
+    if (!view_ || !ViewPending() || rebuilding_) return;
+    if (nowMs() - lastSync_ >= kQuietMs || (view_->isVisible() && OnScreenChanged()))
+        SyncView();
+    else
+        syncTimer_->start(kViewMs); // nothing on screen changed yet: look again with the repaints
+}
+
+bool tk_VtList::OnScreenChanged() const {
+    // The rows from the top of the list to the last one on screen, as the view has them and as
+    // they are now: rows added, removed or moved further down change only the scroll bar.
+    const QModelIndex bottom = view_->indexAt(QPoint(1, view_->viewport()->height() - 1));
+    const size_t last = bottom.isValid() ? size_t(bottom.row()) : SIZE_MAX;
+    size_t k = 0;
+    for (const tk_ListRow* r : rows_) {
+        if (!r->matches_) continue;
+        if (k > last) return false;
+        if (k >= viewRows_.size() || viewRows_[k] != r) return true;
+        ++k;
+    }
+    return k < viewRows_.size() && k <= last; // rows gone from the end of the list
+}
+
+void tk_VtList::SyncView() {
+    syncTimer_->stop();
+    if (!ViewPending() || rebuilding_) return;
+    RebuildView(viewSignals_);
+}
+
+void tk_VtList::EnsureView() const {
+    // Without a view nothing waits for the repaints: the model is brought up to date when read.
+    if (view_ || !ViewPending() || rebuilding_) return;
+    auto* self = const_cast<tk_VtList*>(this);
+    self->RebuildView(false);
+}
+
+void tk_VtList::RebuildView(bool signal) {
+    lastSync_ = nowMs();
+    QModelIndexList before;
+    std::vector<tk_ListRow*> beforeRows;
+    if (signal) {
+        emit layoutAboutToBeChanged();
+        before = persistentIndexList();
+        beforeRows.reserve(size_t(before.size()));
+        for (const QModelIndex& i : before)
+            beforeRows.push_back(i.row() >= 0 && i.row() < int(viewRows_.size()) ? viewRows_[size_t(i.row())]
+                                                                                 : nullptr);
+    }
+    viewRows_.clear();
+    viewRows_.reserve(size_t(matching_));
+    for (tk_ListRow* r : rows_) {
+        if (r->matches_) {
+            r->viewPos_ = int(viewRows_.size());
+            viewRows_.push_back(r);
+        } else {
+            r->viewPos_ = -1;
+        }
+    }
+    ghosts_.clear();
+    pendingRows_ = 0;
+    pendingOrder_ = false;
+    if (signal) {
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (tk_ListRow* r : beforeRows)
+            after.push_back(r && r->list_ == this && r->viewPos_ >= 0 ? index(r->viewPos_) : QModelIndex());
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+    }
+}
+
+bool tk_VtList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::Show) SyncView();
+    return QAbstractListModel::eventFilter(watched, event);
 }

@@ -2,6 +2,12 @@
 // typed rows that carry a copy of a record); the list owns them. Rows can be kept sorted by a
 // compare function, are found by key through an index, and know their position lazily, so status
 // updates of single rows stay cheap in lists of many thousand rows.
+//
+// A find narrows what the view shows to the rows whose find text contains it; the list's own
+// positions (Count, At, IndexOf) always count every row. The view follows rows that are added,
+// removed, moved, or start or stop matching the find together, at most every kViewMs (within
+// kQuietMs when nothing on screen changes): a storm of rows entering and leaving a list costs no
+// relayout per row, and none at all for a row that comes and goes between two of them.
 #pragma once
 
 #include <QAbstractListModel>
@@ -28,6 +34,8 @@ public:
     tk_ListRow& operator=(const tk_ListRow&) = delete;
 
     const QString& Text() const { return text_; }
+    // What the list's find matches against; by default the row's text (every column).
+    virtual QString FindText() const;
     const QString& Key() const { return key_; }
     const QString& BitmapName() const { return bitmapName_; }
     const QIcon& Bitmap() const { return bitmap_; }
@@ -56,6 +64,8 @@ private:
     int selectCode_ = 0, doubleClickCode_ = 0;
     tk_VtList* list_ = nullptr;
     int pos_ = -1;
+    int viewPos_ = -1;    // the row's place in what the view shows, -1 when not (yet) there
+    bool matches_ = true; // matches the list's find (every row when there is none)
     // The rows of the list's index with the same key hash, a chain so that leaving it is O(1).
     tk_ListRow* sameHashPrev_ = nullptr;
     tk_ListRow* sameHashNext_ = nullptr;
@@ -63,6 +73,9 @@ private:
 
 class tk_VtList : public QAbstractListModel {
 public:
+    static constexpr int kViewMs = 50;    // rows added or removed on screen: at most this late
+    static constexpr int kQuietMs = 1000; // only off screen (the scroll bar's length): this late
+
     // Returns <0, 0, >0 as a sorts before, equal to, after b.
     using Compare = std::function<int(const tk_ListRow& a, const tk_ListRow& b)>;
 
@@ -120,12 +133,51 @@ public:
     // Adds a row to the selection of a multi-selection list; programmatic, posts no event.
     bool AddToSelection(tk_ListRow* row);
 
+    // Find as you type: the view shows only the rows whose FindText() contains text, in any case;
+    // empty shows every row. Rows added, changed or removed later follow it. The selected row
+    // stays selected while it matches; one that stops matching is unselected (no event).
+    void SetFind(const QString& text);
+    const QString& Find() const { return find_; }
+    bool FindActive() const { return !find_.isEmpty(); }
+    bool Matches(const tk_ListRow* row) const { return row && row->list_ == this && row->matches_; }
+    int ShownCount() const { return FindActive() ? matching_ : Count(); } // rows the find lets through
+    // Called with (ShownCount(), Count()) once per event-loop turn at most, when either changed
+    // while a find is active or when the find has just ended.
+    using ShownChanged = std::function<void(int shown, int total)>;
+    void SetShownChanged(ShownChanged cb);
+
+    // The view's rows: what the model shows it now, which may lag the rows by up to kQuietMs
+    // (above); ViewRow is null for a row removed since, ViewRowOf -1 for a row not there yet.
+    // SyncView applies what is pending now (selection and scrolling by code do so themselves).
+    tk_ListRow* ViewRow(int viewRow) const;
+    int ViewRowOf(const tk_ListRow* row) const;
+    void SyncView();
+    bool ViewPending() const;
+
     // Model.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class tk_ListRow;
+    struct Ghost { // a removed row the view still shows until the next sync
+        QString text;
+        QIcon icon;
+        int fontSlot = -1;
+    };
+    bool MatchText(const tk_ListRow& row) const;
+    void SetMatches(tk_ListRow* row, bool matches);
+    void Dirty(int delta); // structural changes pending for the view
+    void ScheduleSync();
+    void SyncTick();
+    bool OnScreenChanged() const;
+    void RebuildView(bool signal);
+    void EnsureView() const;
+    void NoteShownChanged();
+    QModelIndex ViewIndex(const tk_ListRow* row) const;
     void Renumber() const;
     void Invalidate(int from);
     int SortedPlace(const tk_ListRow& row) const;
@@ -147,4 +199,18 @@ private:
     bool rebuilding_ = false;
     bool syncing_ = false; // selection set by code: the view's change is not the user's
     bool multi_ = false;
+
+    QString find_;
+    int matching_ = 0; // rows matching the find
+    // What the view shows: the shown rows as of the last sync, null where one has left since.
+    std::vector<tk_ListRow*> viewRows_;
+    QHash<int, Ghost> ghosts_;
+    int pendingRows_ = 0; // shown rows not in viewRows_, and rows there no longer shown
+    bool pendingOrder_ = false;
+    bool viewSignals_ = true; // false while a read with no view brings viewRows_ up to date
+    QTimer* syncTimer_ = nullptr;
+    qint64 lastSync_ = 0; // ms, monotonic
+    ShownChanged shownChanged_;
+    bool shownNotePosted_ = false;
+    bool findWasActive_ = false;
 };

@@ -1,7 +1,13 @@
 #include "tk_widgets.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QStyle>
+#include <QToolBar>
+
+#include "tk_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -418,4 +424,117 @@ void tk_Notebook::OnPageChanged(std::function<void(int, int)> callback) {
                          *last = now;
                          cb(lost, now);
                      });
+}
+
+// ---- find fields ----
+
+tk_FindField::tk_FindField(tk_VtList* list, QWidget* parent) : QLineEdit(parent), list_(list) {
+    setObjectName(QStringLiteral("tk_FindField"));
+    setPlaceholderText(QStringLiteral("Find"));
+    setAccessibleName(QStringLiteral("Find"));
+    setToolTip(QStringLiteral("Shows only the rows that contain this text (Ctrl+F; Escape clears it)"));
+    setClearButtonEnabled(true);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (list_) list_->SetFind(text);
+    });
+}
+
+QString tk_FindField::CountText(int shown, int total, bool active) {
+    return active ? QStringLiteral("%1 of %2 shown").arg(shown).arg(total) : QString();
+}
+
+void tk_FindField::keyPressEvent(QKeyEvent* e) {
+    QAbstractItemView* view = list_ ? list_->View() : nullptr;
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (!text().isEmpty())
+            clear();
+        else if (view)
+            view->setFocus(Qt::ShortcutFocusReason);
+        e->accept(); // handled here: a dialog does not close on it
+        return;
+    }
+    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && view) {
+        view->setFocus(Qt::TabFocusReason);
+        if (!view->currentIndex().isValid() && view->model() && view->model()->rowCount() > 0)
+            view->setCurrentIndex(view->model()->index(0, 0));
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+namespace {
+
+// Ctrl+F of a window: one shortcut for all its find fields.
+void InstallFindShortcut(QWidget* root) {
+    static const char* const kName = "tk_FindShortcut";
+    if (!root || root->findChild<QShortcut*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) return;
+    auto* sc = new QShortcut(QKeySequence::Find, root);
+    sc->setObjectName(QLatin1String(kName));
+    sc->setContext(Qt::WindowShortcut);
+    QObject::connect(sc, &QShortcut::activated, root, [root] {
+        QList<tk_FindField*> fields;
+        for (QLineEdit* e : root->findChildren<QLineEdit*>()) // (no meta-object of its own)
+            if (auto* f = dynamic_cast<tk_FindField*>(e); f && f->isVisibleTo(root) && f->isEnabled())
+                fields << f;
+        if (fields.isEmpty()) return;
+        QWidget* focus = QApplication::focusWidget();
+        tk_FindField* to = fields.first();
+        for (int i = 0; i < fields.size(); ++i) {
+            QAbstractItemView* view = fields[i]->List() ? fields[i]->List()->View() : nullptr;
+            if (focus && view && (focus == view || view->isAncestorOf(focus))) {
+                to = fields[i];
+                break;
+            }
+            if (focus == fields[i]) {
+                to = fields[(i + 1) % fields.size()];
+                break;
+            }
+        }
+        to->setFocus(Qt::ShortcutFocusReason);
+        to->selectAll();
+    });
+}
+
+// The layout (of parent's, or nested in it) that holds w directly.
+QLayout* LayoutHolding(QLayout* layout, QWidget* w) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(w) >= 0) return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = LayoutHolding(layout->itemAt(i)->layout(), w)) return inner;
+    return nullptr;
+}
+
+} // namespace
+
+tk_FindField* tk_AddFindField(tk_Window* window, tk_VtList* list, QWidget* where,
+                              std::function<void(const QString& countText)> onCount) {
+    if (!list) return nullptr;
+    QWidget* root = window ? window->Root() : nullptr;
+    auto* field = new tk_FindField(list);
+    if (auto* bar = qobject_cast<QToolBar*>(where)) {
+        bar->addWidget(field);
+    } else if (QLayout* layout = where && where->parentWidget()
+                                     ? LayoutHolding(where->parentWidget()->layout(), where)
+                                     : nullptr) {
+        if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+            box->insertWidget(box->indexOf(where), field);
+        } else {
+            // Another kind of layout: the field and where share where's place.
+            auto* holder = new QWidget;
+            auto* v = new QVBoxLayout(holder);
+            v->setContentsMargins(0, 0, 0, 0);
+            delete layout->replaceWidget(where, holder);
+            v->addWidget(field);
+            v->addWidget(where);
+        }
+    } else {
+        field->setParent(where ? where->parentWidget() : root);
+    }
+    if (!field->parent() && root) field->setParent(root);
+    InstallFindShortcut(root ? root : field->window());
+    list->SetShownChanged([list, onCount = std::move(onCount)](int shown, int total) {
+        if (onCount) onCount(tk_FindField::CountText(shown, total, list->FindActive()));
+    });
+    return field;
 }

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include <QComboBox> // QPointer<QComboBox> members need the complete type
+#include <QLineEdit>
+
+#include "tk_list.h"
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
+class tk_Window;
 
 class tk_ComboRow {
 public:
@@ -123,3 +127,28 @@ public:
 private:
     QPointer<QTabWidget> tabs_;
 };
+
+// The find field of a list: placeholder and accessible name "Find", a clear button. Typing sets
+// the list's find at each keystroke; Escape clears it, or, when it is empty already, goes back to
+// the list; Down goes to the list as well. Ctrl+F anywhere in the window focuses the field and
+// selects its text (in a window with several, the one of the list in focus, else the next one).
+class tk_FindField : public QLineEdit {
+public:
+    explicit tk_FindField(tk_VtList* list, QWidget* parent = nullptr);
+    tk_VtList* List() const { return list_; }
+    // "N of M shown" while a find is active, "" when none.
+    static QString CountText(int shown, int total, bool active);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QPointer<tk_VtList> list_;
+};
+
+// Adds a find field for list to the window: in the tool bar when where is one, else just above
+// where (the list's view, or a widget holding it) in its layout. onCount (may be empty) receives
+// the count text (tk_FindField::CountText) whenever it changes, for the window's status bar or
+// the list's title. Returns the field (owned by the window).
+tk_FindField* tk_AddFindField(tk_Window* window, tk_VtList* list, QWidget* where,
+                              std::function<void(const QString& countText)> onCount);

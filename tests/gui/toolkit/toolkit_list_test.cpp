@@ -105,6 +105,7 @@ TEST_F(ToolkitTest, UpdatesKeepSortedListSortedAndRekey) {
     EXPECT_EQ(list.FindByKey("z"), d);
     EXPECT_EQ(list.FindByKey("d"), nullptr);
     EXPECT_EQ(list.Selected(), d) << "selection follows the row";
+    list.SyncView(); // the view follows with the next repaint
     EXPECT_EQ(view.currentIndex().row(), 3);
 
     list.FindByKey("h")->SetKey("a"); // moves to the front
@@ -112,6 +113,7 @@ TEST_F(ToolkitTest, UpdatesKeepSortedListSortedAndRekey) {
     list.FindByKey("f")->SetKey("c"); // stays in place
     EXPECT_EQ(Keys(list), (QStringList{"a", "b", "c", "z"}));
     EXPECT_TRUE(ConsistentPositions(list));
+    list.SyncView();
     EXPECT_EQ(view.currentIndex().row(), 3);
 
     d->SetText("changed text");
@@ -161,6 +163,7 @@ TEST_F(ToolkitTest, DeletedRowLeavesListAndViewMayGoFirst) {
     EXPECT_EQ(Keys(list), (QStringList{"a", "c"}));
     EXPECT_EQ(list.Selected(), nullptr);
     EXPECT_EQ(list.FindByKey("b"), nullptr);
+    list.SyncView();
     EXPECT_EQ(view->model()->rowCount(), 2);
 
     view.reset(); // the window's view is gone; the list goes on without showing
@@ -200,6 +203,7 @@ TEST_F(ToolkitTest, TenThousandRowsInsertedFoundAndUpdated) {
     for (int i : order)
         list.Add(Row(key(i)))->SetBitmap("ROUND_OFF_LIGHT");
     ASSERT_EQ(list.Count(), kRows);
+    list.SyncView();
     ASSERT_EQ(view.model()->rowCount(), kRows);
     for (int i = 0; i < kRows; ++i)
         ASSERT_EQ(list.At(i)->Key(), key(i));
@@ -220,6 +224,7 @@ TEST_F(ToolkitTest, TenThousandRowsInsertedFoundAndUpdated) {
         ASSERT_LE(ByKey(*list.At(i - 1), *list.At(i)), 0) << i;
     EXPECT_TRUE(ConsistentPositions(list));
     EXPECT_EQ(list.At(kRows - 1)->Key(), "zz199");
+    list.SyncView();
     EXPECT_EQ(list.data(list.index(0), Qt::DisplayRole).toString(), key(200) + " Online");
 }
 
@@ -337,6 +342,7 @@ TEST_F(ToolkitTest, LayoutListsShowTheirColumnsUnderAHeaderAndKeepTheRowText) {
                              .arg("Dec 12 14:30:05");
     ASSERT_EQ(text.size(), 70);
     list.Add(std::make_unique<tk_ListRow>(text, "a"));
+    list.SyncView();
     EXPECT_EQ(list.data(list.index(0), Qt::DisplayRole).toString(), text);
     const QStringList cells{"a_long_group_n*", "Online", "Y", "alpha", "Dec 12 14:30:05"};
     for (int i = 0; i < cells.size(); ++i)
@@ -369,3 +375,218 @@ TEST_F(ToolkitTest, LayoutListsShowTheirColumnsUnderAHeaderAndKeepTheRowText) {
     EXPECT_TRUE(view->Header()->isHidden());
     EXPECT_EQ(view->CellText(text, 0), text);
 }
+
+// ---- find as you type
+
+#include "tk_widgets.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The keys of the rows the view shows, read through the model as the view reads it.
+QStringList ViewKeys(const tk_VtList& l) {
+    QStringList out;
+    for (int i = 0; i < l.rowCount(); ++i)
+        out << (l.ViewRow(i) ? l.ViewRow(i)->Key() : QStringLiteral("<gone>"));
+    return out;
+}
+
+// Runs the event loop until the view has caught up with the rows (a shown view: within a few
+// repaint intervals).
+bool ViewCaughtUp(const tk_VtList& l, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (l.ViewPending() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !l.ViewPending();
+}
+
+struct FindFixture {
+    std::unique_ptr<RecordingWindow> w = std::make_unique<RecordingWindow>("BID_RG_MAIN_CONSOLE");
+    QListView* view = w->Field<QListView>("FID_RG_DYNVTLIST_CONSOLE");
+    tk_VtList list{view, w.get()};
+    FindFixture() {
+        list.SetCompare(ByKey);
+        for (const char* k : {"web1", "db1", "mail", "web2", "dbweb"})
+            list.Add(Row(k))->SetCodes(26007, 26008);
+        w->Show();
+        Pump();
+        w->got.clear(); // the window's own
+    }
+};
+
+TEST_F(ToolkitTest, FindShowsMatchingRowsAndFollowsRowsAddedChangedAndRemoved) {
+    FindFixture f;
+    tk_VtList& list = f.list;
+    list.SetFind("WEB"); // any case, any part of the text
+    EXPECT_TRUE(list.FindActive());
+    EXPECT_EQ(ViewKeys(list), (QStringList{"dbweb", "web1", "web2"})) << "shown at once, in order";
+    EXPECT_EQ(list.ShownCount(), 3);
+    EXPECT_EQ(list.Count(), 5) << "the list's own positions count every row";
+    EXPECT_EQ(list.IndexOf(list.FindByKey("mail")), 2);
+    EXPECT_EQ(f.view->model()->rowCount(), 3);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QStringList shown;
+    } steps[] = {
+        {"a matching row is added in its sorted place",
+         [&] { list.Add(Row("aweb")); },
+         {"aweb", "dbweb", "web1", "web2"}},
+        {"a row that does not match is added unseen",
+         [&] { list.Add(Row("cache")); },
+         {"aweb", "dbweb", "web1", "web2"}},
+        {"a row starts matching",
+         [&] { list.FindByKey("mail")->SetText("mail webmail"); },
+         {"aweb", "dbweb", "mail", "web1", "web2"}},
+        {"a row stops matching",
+         [&] { list.FindByKey("web1")->SetText("web1 renamed"); },
+         {"aweb", "dbweb", "mail", "web1", "web2"}},
+        {"a row stops matching",
+         [&] { list.FindByKey("web1")->SetText("w-e-b1"); },
+         {"aweb", "dbweb", "mail", "web2"}},
+        {"a matching row is removed",
+         [&] { list.Remove(list.FindByKey("dbweb")); },
+         {"aweb", "mail", "web2"}},
+        {"a row that matched moves with its new key",
+         [&] { list.FindByKey("aweb")->SetKey("zweb"); },
+         {"mail", "web2", "zweb"}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        ASSERT_TRUE(ViewCaughtUp(list)) << s.what;
+        EXPECT_EQ(ViewKeys(list), s.shown) << s.what;
+        EXPECT_EQ(list.ShownCount(), s.shown.size()) << s.what;
+        EXPECT_TRUE(ConsistentPositions(list)) << s.what;
+        for (int i = 0; i < list.rowCount(); ++i)
+            EXPECT_EQ(list.data(list.index(i), Qt::DisplayRole).toString(), list.ViewRow(i)->Text())
+                << s.what;
+    }
+    EXPECT_EQ(list.Count(), 6);
+
+    list.SetFind(QString());
+    EXPECT_FALSE(list.FindActive());
+    EXPECT_EQ(ViewKeys(list), Keys(list)) << "every row again";
+}
+
+TEST_F(ToolkitTest, FindKeepsTheSelectedRowWhileItMatches) {
+    FindFixture f;
+    tk_VtList& list = f.list;
+    tk_ListRow* web2 = list.FindByKey("web2");
+    ASSERT_TRUE(list.Select(web2));
+    list.SetFind("web");
+    EXPECT_EQ(list.Selected(), web2);
+    EXPECT_EQ(f.view->currentIndex().row(), 2) << "the view shows it selected where it is now";
+    list.SetFind("we");
+    EXPECT_EQ(list.Selected(), web2);
+
+    // A click selects by the row shown there, and the event counts the list's own position.
+    f.view->selectionModel()->setCurrentIndex(list.index(0), QItemSelectionModel::ClearAndSelect);
+    Pump();
+    ASSERT_EQ(f.w->Codes(), (std::vector<int>{26007}));
+    EXPECT_EQ(f.w->got[0].text, "dbweb");
+    EXPECT_EQ(f.w->got[0].value, list.IndexOf(list.FindByKey("dbweb")));
+    f.w->got.clear();
+
+    list.Select(web2);
+    web2->SetText("renamed"); // stops matching: unselected, and the owner hears nothing of it
+    Pump();
+    EXPECT_EQ(list.Selected(), nullptr);
+    EXPECT_FALSE(f.view->selectionModel()->hasSelection());
+    EXPECT_TRUE(f.w->got.empty());
+    EXPECT_FALSE(list.Select(web2)) << "a row the find hides is not selected";
+    EXPECT_FALSE(list.Select(list.FindByKey("mail")));
+
+    list.Select(list.FindByKey("web1"));
+    list.SetFind("db"); // the selected row no longer matches
+    EXPECT_EQ(list.Selected(), nullptr);
+    Pump();
+    EXPECT_TRUE(f.w->got.empty());
+}
+
+TEST_F(ToolkitTest, RowsComingAndGoingBetweenRepaintsCostTheViewNothing) {
+    FindFixture f;
+    tk_VtList& list = f.list;
+    list.SetFind("web");
+    QSignalSpy layouts(&list, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    // As a storm does it: a row enters the list and leaves it again within one turn.
+    for (int i = 0; i < 100; ++i) {
+        list.Add(Row(QStringLiteral("web%1").arg(i + 100)));
+        list.Remove(list.FindByKey(QStringLiteral("web%1").arg(i + 100)));
+        tk_ListRow* r = list.FindByKey("mail");
+        r->SetText("mail web");
+        r->SetText("mail");
+    }
+    EXPECT_FALSE(list.ViewPending());
+    Pump();
+    EXPECT_EQ(layouts.count(), 0);
+    EXPECT_EQ(resets.count(), 0);
+
+    // Real changes reach the view together, in one layout change.
+    for (int i = 0; i < 100; ++i)
+        list.Add(Row(QStringLiteral("web%1").arg(i + 100)));
+    list.Remove(list.FindByKey("web1"));
+    ASSERT_TRUE(ViewCaughtUp(list));
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(list.rowCount(), 102);
+}
+
+TEST_F(ToolkitTest, FindFieldTypingEscapeCtrlFAndTheCountText) {
+    FindFixture f;
+    QStringList counts;
+    tk_FindField* field =
+        tk_AddFindField(f.w.get(), &f.list, f.view, [&](const QString& text) { counts << text; });
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->accessibleName(), "Find");
+    EXPECT_EQ(field->placeholderText(), "Find");
+    Pump();
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_LT(field->geometry().bottom(), f.view->geometry().top()) << "just above the list";
+    EXPECT_EQ(field->parentWidget(), f.view->parentWidget());
+
+    QTest::keyClicks(field, "Web");
+    EXPECT_EQ(f.list.Find(), "Web") << "each keystroke";
+    Pump();
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.back(), "3 of 5 shown");
+    EXPECT_EQ(counts.size(), 1) << "one count per event-loop turn";
+
+    f.list.Add(Row("webmail"));
+    f.list.Add(Row("ftp"));
+    Pump();
+    EXPECT_EQ(counts.back(), "4 of 7 shown");
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(f.list.FindActive());
+    Pump();
+    EXPECT_EQ(counts.back(), "");
+    f.list.Add(Row("more"));
+    Pump();
+    EXPECT_EQ(counts.back(), "") << "no counts without a find";
+
+    // Escape in an empty field goes back to the list; Ctrl+F anywhere in the window comes back
+    // with the text selected.
+    QWidget* root = f.w->Root();
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    field->setText("db");
+    field->setFocus();
+    field->setText("");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(f.view->hasFocus());
+    field->setText("db");
+    QTest::keyClick(f.view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), "db");
+    EXPECT_EQ(tk_FindField::CountText(12, 10000, true), "12 of 10000 shown");
+}
+
+} // namespace
