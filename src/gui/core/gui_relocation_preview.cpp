@@ -160,27 +160,31 @@ int fetchProc(const SeqObject& o, GUI_PreviewProcInfo* info, zemError* err) {
 
 int fetchIps(const std::vector<SeqObject>& seq, std::map<std::string, GUI_PreviewIpInfo>* ips,
              zemError* err) {
-    bool any =
-        std::any_of(seq.begin(), seq.end(), [](const SeqObject& o) { return o.type == ARD_OBJECT_IP; });
-    if (!any) return 0;
-    int32_t n = 0;
-    ipm_ipSummary* list = nullptr;
-    if (ipm_ListIPs(&n, &list, err) != 0) {
-        if (!missing(*err, {16009})) return 1;
-        n = 0;
-    }
-    ScopeFree f{list};
     for (const SeqObject& o : seq) {
         if (o.type != ARD_OBJECT_IP || ips->count(o.a)) continue;
         GUI_PreviewIpInfo& info = (*ips)[o.a];
-        // The descriptor names the address; an address given by its managed IP's name is found too.
-        const ipm_ipSummary* hit = nullptr;
-        for (int i = 0; i < n && !hit; i++)
-            if (textOf(list[i].addr.addr) == o.a) hit = &list[i];
-        for (int i = 0; i < n && !hit; i++)
-            if (textOf(list[i].ip.name) == o.a) hit = &list[i];
-        if (!hit) continue;
-        ipm_ipID id = hit->ip;
+        // The descriptor names the address: the managed IPs that have it. An address given by its
+        // managed IP's name is found too.
+        ipm_ipID id{};
+        rc_inetAddr addr{};
+        setText(addr.addr, o.a);
+        int32_t n = 0;
+        ipm_ipSummary* named = nullptr;
+        if (o.a.size() < sizeof addr.addr && ipm_ListNames(&addr, &n, &named, err) != 0) {
+            if (!missing(*err, {16009})) return 1;
+            n = 0;
+        }
+        {
+            ScopeFree f{named};
+            bool hit = false;
+            for (int i = 0; i < n && !hit; i++)
+                if (textOf(named[i].addr.addr) == o.a) {
+                    id = named[i].ip;
+                    hit = true;
+                }
+            if (!hit && o.a.size() >= sizeof id.name) continue; // no managed IP has that name either
+            if (!hit) setText(id.name, o.a);
+        }
         ipm_ipDef* def = nullptr;
         if (ipm_GetIP(&id, &def, err) != 0) {
             if (missing(*err, {16009})) continue;
@@ -355,6 +359,25 @@ void stepFor(const GUI_PreviewInputs& in, const SeqObject& o, const std::string&
     }
 }
 
+// The group's summary from a read of the availability rule folder.
+int FindGroup(const char* group, GUI_PreviewInputs* in, zemError* err) {
+    rum_ruleFolderID folder{};
+    setText(folder.name, AvailRuleFolderID);
+    int32_t n = 0;
+    rum_ruleSummary* rules = nullptr;
+    if (rum_ListRules(&folder, &n, &rules, err) != 0) {
+        if (!missing(*err, {10023})) return 1;
+        n = 0;
+    }
+    ScopeFree f{rules};
+    for (int i = 0; i < n; i++)
+        if (textOf(rules[i].rule.name) == group) {
+            in->groupFound = true;
+            in->summary = rules[i];
+        }
+    return 0;
+}
+
 } // namespace
 
 bool GUI_RelocationPreview::Blocked() const {
@@ -364,29 +387,22 @@ bool GUI_RelocationPreview::Blocked() const {
     return false;
 }
 
-int GUI_FetchPreviewInputs(const char* group, GUI_PreviewInputs* in, zemError* err) {
+int GUI_FetchPreviewInputs(const char* group, GUI_PreviewInputs* in, zemError* err,
+                           const rum_ruleSummary* summary) {
     *in = GUI_PreviewInputs();
     zem_clearError(err);
-    rum_ruleFolderID folder{};
-    setText(folder.name, AvailRuleFolderID);
     int32_t n = 0;
-    rum_ruleSummary* rules = nullptr;
-    if (rum_ListRules(&folder, &n, &rules, err) != 0) {
-        if (!missing(*err, {10023})) return 1;
-        n = 0;
-    }
-    {
-        ScopeFree f{rules};
-        for (int i = 0; i < n; i++)
-            if (textOf(rules[i].rule.name) == group) {
-                in->groupFound = true;
-                in->summary = rules[i];
-            }
+    if (summary) {
+        in->groupFound = true;
+        in->summary = *summary;
+    } else if (FindGroup(group, in, err) != 0) {
+        return 1;
     }
     zem_clearError(err);
     if (!in->groupFound) return 0;
 
     nm_nodeSummary* nodes = nullptr;
+
     if (nm_ListNodes(&n, &nodes, err) != 0) {
         if (!missing(*err, {10014})) return 1;
         n = 0;

@@ -81,9 +81,12 @@ struct GUI_PreviewInputs {
     std::map<std::string, GUI_PreviewDsInfo> dataSources;
 };
 
-// Reads the group and everything its startup sequence names. Returns 0, or 1 with the agent's
-// reasons in err when a request failed for another reason than an object that does not exist.
-int GUI_FetchPreviewInputs(const char* group, GUI_PreviewInputs* in, zemError* err);
+// Reads the group and everything its startup sequence names, each object by its name. Returns 0,
+// or 1 with the agent's reasons in err when a request failed for another reason than an object
+// that does not exist. summary: the group's summary where the caller knows it (the console keeps
+// them); without it the group's rule folder is read to find it.
+int GUI_FetchPreviewInputs(const char* group, GUI_PreviewInputs* in, zemError* err,
+                           const rum_ruleSummary* summary = nullptr);
 
 // The preview for an operation. target may be empty for on-line (the agents choose the node).
 GUI_RelocationPreview GUI_ComputeRelocationPreview(const GUI_PreviewInputs& in, const char* group,

@@ -155,7 +155,7 @@ bool gui_defModRule_AvailWiz_c::Load(const char* ruleName, UIConv_ErrorLine_c* l
         attrs_.push_back(*a);
     edit_->SetBaseText(edit_->DescriptorText());
     live_->SetActive(true);
-    live_->Refresh();
+    live_->RefreshIfShown(); // else when it is chosen
     UpdateTitleAndMenus();
     return true;
 }
@@ -184,8 +184,8 @@ void gui_defModRule_AvailWiz_c::UpdateTitleAndMenus() {
                  : QStringLiteral("Resource Group Editor [%1 - %2]").arg(name, description_));
     rum_ruleID id{};
     snprintf(id.name, sizeof id.name, "%s", RuleName().c_str());
-    gui_ZEM_ruleSummaryList rules(1);
-    SetEnableMenu(rules.RuleIsEnabled(&id), true);
+    rum_ruleSummary s{};
+    SetEnableMenu(GUI_ZEM_GetRuleSummary(1, &id, &s) && GUI_RuleStateIsEnabled(s.stateFlags), true);
 }
 
 void gui_defModRule_AvailWiz_c::SetEnableMenu(bool enabled, bool known) {
@@ -251,7 +251,7 @@ bool gui_defModRule_AvailWiz_c::CommonDerived_DoSave(const char* name, const cha
     CommonBase_Init(BaseState_Modify, true);
     UpdateTitleAndMenus();
     live_->SetActive(true);
-    live_->Refresh();
+    live_->RefreshIfShown();
     return true;
 }
 

@@ -226,6 +226,8 @@ public:
 
     // Reads the saved group again and rebuilds both lists and the group's state.
     void Refresh();
+    // Refresh while the page is the one shown (it refreshes when chosen).
+    void RefreshIfShown();
     void SetActive(bool active);
     UIConv_dynVtList_c* NodeList() const { return nodes_.List(); }
     UIConv_dynVtList_c* ObjectList() const { return objs_.List(); }

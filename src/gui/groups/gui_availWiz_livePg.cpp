@@ -132,6 +132,10 @@ void gui_defModRule_AvailWiz_LivePg_c::PageGotSelection() {
 // ---------------------------------------------------------------------------------------------
 // Refresh
 
+void gui_defModRule_AvailWiz_LivePg_c::RefreshIfShown() {
+    if (wizard_->CurrentPage() == this) Refresh();
+}
+
 void gui_defModRule_AvailWiz_LivePg_c::Refresh() {
     if (!wizard_->Saved()) return;
     const std::string name = wizard_->RuleName();
@@ -227,36 +231,34 @@ void gui_defModRule_AvailWiz_LivePg_c::AddLiveObject(const gui_ARDObject& o) {
         rc_procClassID cls{};
         snprintf(cls.name, sizeof cls.name, "%s", o.u.proc.className);
         const std::string name = cstr(o.u.proc.procName, sizeof o.u.proc.procName);
-        gui_ZEM_procSummaryListforClass procs(&cls);
-        for (apm_procSummary* p = procs.GetFirstProc(); p; p = procs.GetNextProc()) {
-            if (cstr(p->proc.procName, sizeof p->proc.procName) != name) continue;
+        rc_procID id{};
+        snprintf(id.procClass.name, sizeof id.procClass.name, "%s", o.u.proc.className);
+        snprintf(id.procName, sizeof id.procName, "%s", name.c_str());
+        apm_procSummary p{};
+        if (GUI_ZEM_GetProcSummary(&id, &p)) {
             const int32_t want = kind == ARD_OBJECT_SERVICE ? APM_TYPE_SERVICE : APM_TYPE_PROCESS;
-            if (p->procType != want) {
+            if (p.procType != want) {
                 UICONV_INTERNAL_ERROR(kind == ARD_OBJECT_SERVICE ? "procType not apm_procService"
                                                                  : "procType not apm_procStandard");
                 return;
             }
-            live.proc = *p;
-            word = GUI_MapProcStateToDisplayString(p->state);
-            bitmap = UIConv_ListBitmap(GUI_MapProcStateToDisplayBitmap(p->state));
+            live.proc = p;
+            word = GUI_MapProcStateToDisplayString(p.state);
+            bitmap = UIConv_ListBitmap(GUI_MapProcStateToDisplayBitmap(p.state));
         }
-        rc_procID id{};
-        snprintf(id.procClass.name, sizeof id.procClass.name, "%s", o.u.proc.className);
-        snprintf(id.procName, sizeof id.procName, "%s", name.c_str());
         live.proc.proc = id;
         key = objKey(kind, UIConv_RecordKey(id));
         break;
     }
     case ARD_OBJECT_IP: {
         const std::string addr = cstr(o.u.ip.address, sizeof o.u.ip.address);
-        gui_ZEM_ipSummaryList ips;
         live.ip.state = 0;
-        for (ipm_ipSummary* ip = ips.GetFirstIPAddr(); ip; ip = ips.GetNextIPAddr())
-            if (cstr(ip->addr.addr, sizeof ip->addr.addr) == addr) {
-                live.ip = *ip;
-                word = ipWord(ip->state);
-                bitmap = UIConv_ListBitmap(GUI_MapIPAddrStateToDisplayBitmap(ip->state));
-            }
+        ipm_ipSummary ip{};
+        if (GUI_ZEM_GetIPSummaryByAddr(addr.c_str(), &ip)) {
+            live.ip = ip;
+            word = ipWord(ip.state);
+            bitmap = UIConv_ListBitmap(GUI_MapIPAddrStateToDisplayBitmap(ip.state));
+        }
         if (live.ip.ip.name[0] == '\0') word = ipWord(0);
         snprintf(live.ip.addr.addr, sizeof live.ip.addr.addr, "%s", addr.c_str());
         key = objKey(kind, QString::fromStdString(addr));
@@ -264,14 +266,15 @@ void gui_defModRule_AvailWiz_LivePg_c::AddLiveObject(const gui_ARDObject& o) {
     }
     case ARD_OBJECT_NODE_ALIAS: {
         const std::string name = cstr(o.u.nodeAlias.name, sizeof o.u.nodeAlias.name);
-        gui_ZEM_AliasInfoList aliases;
         word = aliasWord(0);
-        for (cam_aliasInfo* a = aliases.GetFirstAlias(); a; a = aliases.GetNextAlias())
-            if (cstr(a->alias.name, sizeof a->alias.name) == name) {
-                live.alias = *a;
-                word = aliasWord(a->stateFlags);
-                bitmap = UIConv_ListBitmap(GUI_MapAliasStateToDisplayBitmap(a->stateFlags));
-            }
+        rc_nodeID id{};
+        snprintf(id.name, sizeof id.name, "%s", name.c_str());
+        cam_aliasInfo a{};
+        if (GUI_ZEM_GetAliasInfo(&id, &a)) {
+            live.alias = a;
+            word = aliasWord(a.stateFlags);
+            bitmap = UIConv_ListBitmap(GUI_MapAliasStateToDisplayBitmap(a.stateFlags));
+        }
         snprintf(live.alias.alias.name, sizeof live.alias.alias.name, "%s", name.c_str());
         key = objKey(kind, QString::fromStdString(name));
         break;
@@ -315,11 +318,7 @@ bool gui_defModRule_AvailWiz_LivePg_c::FetchGroup() {
     haveGroup_ = false;
     rum_ruleID id{};
     snprintf(id.name, sizeof id.name, "%s", wizard_->RuleName().c_str());
-    gui_ZEM_ruleSummaryList rules(1);
-    if (rum_ruleSummary* s = rules.GetSummary(&id)) {
-        group_ = *s;
-        haveGroup_ = true;
-    }
+    haveGroup_ = GUI_ZEM_GetRuleSummary(1, &id, &group_);
     return haveGroup_;
 }
 
@@ -383,7 +382,7 @@ void gui_defModRule_AvailWiz_LivePg_c::ShowGroupState() {
 // Notices
 
 void gui_defModRule_AvailWiz_LivePg_c::NotifyAllDisplays_CB() {
-    Refresh();
+    RefreshIfShown();
 }
 
 void gui_defModRule_AvailWiz_LivePg_c::NodeRTStatus_Changed_CB(nm_nodeSummary* node) {

@@ -128,7 +128,12 @@ void gui_relocationPreview_c::Refresh() {
     GUI_PreviewInputs in;
     zemError err;
     UIConv_WaitCursor_Set(this);
-    const int rc = GUI_FetchPreviewInputs(group_.c_str(), &in, &err);
+    // The group's state as the console keeps it (the main window shows the same).
+    rum_ruleID id{};
+    snprintf(id.name, sizeof id.name, "%s", group_.c_str());
+    rum_ruleSummary summary{};
+    const bool known = !gui_no_agent_mode_flag && GUI_ZEM_GetRuleSummary(1, &id, &summary);
+    const int rc = GUI_FetchPreviewInputs(group_.c_str(), &in, &err, known ? &summary : nullptr);
     UIConv_WaitCursor_Clear(this);
     if (rc != 0) {
         preview_ = GUI_RelocationPreview();

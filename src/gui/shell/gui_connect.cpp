@@ -15,6 +15,7 @@
 #include "gui_mainloop.h"
 #include "gui_startup.h"
 #include "gui_trace.h"
+#include "gui_zem_lists.h"
 #include "hc_stringette.h"
 #include "mm.h"
 #include "rc_util.h"
@@ -236,6 +237,7 @@ int gui_domainConnection_c::FirstConnect(char** array, int count, int timeoutMs)
 void gui_domainConnection_c::ProxyDisconnected() {
     GUI_StartupTrace("TRACE: GUI_proxyDisconnectCallback\n");
     proxyDisconnectedFlag_ = true;
+    GUI_ZEM_ForgetRuleSummaries(); // notices are missed until the windows read again
     GUI_UnregisterProxyInput();
     // A loss seen by the pump reconnects at once. A loss inside a window's request is left to the
     // next timer tick: reconnecting (and rebuilding every window) inside that request would
@@ -254,6 +256,7 @@ void gui_domainConnection_c::Pump() {
 
 void gui_domainConnection_c::ConnectionLost() {
     proxyDisconnectedFlag_ = true;
+    GUI_ZEM_ForgetRuleSummaries();
 }
 
 void gui_domainConnection_c::CheckForConnectionErrors() {
@@ -267,6 +270,7 @@ void gui_domainConnection_c::CheckForConnectionErrors() {
 
 void gui_domainConnection_c::reconnect() {
     reconnectionInProgressFlag_ = true;
+    GUI_ZEM_ForgetRuleSummaries();
     for (;;) {
         // A loss seen in an agent's answer leaves the socket open: drop it (without the handler)
         // so that connecting again is possible.

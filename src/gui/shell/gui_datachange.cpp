@@ -1,6 +1,7 @@
 #include "gui_datachange.h"
 
 #include "gui_uiconv_error.h"
+#include "gui_zem_lists.h"
 
 #include "cam_records.h"
 #include "dm_records.h"
@@ -60,6 +61,7 @@ template <class F> void gui_dataChangeNotifier_c::FanOut(F call) {
 
 #define GUI_FANOUT0(op)                                                                                      \
     void gui_dataChangeNotifier_c::op() {                                                                    \
+        GUI_ZEM_SharedReads shared; /* each window rebuilds from one read of each list */                    \
         FanOut([](gui_dataDisplayCallbacksBase_c* d) { d->op##_CB(); });                                     \
     }
 #define GUI_FANOUT1(op, T)                                                                                   \
@@ -112,18 +114,22 @@ void GUI_AsyncEntry_SetEventLog(GUI_EventLogFn fn) {
 }
 
 int GUI_AsyncEntry_NodeChangeCB(nm_nodeSummary* summary) {
+    GUI_ZEM_ForgetSharedReads(); // lists read before it are not current any more
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_NodeChangeCB\n");
     if (gui_async_enabled_flag && summary) gui_g_centralDataChangeNotifier.NodeRTStatus_Changed(summary);
     return 0;
 }
 
 int GUI_AsyncEntry_ProcChangeCB(apm_procSummary* summary) {
+    GUI_ZEM_ForgetSharedReads(); // lists read before it are not current any more
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_ProcChangeCB\n");
     if (gui_async_enabled_flag && summary) gui_g_centralDataChangeNotifier.ProcRTStatus_Changed(summary);
     return 0;
 }
 
 int GUI_AsyncEntry_RuleChangeCB(rum_ruleSummary* summary) {
+    GUI_ZEM_ForgetSharedReads();
+    GUI_ZEM_NoteRuleSummary(summary); // known even while the windows hear nothing
     if (Tracing()) UIConv_Trace("TRACE: GUI_AsyncEntry_RuleChangeCB\n");
     if (gui_async_enabled_flag && summary) gui_g_centralDataChangeNotifier.RuleRTStatus_Changed(summary);
     return 0;
@@ -136,6 +142,7 @@ int GUI_AsyncEntry_RuleTraceCB(char* text) {
 }
 
 int GUI_AsyncEntry_DataSourceChangeCB(dm_sourceSummary* summary, dm_nodeRT* nodeRT) {
+    GUI_ZEM_ForgetSharedReads(); // lists read before it are not current any more
     if (Tracing() && summary && nodeRT) {
         UIConv_Trace("TRACE: GUI_AsyncEntry_DataSourceChangeCB\n");
         UIConv_Trace("       ds:    %s\n", summary->source.name);
@@ -151,6 +158,7 @@ int GUI_AsyncEntry_DataSourceChangeCB(dm_sourceSummary* summary, dm_nodeRT* node
 }
 
 int GUI_AsyncEntry_AliasChangeCB(cam_aliasInfo* alias) {
+    GUI_ZEM_ForgetSharedReads(); // lists read before it are not current any more
     if (Tracing() && alias) {
         UIConv_Trace("TRACE: GUI_AsyncEntry_AliasChangeCB\n");
         UIConv_Trace("       ip:    %s\n", alias->alias.name);
@@ -162,6 +170,7 @@ int GUI_AsyncEntry_AliasChangeCB(cam_aliasInfo* alias) {
 }
 
 int GUI_AsyncEntry_IPAddrChangeCB(ipm_ipSummary* summary) {
+    GUI_ZEM_ForgetSharedReads(); // lists read before it are not current any more
     if (Tracing() && summary) {
         UIConv_Trace("TRACE: GUI_AsyncEntry_IPAddrChangeCB\n");
         UIConv_Trace("       ip:    %s\n", summary->ip.name);
@@ -174,6 +183,7 @@ int GUI_AsyncEntry_IPAddrChangeCB(ipm_ipSummary* summary) {
 }
 
 int GUI_AsyncEntry_NICChangeCB(ipm_nicDef* nic) {
+    GUI_ZEM_ForgetSharedReads(); // lists read before it are not current any more
     if (Tracing() && nic) {
         UIConv_Trace("TRACE: GUI_AsyncEntry_NICChangeCB\n");
         UIConv_Trace("       interface:    %s\n", nic->target.interface.name);

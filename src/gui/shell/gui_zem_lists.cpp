@@ -17,7 +17,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 static const char* const zem_unit = "gui_zem_lists";
 
@@ -45,7 +47,32 @@ void Free(void* records) {
     if (records && rc_free(records) != 0) printf("RC_FREE location: %s : %d\n\n", zem_unit, __LINE__);
 }
 
+std::string Name32(const char* s) {
+    return std::string(s, strnlen(s, 32));
+}
+
+// Shared reads: the records of each list read while sharing, by kind and argument.
+struct SharedRead {
+    std::string bytes;
+    int32_t count = 0;
+};
+int g_shareDepth = 0;
+std::map<std::string, SharedRead> g_shared;
+
 } // namespace
+
+GUI_ZEM_SharedReads::GUI_ZEM_SharedReads() {
+    g_shared.clear();
+    g_shareDepth++;
+}
+
+GUI_ZEM_SharedReads::~GUI_ZEM_SharedReads() {
+    if (--g_shareDepth == 0) g_shared.clear();
+}
+
+void GUI_ZEM_ForgetSharedReads() {
+    g_shared.clear();
+}
 
 void GUI_ZEM_SetDomainName(const char* domainName) {
     g_domainName = domainName ? domainName : "";
@@ -67,11 +94,42 @@ void gui_ZEM_SummaryListBase<R>::Take(int rc, int32_t count, R* records, const z
     if (rc == 0) {
         count_ = records ? count : 0;
         records_ = records;
+        if (g_shareDepth > 0 && !shareKey_.empty()) {
+            SharedRead& s = g_shared[shareKey_];
+            s.count = count_;
+            s.bytes.assign(reinterpret_cast<const char*>(records_), size_t(count_) * sizeof(R));
+        }
         return;
     }
     count_ = 0;
     records_ = nullptr;
     ReportFailure(err, emptyCode, file, line);
+}
+
+template <class R>
+bool gui_ZEM_SummaryListBase<R>::FromSharedRead(const char* kind, const std::string& argument) {
+    if (g_shareDepth == 0) return false;
+    std::string key = std::string(kind) + '\0' + argument;
+    auto it = g_shared.find(key);
+    if (it == g_shared.end()) {
+        shareKey_ = std::move(key);
+        return false;
+    }
+    // A copy of its own in a memory scope, as a read gives: the reader may change its records.
+    const SharedRead& s = it->second;
+    if (s.count > 0) {
+        mm_startScope(zem_unit, __LINE__);
+        void* p = mm_MallocOverwritten(s.bytes.size());
+        if (!p) {
+            mm_endScope();
+            return false; // read it then
+        }
+        mm_assocScope(p, zem_unit, __LINE__);
+        memcpy(p, s.bytes.data(), s.bytes.size());
+        records_ = static_cast<R*>(p);
+    }
+    count_ = s.count;
+    return true;
 }
 
 template <class R> R* gui_ZEM_SummaryListBase<R>::First() {
@@ -115,6 +173,7 @@ template class gui_ZEM_SummaryListBase<rc_attrEntry>;
 // Nodes
 
 gui_ZEM_nodeSummaryList::gui_ZEM_nodeSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("nodes")) return;
     zemError err;
     int32_t n = 0;
     nm_nodeSummary* r = nullptr;
@@ -196,6 +255,7 @@ apm_applFolderID MainFolder() {
 } // namespace
 
 gui_ZEM_procClassSummaryList::gui_ZEM_procClassSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("classes")) return;
     zemError err;
     apm_applFolderID folder = MainFolder();
     int32_t n = 0;
@@ -213,6 +273,7 @@ apm_procClassSummary* gui_ZEM_procClassSummaryList::GetNextProcClass() {
 
 gui_ZEM_procSummaryListforClass::gui_ZEM_procSummaryListforClass(const rc_procClassID* procClass,
                                                                  const char* file, unsigned line) {
+    if (FromSharedRead("procs", Name32(procClass->name))) return;
     zemError err;
     rc_procClassID id = *procClass;
     int32_t n = 0;
@@ -236,6 +297,7 @@ gui_ZEM_configSummaryListforProc::gui_ZEM_configSummaryListforProc(const rc_proc
 }
 
 gui_ZEM_utilProcSummaryList::gui_ZEM_utilProcSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("utilprocs")) return;
     zemError err;
     apm_applFolderID folder = MainFolder();
     int32_t n = 0;
@@ -245,6 +307,7 @@ gui_ZEM_utilProcSummaryList::gui_ZEM_utilProcSummaryList(const char* file, unsig
 }
 
 gui_ZEM_svcSummaryList::gui_ZEM_svcSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("services")) return;
     zemError err;
     int32_t n = 0;
     apm_ntServiceSummary* r = nullptr;
@@ -256,6 +319,7 @@ gui_ZEM_svcSummaryList::gui_ZEM_svcSummaryList(const char* file, unsigned line) 
 // Data sources
 
 gui_ZEM_dataSourceSummaryList::gui_ZEM_dataSourceSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("datasources")) return;
     zemError err;
     int32_t n = 0;
     dm_sourceSummary* r = nullptr;
@@ -268,6 +332,7 @@ dm_sourceSummary* gui_ZEM_dataSourceSummaryList::GetNextDataSource() {
 }
 
 gui_ZEM_volumeTypeSummaryList::gui_ZEM_volumeTypeSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("volumetypes")) return;
     zemError err;
     int32_t n = 0;
     dm_volumeTypeSummary* r = nullptr;
@@ -329,6 +394,7 @@ gui_ZEM_nodeRTEntry* gui_ZEM_nodeRTListforDataSource::GetNextNodeRT() {
 // Managed IP addresses and node aliases
 
 gui_ZEM_ipSummaryList::gui_ZEM_ipSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("ips")) return;
     zemError err;
     int32_t n = 0;
     ipm_ipSummary* r = nullptr;
@@ -341,6 +407,7 @@ ipm_ipSummary* gui_ZEM_ipSummaryList::GetNextIPAddr() {
 }
 
 gui_ZEM_AliasInfoList::gui_ZEM_AliasInfoList(const char* file, unsigned line) {
+    if (FromSharedRead("aliases")) return;
     zemError err;
     int32_t n = 0;
     cam_aliasInfo* r = nullptr;
@@ -355,7 +422,93 @@ cam_aliasInfo* gui_ZEM_AliasInfoList::GetNextAlias() {
 // ---------------------------------------------------------------------------------------------
 // Rules, triggers, monitors
 
+namespace {
+
+// The summaries of one rule folder as last read, with the notices since. The index by name is
+// built when first needed, so that a read (the main window's rebuild) costs one copy.
+class RuleFolderCache {
+public:
+    void Fill(const rum_ruleSummary* records, int32_t count) {
+        rules_.assign(records, records + (records ? count : 0));
+        index_.clear();
+        indexed_ = false;
+        valid_ = true;
+    }
+    void Forget() {
+        rules_.clear();
+        index_.clear();
+        indexed_ = false;
+        valid_ = false;
+    }
+    bool Valid() const { return valid_; }
+    const rum_ruleSummary* Find(const char* name) {
+        Index();
+        auto it = index_.find(Name32(name));
+        return it == index_.end() ? nullptr : &rules_[it->second];
+    }
+    void Note(const rum_ruleSummary& s) {
+        if (!valid_) return;
+        Index();
+        auto [it, added] = index_.try_emplace(Name32(s.rule.name), rules_.size());
+        if (added)
+            rules_.push_back(s);
+        else
+            rules_[it->second] = s;
+    }
+
+private:
+    void Index() {
+        if (indexed_) return;
+        index_.reserve(rules_.size());
+        for (size_t i = 0; i < rules_.size(); i++)
+            index_[Name32(rules_[i].rule.name)] = i; // the last of a name, as a walk would end on
+        indexed_ = true;
+    }
+    std::vector<rum_ruleSummary> rules_;
+    std::unordered_map<std::string, size_t> index_;
+    bool indexed_ = false;
+    bool valid_ = false;
+};
+
+RuleFolderCache& KnownRules(int folderType) {
+    static RuleFolderCache main, avail;
+    return folderType == 0 ? main : avail;
+}
+
+} // namespace
+
+bool GUI_ZEM_GetRuleSummary(int folderType, const rum_ruleID* rule, rum_ruleSummary* out, const char* file,
+                            unsigned line) {
+    if (!rule) return false;
+    RuleFolderCache& known = KnownRules(folderType);
+    const rum_ruleSummary* s = known.Valid() ? known.Find(rule->name) : nullptr;
+    if (!s) {
+        gui_ZEM_ruleSummaryList read(folderType, file, line); // refreshes what is known
+        s = known.Valid() ? known.Find(rule->name) : nullptr;
+    }
+    if (s && out) *out = *s;
+    return s != nullptr;
+}
+
+void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary) {
+    if (!summary) return;
+    const std::string folder = Name32(summary->folder.name);
+    if (folder == GUI_MainRuleFolderID)
+        KnownRules(0).Note(*summary);
+    else if (folder == GUI_AvailRuleFolderID)
+        KnownRules(1).Note(*summary);
+}
+
+void GUI_ZEM_ForgetRuleSummaries() {
+    KnownRules(0).Forget();
+    KnownRules(1).Forget();
+}
+
 gui_ZEM_ruleSummaryList::gui_ZEM_ruleSummaryList(int folderType, const char* file, unsigned line) {
+    if (FromSharedRead("rules", folderType == 0 ? "main" : "avail")) {
+        if (!KnownRules(folderType).Valid()) KnownRules(folderType).Fill(records_, count_);
+        return;
+    }
     zemError err;
     rum_ruleFolderID folder{};
     snprintf(folder.name, sizeof folder.name, "%s",
@@ -364,6 +517,10 @@ gui_ZEM_ruleSummaryList::gui_ZEM_ruleSummaryList(int folderType, const char* fil
     rum_ruleSummary* r = nullptr;
     const int rc = rum_ListRules(&folder, &n, &r, &err);
     Take(rc, n, r, err, 10023, file, line);
+    if (rc == 0 || zem_newestIs(&err, 10023))
+        KnownRules(folderType).Fill(records_, count_);
+    else
+        KnownRules(folderType).Forget();
 }
 
 rum_ruleSummary* gui_ZEM_ruleSummaryList::GetSummary(const rum_ruleID* rule) {
@@ -382,6 +539,7 @@ bool gui_ZEM_ruleSummaryList::RuleIsEnabled(const rum_ruleID* rule) {
 }
 
 gui_ZEM_triggerSummaryList::gui_ZEM_triggerSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("triggers")) return;
     zemError err;
     int32_t n = 0;
     sam_monitorSummary* r = nullptr;
@@ -409,6 +567,7 @@ rc_monitorID* gui_ZEM_monitorIDListforRule::GetNextMonitor() {
 }
 
 gui_ZEM_monitorSummaryList::gui_ZEM_monitorSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("monitors")) return;
     zemError err;
     int32_t n = 0;
     sam_stateMonitorSummary* r = nullptr;
@@ -437,6 +596,7 @@ gui_ZEM_actuatorSummaryListforClass::gui_ZEM_actuatorSummaryListforClass(const r
 }
 
 gui_ZEM_secUserSummaryList::gui_ZEM_secUserSummaryList(const char* file, unsigned line) {
+    if (FromSharedRead("users")) return;
     zemError err;
     int32_t n = 0;
     sec_userSummary* r = nullptr;
@@ -451,4 +611,53 @@ gui_ZEM_attrList::gui_ZEM_attrList(const atm_attrObjId* object, const char* file
     rc_attrEntry* r = nullptr;
     const int rc = atm_ListObjAttrs(&id, &n, &r, &err);
     Take(rc, n, r, err, 10036, file, line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One object by name
+
+bool GUI_ZEM_GetProcSummary(const rc_procID* proc, apm_procSummary* out, const char* file, unsigned line) {
+    zemError err;
+    rc_procID id = *proc;
+    apm_procSummary* r = nullptr;
+    if (apm_GetProcSummary(&id, &r, &err) != 0) {
+        ReportFailure(err, zem_newestIs(&err, 10008) ? 10008 : 10021, file, line);
+        return false;
+    }
+    *out = *r;
+    Free(r);
+    return true;
+}
+
+bool GUI_ZEM_GetIPSummaryByAddr(const char* addr, ipm_ipSummary* out, const char* file, unsigned line) {
+    zemError err;
+    rc_inetAddr a{};
+    snprintf(a.addr, sizeof a.addr, "%s", addr ? addr : "");
+    int32_t n = 0;
+    ipm_ipSummary* r = nullptr;
+    if (ipm_ListNames(&a, &n, &r, &err) != 0) {
+        ReportFailure(err, 16009, file, line);
+        return false;
+    }
+    bool found = false;
+    for (int32_t i = 0; r && i < n; i++)
+        if (strncmp(r[i].addr.addr, a.addr, sizeof a.addr) == 0) {
+            *out = r[i];
+            found = true;
+        }
+    Free(r);
+    return found;
+}
+
+bool GUI_ZEM_GetAliasInfo(const rc_nodeID* alias, cam_aliasInfo* out, const char* file, unsigned line) {
+    zemError err;
+    rc_nodeID id = *alias;
+    cam_aliasInfo* r = nullptr;
+    if (cam_GetNodeAlias(&id, &r, &err) != 0) {
+        ReportFailure(err, 17010, file, line);
+        return false;
+    }
+    *out = *r;
+    Free(r);
+    return true;
 }

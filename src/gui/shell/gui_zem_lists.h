@@ -5,7 +5,9 @@
 // error box (with the call site's file and line).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "apm_records.h"
@@ -38,9 +40,13 @@ public:
 
 protected:
     gui_ZEM_SummaryListBase() = default;
-    // Takes the result of a list request: rc 0 keeps the records; otherwise the error is handled.
+    // Takes the result of a list request: rc 0 keeps the records (and shares them, see
+    // GUI_ZEM_SharedReads); otherwise the error is handled.
     void Take(int rc, int32_t count, R* records, const zemError& err, int32_t emptyCode, const char* file,
               unsigned line);
+    // While reads are shared: true when the list was filled from an earlier read of the same list
+    // (kind and argument), otherwise the list remembers what it is so that Take shares its read.
+    bool FromSharedRead(const char* kind, const std::string& argument = std::string());
     R* First();
     // With requireFirst, a call before First reports "<className>::<operation>: <firstOp> was not
     // called first." and gives null.
@@ -49,7 +55,23 @@ protected:
     int32_t count_ = 0;
     R* records_ = nullptr;
     int cursor_ = 0;
+    std::string shareKey_;
 };
+
+// Shared reads. While one of these lives (a fan-out that rebuilds every open window: a
+// reconnection, a list that changed), the first window to build a summary list reads it from the
+// agent and every later one gets a copy of that read, so each list is read once for all windows.
+// A notice delivered meanwhile (from a nested event loop) ends the sharing of what was read before
+// it. Nested scopes share one set of reads; each new scope starts from nothing.
+class GUI_ZEM_SharedReads {
+public:
+    GUI_ZEM_SharedReads();
+    ~GUI_ZEM_SharedReads();
+    GUI_ZEM_SharedReads(const GUI_ZEM_SharedReads&) = delete;
+    GUI_ZEM_SharedReads& operator=(const GUI_ZEM_SharedReads&) = delete;
+};
+// Something changed (a notice): lists read so far are read again by their next reader.
+void GUI_ZEM_ForgetSharedReads();
 
 #define GUI_ZEM_CALLSITE const char *file = __builtin_FILE(), unsigned line = __builtin_LINE()
 
@@ -206,5 +228,30 @@ public:
     explicit gui_ZEM_attrList(const atm_attrObjId* object, GUI_ZEM_CALLSITE);
     rc_attrEntry* GetNextAttr() { return Next(false, "", "", ""); }
 };
+
+// ---------------------------------------------------------------------------------------------
+// The rule summaries the console knows. Every whole read of a rule folder (gui_ZEM_ruleSummaryList)
+// refreshes them and the rule notices keep them current, as they keep the main window's rows, so a
+// window that shows one rule finds its summary here instead of reading every rule of the folder. A
+// lost connection forgets them; a rule not seen yet (defined since, perhaps by another console) is
+// looked for in a new read of its folder.
+
+// folderType as for gui_ZEM_ruleSummaryList. False when the folder does not hold the rule (or could
+// not be read: reported as the list reports it).
+bool GUI_ZEM_GetRuleSummary(int folderType, const rum_ruleID* rule, rum_ruleSummary* out, GUI_ZEM_CALLSITE);
+// A rule notice: the summary replaces the one known (or joins its folder's).
+void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary);
+// The connection was lost: nothing known is current any more.
+void GUI_ZEM_ForgetRuleSummaries();
+
+// ---------------------------------------------------------------------------------------------
+// One object's summary, read by its name where a window shows a few objects of a long list. The
+// object's "not defined" code gives false silently; other failures are reported as the lists
+// report them (and give false).
+
+bool GUI_ZEM_GetProcSummary(const rc_procID* proc, apm_procSummary* out, GUI_ZEM_CALLSITE);
+// The managed IP that has the address (the last the agent names when several have it).
+bool GUI_ZEM_GetIPSummaryByAddr(const char* addr, ipm_ipSummary* out, GUI_ZEM_CALLSITE);
+bool GUI_ZEM_GetAliasInfo(const rc_nodeID* alias, cam_aliasInfo* out, GUI_ZEM_CALLSITE);
 
 #undef GUI_ZEM_CALLSITE

@@ -257,8 +257,12 @@ TEST_F(Wizard, CreateGroupThenDriveItFromTheLivePage) {
               "# PROCESS: CLASS= shop PROCESS= web WAIT_STOP= 15\n"
               "# END_SHUTDOWN\n");
 
-    // The live page: the preferred nodes with their state, the startup objects that live.
+    // The live page, once chosen: the preferred nodes with their state, the startup objects that
+    // live.
     gui_defModRule_AvailWiz_LivePg_c* live = w->LivePage();
+    EXPECT_EQ(live->NodeList()->Count(), 0); // read when it is shown
+    w->ShowWindow(live);
+    deliver();
     EXPECT_EQ(live->NodeList()->Count(), 2);
     EXPECT_EQ(live->ObjectList()->Count(), 4); // the delay has no state
     command(w, GUI_WIZ_ENABLE);
