@@ -321,9 +321,13 @@ void registerApmHandlers(Sim& s) {
     s.on(APM_COMPONENT, APM_REQ_LIST_CONFIGS, [](Req& r) {
         auto id = r.get<rc_procID>();
         if (r.bad()) return;
+        // Configurations are kept by "class/process/name": those of the process are one range.
         std::vector<const Obj*> v;
-        for (const auto& [k, c] : r.sim.model.kind(kConfigs))
-            if (Model::key2(c.str("class"), c.str("proc")) == procKey(id)) v.push_back(&c);
+        const QString proc = procKey(id);
+        const QString prefix = proc + QLatin1Char('/');
+        const ObjMap& all = r.sim.model.kind(kConfigs);
+        for (auto it = all.lower_bound(prefix); it != all.end() && it->first.startsWith(prefix); ++it)
+            if (Model::key2(it->second.str("class"), it->second.str("proc")) == proc) v.push_back(&it->second);
         if (emptyList(r, v.size(), 10016)) return;
         r.putI32(int32_t(v.size()));
         for (const Obj* c : v) {
