@@ -1,0 +1,304 @@
+#include "bench_console.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <map>
+
+#include "gui_app.h"
+#include "gui_connect.h"
+#include "gui_startup.h"
+
+namespace zr_bench {
+
+namespace {
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// The offscreen platform's notes that it cannot raise a window or pass size hints say nothing of
+// what is measured; everything else goes on to the previous handler.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (g_qtMessages)
+        g_qtMessages(type, context, text);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
+ConsoleApp::ConsoleApp() {
+    g_qtMessages = qInstallMessageHandler(quietMessages);
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "zrconsole";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv); // the console's start-up uses it
+    tk_SetResponder(&answers_);
+}
+
+ConsoleApp::~ConsoleApp() {
+    tk_SetResponder(nullptr);
+}
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+uint64_t AgentBytesRead() {
+    // What every TCP socket of the process has received (the console's only TCP connections are
+    // to its agents); a socket that went away keeps counting with what it had when last seen.
+    static std::map<ino_t, uint64_t> seen;
+    static uint64_t gone = 0;
+    std::map<ino_t, uint64_t> now;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d)) {
+            const int fd = atoi(e->d_name);
+            struct stat st{};
+            if (e->d_name[0] == '.' || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+            tcp_info info{};
+            socklen_t len = sizeof info;
+            if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 ||
+                len < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+                continue;
+            now[st.st_ino] = info.tcpi_bytes_received;
+        }
+        closedir(d);
+    }
+    for (const auto& [ino, bytes] : seen)
+        if (!now.count(ino)) gone += bytes;
+    seen = std::move(now);
+    uint64_t total = gone;
+    for (const auto& [ino, bytes] : seen)
+        total += bytes;
+    return total;
+}
+
+bool RunUntil(const std::function<bool()>& pred, int ms) {
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer poll;
+    bool met = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pred()) {
+            met = true;
+            loop.quit();
+        } else if (t.elapsed() > ms) {
+            loop.quit();
+        }
+    });
+    poll.start(10);
+    loop.exec();
+    return met;
+}
+
+void RunFor(int ms) {
+    RunUntil([] { return false; }, ms);
+}
+
+bool WaitIdle(int quietMs, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < limitMs) {
+        const double c0 = CpuSeconds();
+        RunFor(quietMs);
+        if (CpuSeconds() - c0 < 0.010) return true;
+    }
+    return false;
+}
+
+StallProbe::StallProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        const qint64 now = clock_.nsecsElapsed();
+        worst_ = std::max(worst_, now - last_ - kIntervalNs);
+        last_ = now;
+    });
+    clock_.start();
+    last_ = clock_.nsecsElapsed();
+    timer_.start(kIntervalMs);
+}
+
+void StallProbe::Reset() {
+    worst_ = 0;
+    last_ = clock_.nsecsElapsed();
+}
+
+double StallProbe::WorstMs() const {
+    return double(std::max(worst_, clock_.nsecsElapsed() - last_ - kIntervalNs)) / 1e6;
+}
+
+void Measure::Start() {
+    probe_.Reset();
+    bytes0_ = AgentBytesRead();
+    cpu0_ = CpuSeconds();
+}
+
+void Measure::Stop() {
+    cpu_ = CpuSeconds() - cpu0_;
+    stallMs_ = probe_.WorstMs();
+    bytes_ = AgentBytesRead() - bytes0_;
+}
+
+namespace {
+
+// One control command to the simulator, on a thread of its own so that the event loop runs on.
+std::string ctlBlocking(const std::string& path, const std::string& cmd) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) close(fd);
+        return "ERROR no control socket";
+    }
+    const std::string line = cmd + "\n";
+    if (write(fd, line.data(), line.size()) != ssize_t(line.size())) {
+        close(fd);
+        return "ERROR write";
+    }
+    std::string out;
+    char buf[4096];
+    for (ssize_t k; (k = read(fd, buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(k));
+    close(fd);
+    return out;
+}
+
+int freePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0) close(fd);
+    return port;
+}
+
+} // namespace
+
+SimDomain::SimDomain(const char* program, int groups) : program_(program), groups_(groups) {
+    if (!dir_.isValid()) Fail("no scratch directory");
+    port_ = freePort();
+    ctlPath_ = dir_.filePath(QStringLiteral("ctl")).toStdString();
+    sim_.setProcessChannelMode(QProcess::MergedChannels);
+    sim_.setStandardOutputFile(dir_.filePath(QStringLiteral("zrsimd.log")));
+    sim_.start(QStringLiteral(ZRSIMD_PATH),
+               {QStringLiteral("--state"), dir_.filePath(QStringLiteral("state.json")),
+                QStringLiteral("--generate"),
+                QStringLiteral("nodes=128,groups=%1,procs=1,ips=1,domain=bench").arg(groups),
+                QStringLiteral("--port"), QString::number(port_), QStringLiteral("--ctl"),
+                QString::fromStdString(ctlPath_), QStringLiteral("--any-user")});
+    if (!sim_.waitForStarted(10000)) Fail("zrsimd did not start");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300000) {
+        QFile log(dir_.filePath(QStringLiteral("zrsimd.log")));
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("zrsimd: domain")) return;
+        if (sim_.state() == QProcess::NotRunning) break;
+        usleep(200000);
+    }
+    Fail("zrsimd did not report its domain");
+}
+
+SimDomain::~SimDomain() {
+    StopConsole();
+    sim_.terminate();
+    sim_.waitForFinished(30000);
+}
+
+void SimDomain::Fail(const std::string& why) {
+    fprintf(stderr, "%s: %s (logs in %s)\n", program_, why.c_str(), qPrintable(dir_.path()));
+    dir_.setAutoRemove(false);
+    exit(2);
+}
+
+std::string SimDomain::Ctl(const std::string& command) {
+    auto f = std::async(std::launch::async, ctlBlocking, ctlPath_, command);
+    RunUntil([&] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 120000);
+    return f.get();
+}
+
+void SimDomain::CtlOk(const std::string& command) {
+    const std::string answer = Ctl(command);
+    if (answer.rfind("OK", 0) != 0) Fail("the simulator refused \"" + command + "\": " + answer);
+}
+
+double SimDomain::SimCpuSeconds() const {
+    const qint64 pid = sim_.processId();
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly)) total += QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble() / 1e9;
+    }
+    return total;
+}
+
+bool SimDomain::WaitIdle(int quietMs, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < limitMs) {
+        const double c0 = CpuSeconds(), s0 = SimCpuSeconds();
+        RunFor(quietMs);
+        if (CpuSeconds() - c0 < 0.010 && SimCpuSeconds() - s0 < 0.010) return true;
+    }
+    return false;
+}
+
+bool SimDomain::StartConsole() {
+    const QString consoleDir = Dir() + QStringLiteral("/console");
+    QDir().mkpath(consoleDir + QStringLiteral("/help"));
+    QFile::copy(QStringLiteral(ZR_BENCH_BUNDLE), consoleDir + QStringLiteral("/zrconsole.znc"));
+    setenv("ZR_DIR", (Dir() + "/").toLocal8Bit().constData(), 1);
+    setenv("ZR_CONSOLE_DIR", (consoleDir + "/").toLocal8Bit().constData(), 1);
+    setenv("ZR_DOMAIN", "bench", 1);
+    // Window places are kept apart from the user's.
+    setenv("XDG_CONFIG_HOME", (Dir() + "/config").toLocal8Bit().constData(), 1);
+    GUI_ResetStartupSettings();
+    GUI_ResetConnectState();
+    gui_splash_hold_ms = 0; // the splash's pause is not what is measured
+    args_ = {"zrconsole", "-devo", "-domain", "bench", "-connect", "node001:127.0.0.1", "-port",
+             std::to_string(port_)};
+    std::vector<char*> argv;
+    for (auto& a : args_)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    consoleUp_ = true;
+    if (!GUI_StartUp(int(args_.size()), argv.data(), &status)) return false;
+    return WaitIdle(1000, 300000);
+}
+
+void SimDomain::StopConsole() {
+    if (!consoleUp_) return;
+    consoleUp_ = false;
+    GUI_ShutDown();
+}
+
+} // namespace zr_bench
