@@ -70,6 +70,7 @@ struct Row {
     double cpu = 0;
     double mb = 0;
     double stallMs = 0;
+    double simCpu = 0;
     std::string over; // the goals missed, empty when none
     std::string note;
 };
@@ -77,12 +78,13 @@ struct Row {
 std::vector<Row> g_rows;
 
 void printHeader() {
-    printf("%-50s %7s %8s %8s %10s  %s\n", "what", "groups", "CPU s", "MB read", "stall ms", "over goal");
+    printf("%-50s %7s %8s %8s %10s %8s  %s\n", "what", "groups", "CPU s", "MB read", "stall ms", "sim CPU",
+           "over goal");
     fflush(stdout);
 }
 
 void printRow(const Row& r) {
-    printf("%-50s %7d %8.3f %8.2f %10.1f  %s%s%s\n", r.what.c_str(), r.groups, r.cpu, r.mb, r.stallMs,
+    printf("%-50s %7d %8.3f %8.2f %10.1f %8.3f  %s%s%s\n", r.what.c_str(), r.groups, r.cpu, r.mb, r.stallMs, r.simCpu,
            r.over.empty() ? "" : ("** " + r.over).c_str(), r.over.empty() || r.note.empty() ? "" : "; ",
            r.note.c_str());
     fflush(stdout);
@@ -100,6 +102,7 @@ Row record(const std::string& what, int groups, const Measure& m, bool stallGoal
     r.cpu = m.Cpu();
     r.mb = m.MegabytesRead();
     r.stallMs = m.StallMs();
+    r.simCpu = m.SimCpu();
     if (stallGoal && r.stallMs > stallGoalMs) {
         std::ostringstream o;
         o << "stall > " << stallGoalMs << " ms";
@@ -181,7 +184,7 @@ void openWindows(SimDomain& d, StallProbe& probe, ConsoleApp& app) {
         const std::vector<tk_Window*> before = shownWindows();
         const size_t asked = app.Answers().asked.size();
         d.WaitIdle(300, 60000);
-        Measure m(probe);
+        Measure m(probe, &d);
         m.Start();
         const std::vector<tk_Window*> opened = runCommand(d, a);
         m.Stop();
@@ -200,7 +203,7 @@ void openWindows(SimDomain& d, StallProbe& probe, ConsoleApp& app) {
 // A storm of rate changes per second for seconds s, measured until everything is handled.
 Row storm(SimDomain& d, StallProbe& probe, const std::string& what, int rate, int seconds) {
     d.WaitIdle(300, 60000);
-    Measure m(probe);
+    Measure m(probe, &d);
     m.Start();
     d.CtlOk("storm " + std::to_string(rate) + " " + std::to_string(seconds));
     RunFor(seconds * 1000);
@@ -220,7 +223,7 @@ QAbstractButton* radio(SimDomain& d, const char* name) {
 void filterChange(SimDomain& d, StallProbe& probe, const std::string& what,
                   const std::function<void()>& change) {
     d.WaitIdle(300, 60000);
-    Measure m(probe);
+    Measure m(probe, &d);
     m.Start();
     change();
     d.WaitIdle(300, 60000);
@@ -261,7 +264,7 @@ void burst(SimDomain& d, StallProbe& probe) {
     gui_event_log_windowP->Show();
     d.WaitIdle(500, 60000);
     const std::string last = "bigburst 1000\n";
-    Measure m(probe);
+    Measure m(probe, &d);
     m.Start();
     d.CtlOk("events 1000 200 bigburst");
     const bool done = RunUntil(
@@ -283,7 +286,7 @@ void failover(SimDomain& d, StallProbe& probe) {
     gui_event_log_windowP->Show();
     d.WaitIdle(500, 60000);
     for (const char* action : {"fail", "recover"}) {
-        Measure m(probe);
+        Measure m(probe, &d);
         m.Start();
         for (const char* node : {"node002", "node003"})
             d.CtlOk(std::string(action) + " " + node);
@@ -302,7 +305,7 @@ void reconnect(SimDomain& d, StallProbe& probe) {
     const size_t open = shownWindows().size();
     d.WaitIdle(500, 60000);
     auto& c = gui_domainConnection_c::Instance();
-    Measure m(probe);
+    Measure m(probe, &d);
     m.Start();
     d.CtlOk("drop");
     RunUntil([&] { return c.Disconnected() || c.Reconnecting(); }, 10000);
@@ -357,7 +360,7 @@ int main(int argc, char** argv) {
     for (int n : groups) {
         SimDomain d("bench_bigdomain", n);
         StallProbe probe;
-        Measure start(probe);
+        Measure start(probe, &d);
         start.Start();
         if (!d.StartConsole()) d.Fail("the console did not start or settle");
         start.Stop();

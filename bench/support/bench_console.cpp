@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -152,6 +153,7 @@ double StallProbe::WorstMs() const {
 void Measure::Start() {
     probe_.Reset();
     bytes0_ = AgentBytesRead();
+    simCpu0_ = sim_ ? sim_->SimCpuSeconds() : 0;
     cpu0_ = CpuSeconds();
 }
 
@@ -159,6 +161,7 @@ void Measure::Stop() {
     cpu_ = CpuSeconds() - cpu0_;
     stallMs_ = probe_.WorstMs();
     bytes_ = AgentBytesRead() - bytes0_;
+    simCpu_ = sim_ ? sim_->SimCpuSeconds() - simCpu0_ : 0;
 }
 
 namespace {
@@ -201,6 +204,12 @@ int freePort() {
 }
 
 } // namespace
+
+QString SimDomain::ScratchTemplate() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/zrbench-XXXXXX");
+}
 
 SimDomain::SimDomain(const char* program, int groups) : program_(program), groups_(groups) {
     if (!dir_.isValid()) Fail("no scratch directory");

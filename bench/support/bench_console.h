@@ -66,25 +66,33 @@ private:
     qint64 worst_ = 0;
 };
 
-// One measure: CPU, bytes read and the longest stall from Start to Stop.
+class SimDomain;
+
+// One measure: CPU, bytes read and the longest stall from Start to Stop, and the simulator's CPU
+// when it is given (a stall with little CPU on either side is a wait for something else).
 class Measure {
 public:
-    explicit Measure(StallProbe& probe) : probe_(probe) {}
+    explicit Measure(StallProbe& probe, const SimDomain* sim = nullptr) : probe_(probe), sim_(sim) {}
     void Start();
     void Stop();
     double Cpu() const { return cpu_; }
     double MegabytesRead() const { return double(bytes_) / 1e6; }
     double StallMs() const { return stallMs_; }
+    double SimCpu() const { return simCpu_; }
 
 private:
     StallProbe& probe_;
+    const SimDomain* sim_;
     double cpu0_ = 0, cpu_ = 0;
+    double simCpu0_ = 0, simCpu_ = 0;
     uint64_t bytes0_ = 0, bytes_ = 0;
     double stallMs_ = 0;
 };
 
 // zrsimd playing a generated domain "bench" of 128 nodes with one process and one address per group,
-// in a scratch directory that is removed afterwards (kept, and named, when the benchmark fails).
+// in a scratch directory that is removed afterwards (kept, and named, when the benchmark fails). The
+// directory is in memory (/dev/shm) where there is one: the simulator flushes its journal to the
+// disk before each reply, and a disk busy with something else would show as the console's stalls.
 class SimDomain {
 public:
     // program: the benchmark's name for its messages.
@@ -113,9 +121,10 @@ public:
     void StopConsole();
 
 private:
+    static QString ScratchTemplate();
     const char* program_;
     int groups_;
-    QTemporaryDir dir_;
+    QTemporaryDir dir_{ScratchTemplate()};
     QProcess sim_;
     int port_ = 0;
     std::string ctlPath_;
