@@ -7,12 +7,9 @@
 #include <QFileInfo>
 
 #include <arpa/inet.h>
-#include <dirent.h>
-#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,11 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <map>
 
 #include "gui_app.h"
 #include "gui_connect.h"
 #include "gui_startup.h"
+#include "upm_transport.h"
 
 namespace zr_bench {
 
@@ -67,32 +64,7 @@ double CpuSeconds() {
 }
 
 uint64_t AgentBytesRead() {
-    // What every TCP socket of the process has received (the console's only TCP connections are
-    // to its agents); a socket that went away keeps counting with what it had when last seen.
-    static std::map<ino_t, uint64_t> seen;
-    static uint64_t gone = 0;
-    std::map<ino_t, uint64_t> now;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (dirent* e = readdir(d)) {
-            const int fd = atoi(e->d_name);
-            struct stat st{};
-            if (e->d_name[0] == '.' || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-            tcp_info info{};
-            socklen_t len = sizeof info;
-            if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 ||
-                len < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-                continue;
-            now[st.st_ino] = info.tcpi_bytes_received;
-        }
-        closedir(d);
-    }
-    for (const auto& [ino, bytes] : seen)
-        if (!now.count(ino)) gone += bytes;
-    seen = std::move(now);
-    uint64_t total = gone;
-    for (const auto& [ino, bytes] : seen)
-        total += bytes;
-    return total;
+    return UPM_bytesReadFromAgent();
 }
 
 bool RunUntil(const std::function<bool()>& pred, int ms) {

@@ -39,7 +39,7 @@ private:
 double CpuSeconds();
 
 // Bytes the console has read from its agents so far (every connection, replies and pushed
-// messages alike).
+// messages alike: the client library's counter).
 uint64_t AgentBytesRead();
 
 // Runs the event loop until pred holds (checked every 10 ms) or ms have passed; true when it held.
