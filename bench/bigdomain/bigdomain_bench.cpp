@@ -3,13 +3,15 @@
 // a generated domain of 128 nodes and N groups with one process and one address each. For each
 // group count it starts the console and measures, from the start of each step until the console
 // and the simulator are idle again, the console's CPU time, the bytes it read from the agent and
-// the longest stall of its main thread (the lateness of a 5 ms timer in its event loop):
+// the longest stall of its main thread (the lateness of a 5 ms timer in its event loop), and the
+// simulator's CPU meanwhile (a stall with little CPU on either side is a wait):
 //   open       every window the main window's menus open, one at a time (the menu command itself,
 //              with the group rg00001 selected; questions are answered by the scripted question
 //              service), closed again after each
 //   filter     a storm of group state changes with the main window listing every group, the change
 //              to "On-line Groups", the same storm with that filter (groups leave and enter it),
-//              and the other filter changes (radio buttons and the node chooser)
+//              and the other filter changes (radio buttons, the node chooser, and the find field
+//              where the main window has one)
 //   burst      1000 events in 0.2 s with the event log open
 //   failover   two nodes fail and then recover with the event log open
 //   reconnect  every menu window open, the simulator drops the connection, until the console is
@@ -23,6 +25,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -39,6 +43,7 @@
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
 #include "gui_rgConsole.h"
+#include "tk_widgets.h"
 #include "tk_window.h"
 #include "tk_wm.h"
 
@@ -84,9 +89,9 @@ void printHeader() {
 }
 
 void printRow(const Row& r) {
-    printf("%-50s %7d %8.3f %8.2f %10.1f %8.3f  %s%s%s\n", r.what.c_str(), r.groups, r.cpu, r.mb, r.stallMs, r.simCpu,
-           r.over.empty() ? "" : ("** " + r.over).c_str(), r.over.empty() || r.note.empty() ? "" : "; ",
-           r.note.c_str());
+    printf("%-50s %7d %8.3f %8.2f %10.1f %8.3f  %s%s%s\n", r.what.c_str(), r.groups, r.cpu, r.mb, r.stallMs,
+           r.simCpu, r.over.empty() ? "" : ("** " + r.over).c_str(),
+           r.over.empty() || r.note.empty() ? "" : "; ", r.note.c_str());
     fflush(stdout);
 }
 
@@ -232,8 +237,7 @@ void filterChange(SimDomain& d, StallProbe& probe, const std::string& what,
 }
 
 void filters(SimDomain& d, StallProbe& probe, int rate, int seconds) {
-    const std::string storming =
-        "storm " + std::to_string(rate) + "/s " + std::to_string(seconds) + " s, ";
+    const std::string storming = "storm " + std::to_string(rate) + "/s " + std::to_string(seconds) + " s, ";
     Row all = storm(d, probe, storming + "All Groups", rate, seconds);
     report(all);
     filterChange(d, probe, "filter All Groups -> On-line Groups",
@@ -248,7 +252,8 @@ void filters(SimDomain& d, StallProbe& probe, int rate, int seconds) {
                  [&] { radio(d, "RADIO_NOTONLINE_RG")->click(); });
     filterChange(d, probe, "filter Groups Not On-line -> All Groups",
                  [&] { radio(d, "RADIO_ALL_RG")->click(); });
-    auto* combo = qobject_cast<QComboBox*>(mainConsoleP->FindField(QStringLiteral("FID_NODE_COMBO_RG_CONSOLE")));
+    auto* combo =
+        qobject_cast<QComboBox*>(mainConsoleP->FindField(QStringLiteral("FID_NODE_COMBO_RG_CONSOLE")));
     if (!combo) d.Fail("the main window has no node chooser");
     auto choose = [combo](int index) {
         combo->setCurrentIndex(index);
@@ -258,6 +263,23 @@ void filters(SimDomain& d, StallProbe& probe, int rate, int seconds) {
     if (node < 0) d.Fail("the node chooser does not offer node002");
     filterChange(d, probe, "node chooser All Nodes -> node002", [&] { choose(node); });
     filterChange(d, probe, "node chooser node002 -> All Nodes", [&] { choose(0); });
+    // The find field over the group list, where the main window has one: typed a key at a time.
+    if (auto* find = mainConsoleP->Root()->findChild<tk_FindField*>()) {
+        auto key = [find](int k, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(find, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(find, &release);
+        };
+        find->setFocus();
+        filterChange(d, probe, "find \"rg0123\" typed a key at a time", [&] {
+            for (QChar c : QStringLiteral("rg0123")) {
+                key(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.unicode() - 'a'), QString(c));
+                RunFor(150); // a typist's pace
+            }
+        });
+        filterChange(d, probe, "find cleared (Escape)", [&] { key(Qt::Key_Escape, QString()); });
+    }
 }
 
 void burst(SimDomain& d, StallProbe& probe) {
@@ -313,7 +335,7 @@ void reconnect(SimDomain& d, StallProbe& probe) {
     d.WaitIdle(1000, 300000);
     m.Stop();
     report(record("reconnection, " + std::to_string(open) + " windows open", d.Groups(), m),
-         back ? "" : "not connected again");
+           back ? "" : "not connected again");
     closeNewWindows(before);
     d.WaitIdle(300, 60000);
 }

@@ -236,7 +236,8 @@ double SimDomain::SimCpuSeconds() const {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile f(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (f.open(QIODevice::ReadOnly)) total += QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble() / 1e9;
+        if (f.open(QIODevice::ReadOnly))
+            total += QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble() / 1e9;
     }
     return total;
 }
@@ -264,7 +265,7 @@ bool SimDomain::StartConsole() {
     GUI_ResetStartupSettings();
     GUI_ResetConnectState();
     gui_splash_hold_ms = 0; // the splash's pause is not what is measured
-    args_ = {"zrconsole", "-devo", "-domain", "bench", "-connect", "node001:127.0.0.1", "-port",
+    args_ = {"zrconsole",          "-devo", "-domain", "bench", "-connect", "node001:127.0.0.1", "-port",
              std::to_string(port_)};
     std::vector<char*> argv;
     for (auto& a : args_)
