@@ -15,11 +15,11 @@
 #include "sam.h"
 #include "sec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
-#include <unordered_map>
 
 static const char* const zem_unit = "gui_zem_lists";
 
@@ -424,8 +424,9 @@ cam_aliasInfo* gui_ZEM_AliasInfoList::GetNextAlias() {
 
 namespace {
 
-// The summaries of one rule folder as last read, with the notices since. The index by name is
-// built when first needed, so that a read (the main window's rebuild) costs one copy.
+// The summaries of one rule folder as last read, with the notices since. The index (positions
+// sorted by name) is built when first needed, so that a read (the main window's rebuild) costs one
+// copy, and it holds no names of its own.
 class RuleFolderCache {
 public:
     void Fill(const rum_ruleSummary* records, int32_t count) {
@@ -435,37 +436,46 @@ public:
         valid_ = true;
     }
     void Forget() {
-        rules_.clear();
-        index_.clear();
+        std::vector<rum_ruleSummary>().swap(rules_);
+        std::vector<uint32_t>().swap(index_);
         indexed_ = false;
         valid_ = false;
     }
     bool Valid() const { return valid_; }
     const rum_ruleSummary* Find(const char* name) {
-        Index();
-        auto it = index_.find(Name32(name));
-        return it == index_.end() ? nullptr : &rules_[it->second];
+        auto it = Lookup(name);
+        return it == index_.end() || !SameName(rules_[*it].rule.name, name) ? nullptr : &rules_[*it];
     }
     void Note(const rum_ruleSummary& s) {
         if (!valid_) return;
-        Index();
-        auto [it, added] = index_.try_emplace(Name32(s.rule.name), rules_.size());
-        if (added)
-            rules_.push_back(s);
-        else
-            rules_[it->second] = s;
+        auto it = Lookup(s.rule.name);
+        if (it != index_.end() && SameName(rules_[*it].rule.name, s.rule.name)) {
+            rules_[*it] = s;
+            return;
+        }
+        index_.insert(it, uint32_t(rules_.size()));
+        rules_.push_back(s);
     }
 
 private:
-    void Index() {
-        if (indexed_) return;
-        index_.reserve(rules_.size());
-        for (size_t i = 0; i < rules_.size(); i++)
-            index_[Name32(rules_[i].rule.name)] = i; // the last of a name, as a walk would end on
-        indexed_ = true;
+    // The first position whose name is not before name (the first of equal names, in read order,
+    // as a walk from the start finds it).
+    std::vector<uint32_t>::iterator Lookup(const char* name) {
+        if (!indexed_) {
+            index_.resize(rules_.size());
+            for (size_t i = 0; i < rules_.size(); i++)
+                index_[i] = uint32_t(i);
+            std::stable_sort(index_.begin(), index_.end(), [this](uint32_t a, uint32_t b) {
+                return strncmp(rules_[a].rule.name, rules_[b].rule.name, sizeof rules_[a].rule.name) < 0;
+            });
+            indexed_ = true;
+        }
+        return std::lower_bound(index_.begin(), index_.end(), name, [this](uint32_t a, const char* n) {
+            return strncmp(rules_[a].rule.name, n, sizeof rules_[a].rule.name) < 0;
+        });
     }
     std::vector<rum_ruleSummary> rules_;
-    std::unordered_map<std::string, size_t> index_;
+    std::vector<uint32_t> index_;
     bool indexed_ = false;
     bool valid_ = false;
 };

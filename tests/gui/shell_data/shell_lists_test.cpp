@@ -4,6 +4,7 @@
 
 #include "gui_zem_conven.h"
 #include "gui_zem_lists.h"
+#include "mm.h"
 
 #include "dm_records.h"
 #include "nm_records.h"
@@ -171,6 +172,100 @@ TEST_F(ListsTest, RuleQueriesWalkFromTheStartAndFolderFollowsTheType) {
     EXPECT_EQ(rules.GetSummary(&none), nullptr);
     gui_ZEM_ruleSummaryList avail(1);
     EXPECT_EQ(folders, (std::vector<std::string>{"main", "Availability Rules"}));
+}
+
+// The rule summaries the console keeps: a whole read fills them, notices keep them, a rule not
+// known yet is looked for in a new read, a lost connection forgets them.
+TEST_F(ListsTest, KnownRuleSummariesFollowReadsAndNotices) {
+    int reads = 0;
+    std::vector<Bytes> rules;
+    // rum_ruleSummary: rule, folder, text[64], flags, type, resource state, flag, start, value, node.
+    auto rule = [](const char* name, int32_t flags, int32_t state) {
+        return cat({text(name, 32), text("Availability Rules", 32), text("", 64), be32(uint32_t(flags)),
+                    be32(2), be32(uint32_t(state)), be32(0), be32(0), be32(0), text("n1", 32)});
+    };
+    peer.on(RUM_COMPONENT, RUM_REQ_LIST_RULES, [&](const Request& rq, PeerConnection& c) {
+        reads++;
+        c.reply(rq, List(rules));
+    });
+    rules = {rule("g2", 1, 2), rule("g1", 0, 4)};
+    GUI_ZEM_ForgetRuleSummaries();
+    rum_ruleID g1{}, g2{}, g3{};
+    strcpy(g1.name, "g1");
+    strcpy(g2.name, "g2");
+    strcpy(g3.name, "g3");
+    rum_ruleSummary s{};
+    ASSERT_TRUE(GUI_ZEM_GetRuleSummary(1, &g1, &s)); // nothing known: the folder is read
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(s.resourceState, 4);
+    ASSERT_TRUE(GUI_ZEM_GetRuleSummary(1, &g2, &s));
+    EXPECT_EQ(s.stateFlags, 1);
+    EXPECT_EQ(reads, 1);
+    { gui_ZEM_ruleSummaryList main(0); } // another folder's read changes nothing here
+    EXPECT_EQ(reads, 2);
+
+    // A notice replaces what is known; a notice of a rule of another folder goes there.
+    rum_ruleSummary notice = s;
+    notice.resourceState = 5;
+    GUI_ZEM_NoteRuleSummary(&notice);
+    ASSERT_TRUE(GUI_ZEM_GetRuleSummary(1, &g2, &s));
+    EXPECT_EQ(s.resourceState, 5);
+    rum_ruleSummary other = notice;
+    snprintf(other.folder.name, sizeof other.folder.name, "main");
+    other.resourceState = 1;
+    GUI_ZEM_NoteRuleSummary(&other);
+    ASSERT_TRUE(GUI_ZEM_GetRuleSummary(1, &g2, &s));
+    EXPECT_EQ(s.resourceState, 5);
+    EXPECT_EQ(reads, 2);
+
+    // A rule defined since the read: read again. One that is not there: read again, not found.
+    rum_ruleID missing{};
+    strcpy(missing.name, "g9");
+    rules.push_back(rule("g3", 1, 1));
+    ASSERT_TRUE(GUI_ZEM_GetRuleSummary(1, &g3, &s));
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(s.resourceState, 1);
+    EXPECT_FALSE(GUI_ZEM_GetRuleSummary(1, &missing, &s));
+    EXPECT_EQ(reads, 4);
+
+    // Lost connection: read again.
+    GUI_ZEM_ForgetRuleSummaries();
+    ASSERT_TRUE(GUI_ZEM_GetRuleSummary(1, &g1, &s));
+    EXPECT_EQ(reads, 5);
+}
+
+// While reads are shared every list is read once; a notice (or a new scope) reads again.
+TEST_F(ListsTest, SharedReadsReadEachListOnce) {
+    int reads = 0;
+    peer.on(NM_COMPONENT, NM_REQ_LIST_NODES, [&](const Request& rq, PeerConnection& c) {
+        reads++;
+        c.reply(rq, List({NodeSummary("n1", 2, 0), NodeSummary("n2", 3, 0)}));
+    });
+    { gui_ZEM_nodeSummaryList a, b; }
+    EXPECT_EQ(reads, 2); // not shared: each list reads
+    {
+        GUI_ZEM_SharedReads shared;
+        gui_ZEM_nodeSummaryList a;
+        a.GetFirstNode()->state = 4; // a reader's changes are its own
+        gui_ZEM_nodeSummaryList b;
+        EXPECT_EQ(reads, 3);
+        ASSERT_EQ(b.Count(), 2);
+        EXPECT_EQ(b.GetFirstNode()->state, 2);
+        EXPECT_STREQ(b.GetNextNode()->node.name, "n2");
+        GUI_ZEM_ForgetSharedReads();
+        gui_ZEM_nodeSummaryList c;
+        EXPECT_EQ(reads, 4);
+        {
+            GUI_ZEM_SharedReads nested; // starts from nothing
+            gui_ZEM_nodeSummaryList d;
+            EXPECT_EQ(reads, 5);
+        }
+        gui_ZEM_nodeSummaryList e;
+        EXPECT_EQ(reads, 5);
+    }
+    { gui_ZEM_nodeSummaryList f; }
+    EXPECT_EQ(reads, 6);
+    EXPECT_EQ(mm_openScopeCount(), 0);
 }
 
 // dm_sourceDef by hand: ids, texts, password, environment (16-bit count), six values, scope (kind,
