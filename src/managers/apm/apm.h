@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "apm_records.h"
 #include "upm_records.h"
@@ -24,6 +25,13 @@ int apm_ModifyProc(rc_procID* proc, apm_procDef* def, zemError* err);
 int apm_DeleteProc(rc_procID* proc, zemError* err);
 int apm_DeleteProcAndConfigs(rc_procID* proc, zemError* err);
 int apm_ListProcs(rc_procClassID* procClass, int32_t* count, apm_procSummary** procs, zemError* err);
+// The same list with its reply awaited from the event loop (UPM_sendAwaited): 0 when the request
+// went out (*ticket names it for UPM_cancelAwaited), 1 with the reasons in err when it did not.
+// done runs from the pump with what apm_ListProcs returns and fills in; procs is done's to release
+// (rc_free).
+using apm_procListDone =
+    std::function<void(int rc, int32_t count, apm_procSummary* procs, const zemError& err)>;
+int apm_ListProcsAwaited(rc_procClassID* procClass, apm_procListDone done, uint64_t* ticket, zemError* err);
 int apm_GetProcDef(rc_procID* proc, apm_procDef** def, zemError* err);
 int apm_GetProcRT(rc_procID* proc, apm_procRT** rt, zemError* err);
 int apm_CreateConfig(apm_configID* config, apm_configDef* def, zemError* err);

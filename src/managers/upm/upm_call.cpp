@@ -17,6 +17,15 @@ int sendRequest(int32_t component, int32_t request, size_t length, void (*encode
     return rc;
 }
 
+int sendAwaited(int32_t component, int32_t request, size_t length, void (*encode)(const void* ctx, void* buf),
+                const void* ctx, UPM_replyHandler onReply, uint64_t* ticket, zemError* err) {
+    zem_clearError(err);
+    std::vector<uint8_t> payload(length);
+    if (length) encode(ctx, payload.data());
+    return UPM_sendAwaited(component, request, length ? payload.data() : nullptr, length, std::move(onReply),
+                           ticket, err);
+}
+
 int finishReply(const UPM_msgHdr& hdr, char* body, zemError* err, const char* unit, unsigned line,
                 void (*decode)(void* ctx, wire::In& in, void*& first), void* ctx, void (*clear)(void* ctx)) {
     size_t length = hdr.length > 0 && body ? size_t(hdr.length) : 0;

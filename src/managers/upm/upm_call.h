@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "mm.h"
+#include "upm_transport.h"
 #include "upm_records.h"
 #include "zem_error.h"
 #include "zr_wire.h"
@@ -210,6 +211,32 @@ int request(int32_t component, int32_t req, const In& inputs, Out out, zemError*
         out.clear();
         return 1;
     }
+    return finishReply(
+        hdr, body, err, unit, line,
+        [](void* ctx, wire::In& in, void*& first) { static_cast<Out*>(ctx)->dec(in, first); }, &out,
+        [](void* ctx) { static_cast<Out*>(ctx)->clear(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Awaited requests (UPM_sendAwaited): the inputs are sent now, and onReply runs from the pump when
+// the reply has come; it decodes the reply with decodeReply and the outputs of the request.
+
+int sendAwaited(int32_t component, int32_t request, size_t length, void (*encode)(const void* ctx, void* buf),
+                const void* ctx, UPM_replyHandler onReply, uint64_t* ticket, zemError* err);
+
+template <class In>
+int requestAwaited(int32_t component, int32_t req, const In& inputs, UPM_replyHandler onReply,
+                   uint64_t* ticket, zemError* err) {
+    return sendAwaited(
+        component, req, inputs.size(),
+        [](const void* ctx, void* buf) { static_cast<const In*>(ctx)->enc(buf); }, &inputs,
+        std::move(onReply), ticket, err);
+}
+
+// Decodes a reply (taking its body) as request() does: the reply's result, or 1 with the reasons.
+template <class Out>
+int decodeReply(const UPM_msgHdr& hdr, char* body, Out out, zemError* err, const char* unit, unsigned line) {
+    zem_clearError(err);
     return finishReply(
         hdr, body, err, unit, line,
         [](void* ctx, wire::In& in, void*& first) { static_cast<Out*>(ctx)->dec(in, first); }, &out,

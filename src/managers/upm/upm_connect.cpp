@@ -160,6 +160,7 @@ int UPM_disconnectProxy(int notify) {
     UPM_closeSocket(UPM_proxySock);
     UPM_proxySock = -1;
     UPM_keepAlivesPending = 0;
+    upm_detail::forgetAwaited();
     if (notify && UPM_disconnectCallback) UPM_disconnectCallback(UPM_proxyName);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The request/reply exchange, the asynchronous queue, the pump with its keep-alive, and the table
 // of manager dispatchers the pump delivers to.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -38,6 +39,7 @@ namespace {
 struct Queued {
     UPM_msgHdr hdr;
     char* body;
+    uint64_t ticket; // an awaited request's reply (0: an asynchronous message)
 };
 // The bodies are the queue's own: what is still waiting when the program ends is released with it.
 struct AsyncQueue : std::deque<Queued> {
@@ -51,10 +53,11 @@ struct AsyncQueue : std::deque<Queued> {
 };
 AsyncQueue UPM_msgsFromProxy;
 void (*upm_pendingHook)() = nullptr;
+bool takeAwaitedReply(const UPM_msgHdr& h, char* body); // below, with the awaited requests
 
-bool queue(const UPM_msgHdr& hdr, char* body, zemError* err) {
+bool queue(const UPM_msgHdr& hdr, char* body, zemError* err, uint64_t ticket = 0) {
     try {
-        UPM_msgsFromProxy.push_back({hdr, body});
+        UPM_msgsFromProxy.push_back({hdr, body, ticket});
     } catch (const std::bad_alloc&) {
         PUSH(UPM_ERR_NO_MEMORY);
         return false;
@@ -183,7 +186,7 @@ void UPM_queueBufferedMessages() {
         char* rb = nullptr;
         zemError scratch;
         if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, &noWait, &scratch) != 0) break;
-        if (takeKeepAliveReply(h, rb)) continue;
+        if (takeKeepAliveReply(h, rb) || takeAwaitedReply(h, rb)) continue;
         if (!queue(h, rb, &scratch)) {
             free(rb); // out of memory: the message is lost, as a failed append loses it
             break;
@@ -218,6 +221,108 @@ uint64_t UPM_requestsSent() {
 UPM_requestTraffic UPM_requestTrafficFor(int32_t component, int32_t request) {
     const auto it = upm_traffic.find({component, request});
     return it == upm_traffic.end() ? UPM_requestTraffic{} : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Awaited replies. The agent answers in turn, so the first reply of a kind that arrives while a
+// request of that kind is awaited is the oldest one's: it is taken off the stream wherever it is
+// read and queued with its ticket, so that the pump hands it over in the stream's order.
+
+namespace {
+struct Awaited {
+    uint64_t ticket;
+    int32_t component;
+    int32_t request;
+    UPM_replyHandler onReply; // empty once cancelled
+    bool replied;             // the reply waits in the queue
+};
+std::deque<Awaited> upm_awaited;
+uint64_t upm_nextTicket = 1;
+
+bool takeAwaitedReply(const UPM_msgHdr& h, char* body) {
+    for (auto it = upm_awaited.begin(); it != upm_awaited.end(); ++it) {
+        if (it->replied || it->component != h.component || it->request != h.request) continue;
+        upm_traffic[{h.component, h.request}].replyBytes +=
+            sz_UPM_msgHdr_bytes + uint64_t(h.length > 0 ? h.length : 0);
+        zemError scratch;
+        if (!queue(h, body, &scratch, it->ticket)) {
+            free(body); // out of memory: the reply is lost, and so is its request
+            upm_awaited.erase(it);
+            return true;
+        }
+        it->replied = true;
+        return true;
+    }
+    return false;
+}
+
+void deliverAwaited(Queued& q) {
+    auto it = std::find_if(upm_awaited.begin(), upm_awaited.end(),
+                           [&](const Awaited& a) { return a.ticket == q.ticket; });
+    if (it == upm_awaited.end()) { // forgotten with its connection
+        free(q.body);
+        return;
+    }
+    UPM_replyHandler handler = std::move(it->onReply);
+    upm_awaited.erase(it); // before the handler, which may send or cancel requests
+    if (handler)
+        handler(q.hdr, q.body);
+    else
+        free(q.body);
+}
+} // namespace
+
+namespace upm_detail {
+void forgetAwaited() { // the connection ended: no reply comes any more
+    upm_awaited.clear();
+}
+} // namespace upm_detail
+
+int UPM_sendAwaited(int32_t component, int32_t request, const void* body, size_t length,
+                    UPM_replyHandler onReply, uint64_t* ticket, zemError* err) {
+    zem_clearError(err);
+    *ticket = 0;
+    if (length > size_t(UPM_MAX_BODY_LENGTH)) {
+        PUSH(UPM_ERR_SEND);
+        return 1;
+    }
+    if (UPM_proxySock == -1) {
+        PUSH(UPM_ERR_NOT_CONNECTED);
+        return 1;
+    }
+    UPM_msgHdr hdr;
+    memset(&hdr, 0, sizeof hdr);
+    UPM_setMessageHeader(&hdr, int32_t(length), component, request);
+    if (UPM_sendWholeMessage(UPM_proxySock, &hdr, static_cast<const char*>(body), nullptr, err) != 0) {
+        UPM_disconnectProxy(1);
+        return 1;
+    }
+    upm_requestsSent++;
+    upm_traffic[{component, request}].requests++;
+    try {
+        upm_awaited.push_back({upm_nextTicket, component, request, std::move(onReply), false});
+    } catch (const std::bad_alloc&) {
+        // Sent, but nothing would take its reply off the stream: the connection cannot go on.
+        UPM_disconnectProxy(1);
+        PUSH(UPM_ERR_NO_MEMORY);
+        return 1;
+    }
+    *ticket = upm_nextTicket++;
+    return 0;
+}
+
+void UPM_cancelAwaited(uint64_t ticket) {
+    for (Awaited& a : upm_awaited)
+        if (a.ticket == ticket) a.onReply = nullptr; // its reply is still taken off the stream
+}
+
+bool UPM_awaiting(uint64_t ticket) {
+    return std::any_of(upm_awaited.begin(), upm_awaited.end(),
+                       [&](const Awaited& a) { return a.ticket == ticket && a.onReply; });
+}
+
+size_t UPM_awaitedCount() {
+    return upm_awaited.size();
 }
 
 static UPM_exchangeObserver upm_exchangeObserver = nullptr;
@@ -260,6 +365,7 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         }
         UPM_getTimeOfDay(&UPM_lastProxyContact);
         if (takeKeepAliveReply(h, rb)) continue; // sent before this request: its reply comes first
+        if (takeAwaitedReply(h, rb)) continue;   // so is an awaited request's of the same kind
         if (h.component == component && h.request == request) {
             traffic.replyBytes += sz_UPM_msgHdr_bytes + uint64_t(h.length > 0 ? h.length : 0);
             *replyHdr = h;
@@ -312,7 +418,7 @@ int UPM_execute(zemError* err) {
             UPM_disconnectProxy(1);
             return 1;
         }
-        if (takeKeepAliveReply(h, rb)) continue;
+        if (takeKeepAliveReply(h, rb) || takeAwaitedReply(h, rb)) continue;
         if (!queue(h, rb, err)) {
             free(rb);
             return 1;
@@ -325,6 +431,10 @@ int UPM_execute(zemError* err) {
     while (!UPM_msgsFromProxy.empty()) {
         Queued q = UPM_msgsFromProxy.front();
         UPM_msgsFromProxy.pop_front();
+        if (q.ticket) {
+            deliverAwaited(q);
+            continue;
+        }
         UPM_dispatchFn fn = UPM_dispatcherFor(q.hdr.component);
         if (fn) fn(&q.hdr, &q.body);
         free(q.body);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "upm_records.h"
 #include "zem_error.h"
@@ -226,6 +227,25 @@ int UPM_exchange(int32_t component, int32_t request, const void* body, size_t le
 using UPM_exchangeObserver = void (*)(int32_t component, int32_t request, const void* body, size_t length,
                                       const UPM_msgHdr* reply, const char* replyBody, const zemError* err);
 void UPM_setExchangeObserver(UPM_exchangeObserver observer);
+
+// Awaited replies: a request whose reply the program takes from its event loop instead of waiting
+// for it in the call (a long list that the agent takes a while to build and send). The request is
+// sent at once and *ticket names it. Its reply, wherever it is read (by the pump, or by another
+// request that meets it before its own), is handed by the pump to onReply in the stream's order with
+// the asynchronous messages; the body is the handler's, released with free(). A cancelled request's
+// reply is still taken off the stream, and dropped. A lost connection forgets every awaited request
+// without calling its handler (the program rebuilds what it shows when it reconnects). A failure to
+// send drops the connection, as a request's does.
+using UPM_replyHandler = std::function<void(const UPM_msgHdr& hdr, char* body)>;
+int UPM_sendAwaited(int32_t component, int32_t request, const void* body, size_t length,
+                    UPM_replyHandler onReply, uint64_t* ticket, zemError* err);
+void UPM_cancelAwaited(uint64_t ticket);
+// Whether the request's handler is still to run (not cancelled, nor forgotten with its connection).
+bool UPM_awaiting(uint64_t ticket);
+size_t UPM_awaitedCount(); // awaited requests not yet handed over (cancelled ones included)
+namespace upm_detail {
+void forgetAwaited();
+}
 
 int UPM_userQueueAsyncMessage(UPM_msgHdr* hdr, char* body, zemError* err);
 int UPM_userDequeueAsyncMessage(UPM_msgHdr** hdr, char** body, zemError* err);

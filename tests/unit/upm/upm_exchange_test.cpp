@@ -61,6 +61,17 @@ bool pumpAsTheEventLoopDoes(size_t want, int ms = 10000) {
     return g_delivered.size() >= want;
 }
 
+// Runs the pump as the event loop would until no awaited request is left (false after 10 s).
+bool waitForAwaitedToEnd() {
+    for (int waited = 0; UPM_awaitedCount() > 0 && waited < 10000; waited += 20) {
+        zemError e;
+        struct timeval tv = {0, 20000};
+        UPM_waitForSingleInput(UPM_getProxySock(), &tv, &e);
+        if (UPM_execute(&e) != 0) return false;
+    }
+    return UPM_awaitedCount() == 0;
+}
+
 struct timeval g_now {
     1000000, 0
 };
@@ -290,6 +301,62 @@ TEST_F(ExchangeTest, PumpKeepsAPartialMessageAndReturns) {
     EXPECT_EQ(lost, 1);
     UPM_setProxyDisconnectHandler(nullptr);
     UPM_setStallLimit(savedStall);
+}
+
+// An awaited request's reply is handed over by the pump in the stream's order, also when a later
+// request of the same kind meets it first; a cancelled one's reply is taken off the stream and
+// dropped; a lost connection forgets them.
+TEST_F(ExchangeTest, AwaitedRepliesComeFromThePumpInStreamOrder) {
+    static int calls = 0;
+    calls = 0;
+    peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
+        if (++calls == 1) {
+            c.push(30, 3010, {1});
+            c.reply(rq, cat({be32(1), cstr("first")}));
+            c.push(85, 12, {2});
+        } else {
+            c.reply(rq, cat({be32(1), cstr(calls == 2 ? "second" : "third")}));
+        }
+    });
+    auto handler = [](const UPM_msgHdr& h, char* b) {
+        g_delivered.push_back("reply " + std::to_string(h.request) + ":" + std::string(b + 4));
+        free(b);
+    };
+    uint64_t ticket = 0;
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &ticket, &err), 0);
+    EXPECT_NE(ticket, 0u);
+    EXPECT_EQ(UPM_awaitedCount(), 1u);
+    // A request of the same kind sent after it: its own reply, not the awaited one's.
+    int n = 0;
+    adm_traceElement** ring = nullptr;
+    ASSERT_EQ(UPM_getAgentTraceRing(&n, &ring, &err), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_STREQ(ring[0]->text, "second");
+    rc_free(ring);
+    EXPECT_TRUE(g_delivered.empty()); // nothing runs inside a request
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(3));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"30/3010:1", "reply 4:first", "85/12:2"}));
+    EXPECT_EQ(UPM_awaitedCount(), 0u);
+
+    // Cancelled: the reply is taken off the stream and dropped.
+    g_delivered.clear();
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &ticket, &err), 0);
+    UPM_cancelAwaited(ticket);
+    peer.push(85, 12, {3});
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(1));
+    ASSERT_TRUE(waitForAwaitedToEnd());
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"85/12:3"}));
+
+    // A lost connection forgets them: no handler runs.
+    peer.on(9000, 4, [](const Request&, PeerConnection&) {}); // never answers
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &ticket, &err), 0);
+    EXPECT_EQ(UPM_awaitedCount(), 1u);
+    UPM_disconnectProxy(0);
+    EXPECT_EQ(UPM_awaitedCount(), 0u);
+    EXPECT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &ticket, &err), 1);
+    EXPECT_TRUE(zem_newestIs(&err, 13025));
+    EXPECT_EQ(ticket, 0u);
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"85/12:3"}));
 }
 
 TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {
