@@ -1,7 +1,9 @@
 #include "gui_procConsole.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include "tk_resources.h"
 #include "tk_services.h"
 #include "tk_wm.h"
+#include "upm_transport.h"
 
 static const char* const zem_unit = "gui_procConsole";
 
@@ -141,6 +144,7 @@ void GUI_RegisterProcessWindows() {
 gui_liveProcConsole_c* gui_liveProcConsole_c::instance_ = nullptr;
 UIConv_RememberedPlace gui_liveProcConsole_c::place_;
 bool gui_liveProcConsole_c::showProxies_ = false;
+bool gui_liveProcConsole_c::holdRows_ = false;
 
 void gui_liveProcConsole_c::ResetRunState() {
     place_ = {};
@@ -200,6 +204,7 @@ gui_liveProcConsole_c::gui_liveProcConsole_c()
 }
 
 gui_liveProcConsole_c::~gui_liveProcConsole_c() {
+    fill_.reset(); // its reply, when it comes, is dropped
     place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
 }
@@ -245,24 +250,116 @@ void gui_liveProcConsole_c::Pvt_RebuildNodeCombo() {
     // A node that is gone takes the filter back to "All Nodes": the list follows.
     const QByteArray before = nodeFilter_;
     Pvt_ReadFilters();
-    if (before != nodeFilter_) Pvt_RebuildProcList();
+    if (before != nodeFilter_) Pvt_RefilterProcList();
 }
 
-void gui_liveProcConsole_c::Pvt_RebuildProcList() {
-    GUI_GuardedRebuild(list_.List(), [this] { Pvt_RebuildProcList_Locked(); });
-}
+// A rebuild under way: the read awaited, then the records and the rows made of them so far, and the
+// process notices that came after the reply (the rows made from the reply are older than they are).
+struct gui_liveProcConsole_c::Fill {
+    uint64_t ticket = 0;
+    bool replied = false;
+    std::unique_ptr<gui_ZEM_procSummaryListforClass> procs;
+    int32_t next = 0;
+    std::vector<std::unique_ptr<UIConv_dynVtList_Button_c>> rows;
+    std::vector<apm_procSummary> notices;
 
-void gui_liveProcConsole_c::Pvt_RebuildProcList_Locked() {
-    if (!list_->ValidateLock()) return;
+    Fill() { UIConv_WaitCursor_Set(nullptr); }
+    ~Fill() {
+        if (ticket && !replied) UPM_cancelAwaited(ticket);
+        UIConv_WaitCursor_Clear(nullptr);
+    }
+    Fill(const Fill&) = delete;
+    Fill& operator=(const Fill&) = delete;
+};
+
+void gui_liveProcConsole_c::Pvt_StartFill(bool processesChanged) {
     Pvt_ReadFilters();
     if (gui_no_agent_mode_flag) return;
-    GUI_RebuildKeepingSelection(list_.List(), [this] {
-        rc_procClassID all{};
-        snprintf(all.name, sizeof all.name, "*");
-        gui_ZEM_procSummaryListforClass procs(&all);
-        for (apm_procSummary* s = procs.GetFirstProc(); s; s = procs.GetNextProc())
-            if (rows_.passes(*s)) list_->AddDynButton(GUI_NewRow(rows_, *s));
+    if (fill_ && !fill_->replied && UPM_awaiting(fill_->ticket)) {
+        // The reply on its way comes after whatever asked for this in the agent's stream, so it
+        // shows that; its rows are made with the filters now set.
+        return;
+    }
+    if (fill_ && fill_->procs && !processesChanged) { // the records are in: new rows of them
+        fill_->next = 0;
+        fill_->rows.clear();
+        return;
+    }
+    fill_.reset(); // what it read is older than this
+    fill_ = std::make_unique<Fill>();
+    const uint64_t generation = ++fillGeneration_;
+    rc_procClassID all{};
+    snprintf(all.name, sizeof all.name, "*");
+    zemError err;
+    uint64_t ticket = 0;
+    auto done = [this, generation](int rc, int32_t count, apm_procSummary* procs, const zemError& e) {
+        if (generation == fillGeneration_ && fill_)
+            Pvt_FillReply(rc, count, procs, e);
+        else if (procs)
+            rc_free(procs);
+    };
+    const int rc = apm_ListProcsAwaited(&all, done, &ticket, &err);
+    if (generation != fillGeneration_ || !fill_) { // a lost connection rebuilt the windows meanwhile
+        if (rc == 0) UPM_cancelAwaited(ticket);
+        return;
+    }
+    if (rc != 0) {
+        Pvt_FillReply(1, 0, nullptr, err);
+        return;
+    }
+    fill_->ticket = ticket;
+}
+
+void gui_liveProcConsole_c::Pvt_FillReply(int rc, int32_t count, apm_procSummary* procs,
+                                          const zemError& err) {
+    const uint64_t generation = fillGeneration_;
+    fill_->replied = true;
+    // A failure is reported as a read's: the operator may answer a question meanwhile.
+    auto list = std::make_unique<gui_ZEM_procSummaryListforClass>(rc, count, procs, err);
+    if (generation != fillGeneration_ || !fill_) return;
+    fill_->procs = std::move(list);
+    fill_->rows.reserve(size_t(fill_->procs->Count()));
+    Pvt_FillSlice();
+}
+
+// Rows for the next records, for a few milliseconds; then the event loop runs and the next slice
+// follows, until the last one puts them in the list.
+void gui_liveProcConsole_c::Pvt_FillSlice() {
+    constexpr qint64 kSliceNs = 8 * 1000 * 1000;
+    QElapsedTimer t;
+    t.start();
+    Fill& f = *fill_;
+    const int32_t count = f.procs->Count();
+    while (f.next < count && !holdRows_) {
+        const apm_procSummary& s = *f.procs->At(f.next++);
+        if (rows_.passes(s)) f.rows.push_back(GUI_NewRow(rows_, s));
+        if (f.next % 256 == 0 && t.nsecsElapsed() > kSliceNs) break;
+    }
+    if (f.next < count) {
+        const uint64_t generation = fillGeneration_;
+        QTimer::singleShot(holdRows_ ? 10 : 0, this, [this, generation] {
+            if (generation == fillGeneration_ && fill_) Pvt_FillSlice();
+        });
+        return;
+    }
+    Pvt_FillEnd();
+}
+
+bool gui_liveProcConsole_c::FillReplied() const {
+    return fill_ && fill_->procs;
+}
+
+void gui_liveProcConsole_c::Pvt_FillEnd() {
+    std::unique_ptr<Fill> f = std::move(fill_);
+    UIConv_dynVtList_c* list = list_.List();
+    if (!list) return;
+    GUI_RebuildKeepingSelection(list, [&] {
+        for (auto& row : f->rows)
+            list->AddDynButton(std::move(row));
     });
+    // Then what changed after the list was read, in the order it happened.
+    for (const apm_procSummary& s : f->notices)
+        GUI_UpdateRowForRecord(list, s, rows_);
 }
 
 void gui_liveProcConsole_c::ProcRTStatus_Changed_CB(apm_procSummary* s) {
@@ -275,6 +372,8 @@ void gui_liveProcConsole_c::ProcRTStatus_Changed_CB(apm_procSummary* s) {
                                       QString::fromStdString(name), QString::fromStdString(node));
         mainConsoleP->ErrorLine()->DisplayNotice(text.toUtf8().constData(), !gui_devo_flag);
     }
+    // The rows on show follow at once; rows being made from an older reply follow when they are in.
+    if (fill_ && fill_->replied) fill_->notices.push_back(*s);
     GUI_UpdateRowForRecord(list_.List(), *s, rows_);
 }
 
@@ -291,7 +390,7 @@ int gui_liveProcConsole_c::Event(const tk_Event& ev) {
     case kFilterActive:
     case kFilterInactive:
         if (radio_ && radio_->GetSelectedButton() != ev.code) radio_->SetSelectedButton(ev.code);
-        Pvt_RebuildProcList();
+        Pvt_RefilterProcList();
         return 0;
     case kRebuild:
         Pvt_SetCommandStates();
@@ -300,7 +399,7 @@ int gui_liveProcConsole_c::Event(const tk_Event& ev) {
     case kShowProxies:
         showProxies_ = !showProxies_;
         Pvt_SetCommandStates();
-        Pvt_RebuildProcList();
+        Pvt_RefilterProcList();
         return 0;
     case kNew:
         GUI_OpenProcDefinition(domain_hasNTNodes ? APM_TYPE_SERVICE : APM_TYPE_PROCESS, nullptr);

@@ -61,12 +61,25 @@ public:
     // The start box this console opened last, while it is open.
     class gui_startPrcSvcBox_c* StartBox() const;
 
-    // Guarded rebuilds.
-    void Pvt_RebuildProcList();
+    // Rebuilds. The process list is read with its reply awaited and its rows are made in slices,
+    // with the event loop running in between and the busy pointer on (a domain's processes can
+    // take a while to come and to show); the rows in place stay until the new ones replace them
+    // all at once. Pvt_RebuildProcList: the processes changed; Pvt_RefilterProcList: a filter did.
+    void Pvt_RebuildProcList() { Pvt_StartFill(true); }
+    void Pvt_RefilterProcList() { Pvt_StartFill(false); }
     void Pvt_RebuildNodeCombo();
+    // A list read or its rows are under way; its reply has come.
+    bool Filling() const { return fill_ != nullptr; }
+    bool FillReplied() const;
+    // Tests: while held, no rows are made (the read and the notices go on).
+    static void HoldRowsForTests(bool hold) { holdRows_ = hold; }
 
 private:
-    void Pvt_RebuildProcList_Locked();
+    struct Fill;
+    void Pvt_StartFill(bool processesChanged);
+    void Pvt_FillReply(int rc, int32_t count, apm_procSummary* procs, const zemError& err);
+    void Pvt_FillSlice();
+    void Pvt_FillEnd();
     void Pvt_ReadFilters();
     void Pvt_SetCommandStates();
     const apm_procSummary* Selected() const;
@@ -78,6 +91,7 @@ private:
     static gui_liveProcConsole_c* instance_;
     static UIConv_RememberedPlace place_;
     static bool showProxies_;
+    static bool holdRows_;
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
@@ -87,6 +101,8 @@ private:
     QByteArray nodeFilter_;
     gui_RowShape<apm_procSummary> rows_; // filtered by the radio, the node and the proxy setting
     QPointer<tk_Window> startBox_;
+    std::unique_ptr<Fill> fill_;
+    uint64_t fillGeneration_ = 0; // which fill a posted slice belongs to
 };
 
 // Stops a process, service or proxy after asking; messages go to line. The window owns the question.

@@ -282,6 +282,12 @@ gui_ZEM_procSummaryListforClass::gui_ZEM_procSummaryListforClass(const rc_procCl
     Take(rc, n, r, err, 10021, file, line);
 }
 
+gui_ZEM_procSummaryListforClass::gui_ZEM_procSummaryListforClass(int rc, int32_t count,
+                                                                 apm_procSummary* procs, const zemError& err,
+                                                                 const char* file, unsigned line) {
+    Take(rc, count, procs, err, 10021, file, line);
+}
+
 apm_procSummary* gui_ZEM_procSummaryListforClass::GetNextProc() {
     return Next(true, "gui_ZEM_procSummaryListforClass", "GetNextProc", "GetFirstProc");
 }

@@ -103,6 +103,9 @@ public:
 class gui_ZEM_procSummaryListforClass : public gui_ZEM_SummaryListBase<apm_procSummary> {
 public:
     explicit gui_ZEM_procSummaryListforClass(const rc_procClassID* procClass, GUI_ZEM_CALLSITE);
+    // The result of an awaited read (apm_ListProcsAwaited), taken and reported as a read's.
+    gui_ZEM_procSummaryListforClass(int rc, int32_t count, apm_procSummary* procs, const zemError& err,
+                                    GUI_ZEM_CALLSITE);
     apm_procSummary* GetFirstProc() { return First(); }
     apm_procSummary* GetNextProc();
 };

@@ -12,7 +12,9 @@
 #include "gui_sensors.h"
 #include "gui_uiconv_error.h"
 #include "gui_uiconv_rows.h"
+#include "tk_services.h"
 #include "tk_wm.h"
+#include "upm_transport.h"
 #include "nodes_fixture.h"
 
 namespace {
@@ -103,12 +105,24 @@ protected:
     }
     // The family's windows outlive a console session: each test ends with its own.
     void TearDown() override {
+        gui_liveProcConsole_c::HoldRowsForTests(false);
         for (tk_Window* w : std::initializer_list<tk_Window*>{gui_liveProcConsole_c::Instance(),
                                                               gui_startUtilProcBox_c::Instance(),
                                                               gui_fireSignaledTrigs_c::Instance()})
             if (w) w->Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         nodestest::Console::TearDown();
+    }
+    // The process list is read and shown from the event loop: commands return once it is in.
+    static void command(tk_Window* w, int code) {
+        nodestest::Console::command(w, code);
+        waitForRows();
+    }
+    static void waitForRows() {
+        waitFor([] {
+            auto* c = gui_liveProcConsole_c::Instance();
+            return !c || !c->Filling();
+        });
     }
     gui_liveProcConsole_c* openConsole() {
         command(mainConsoleP, 20008);
@@ -173,6 +187,66 @@ TEST_F(Processes, RowsFiltersAndProxies) {
     c = openConsole();
     EXPECT_TRUE(gui_liveProcConsole_c::ShowProxies());
     EXPECT_EQ(rows(c->List()).size(), 5u);
+}
+
+// The list is read and its rows made from the event loop, with the busy pointer on. Notices that
+// come after the list's reply, while its rows are still being made, are not lost and keep their
+// order: the rows show what the last of them said, not the older reply.
+TEST_F(Processes, NoticesDuringAFillAreAppliedAfterItsRowsInTheirOrder) {
+    gui_liveProcConsole_c* c = openConsole();
+    const apm_procSummary boot = static_cast<dynVtList_Button_WithProcSummary_c*>(
+                                     c->List()->FindButtonByKey(QStringLiteral("app/boot")))
+                                     ->Record();
+    ASSERT_EQ(boot.state, 7);
+    ProcWatch watch;
+    gui_liveProcConsole_c::HoldRowsForTests(true);
+    c->Post(20020); // a rebuild: the list is read again
+    ASSERT_TRUE(waitFor([&] { return c->FillReplied(); }));
+    EXPECT_EQ(tk_BusyDepth(), 1);
+    // From the agent: web fails.
+    ASSERT_EQ(sim.ctl("failproc app/web").rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return watch.Saw("app/web=4"); }));
+    // boot runs, then fails (as the dispatcher hands them over, in this order).
+    apm_procSummary s = boot;
+    for (int32_t state : {3, 4}) {
+        s.state = state;
+        gui_g_centralDataChangeNotifier.ProcRTStatus_Changed(&s);
+    }
+    EXPECT_TRUE(c->Filling());
+    gui_liveProcConsole_c::HoldRowsForTests(false);
+    ASSERT_TRUE(waitFor([&] { return !c->Filling(); }));
+    EXPECT_EQ(tk_BusyDepth(), 0);
+    EXPECT_EQ(rows(c->List()).size(), 3u);
+    EXPECT_EQ(row(c, "app/web").substr(23, 11), "Failed     ");
+    EXPECT_EQ(row(c, "app/boot").substr(23, 11), "Failed     ");
+    EXPECT_EQ(row(c, "app/batch").substr(23, 11), "Stopped    ");
+}
+
+// Closing the console while its list is on its way, or while its rows are being made, is safe:
+// the reply is dropped, the busy pointer goes, and a new console fills as usual.
+TEST_F(Processes, ClosingDuringAFillIsSafe) {
+    for (bool replied : {false, true}) {
+        SCOPED_TRACE(replied ? "rows being made" : "reply on its way");
+        gui_liveProcConsole_c::HoldRowsForTests(replied);
+        gui_liveProcConsole_c* c = gui_liveProcConsole_c::ExternalOpen(); // the event loop has not run
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->Filling());
+        if (replied) {
+            ASSERT_TRUE(waitFor([&] { return c->FillReplied(); }));
+        }
+        EXPECT_EQ(tk_BusyDepth(), 1);
+        c->Close();
+        ASSERT_TRUE(waitFor([] { return gui_liveProcConsole_c::Instance() == nullptr; }));
+        EXPECT_EQ(tk_BusyDepth(), 0);
+        gui_liveProcConsole_c::HoldRowsForTests(false);
+        // The dropped reply is taken off the stream; the connection goes on.
+        ASSERT_TRUE(waitFor([] { return UPM_awaitedCount() == 0; }));
+        EXPECT_TRUE(UPM_isProxyConnected());
+    }
+    gui_liveProcConsole_c* c = openConsole();
+    EXPECT_FALSE(c->Filling());
+    EXPECT_EQ(rows(c->List()).size(), 3u);
+    EXPECT_EQ(tk_BusyDepth(), 0);
 }
 
 TEST_F(Processes, NewAndEditOpenTheDefinitionWindows) {
