@@ -26,6 +26,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +43,7 @@
 #include <vector>
 
 #include "bench_console.h"
+#include "em_records.h"
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
 #include "gui_rgConsole.h"
@@ -340,6 +344,34 @@ void reconnect(SimDomain& d, StallProbe& probe) {
     d.WaitIdle(300, 60000);
 }
 
+// Tracking data for the group the windows are opened with (a shut-down and a failure in the last
+// two weeks), so that Availability Tracking opens its window: [type, start, end, value, cause, value,
+// unplanned s, planned s, node, group].
+QJsonObject trackedGroup() {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    auto event = [](int type, qint64 start, qint64 end, int cause, bool planned) {
+        return QJsonArray{type,
+                          start,
+                          end,
+                          0,
+                          cause,
+                          0,
+                          planned ? 0 : end - start,
+                          planned ? end - start : 0,
+                          QStringLiteral("node002"),
+                          QStringLiteral("rg00001")};
+    };
+    const qint64 shut = now - 10 * 86400, failed = now - 2 * 86400;
+    const QJsonArray events{event(EM_AT_EVENT_GROUP_SHUTDOWN, shut, shut + 3600, 6, true),
+                            event(EM_AT_EVENT_GROUP_ONLINE, shut + 3600, shut + 3600, 0, false),
+                            event(EM_AT_EVENT_RESOURCE_FAILED, failed, failed + 300, 2, false),
+                            event(EM_AT_EVENT_GROUP_ONLINE, failed + 300, failed + 300, 0, false)};
+    return QJsonObject{{QStringLiteral("downtime"),
+                        QJsonArray{QJsonObject{{QStringLiteral("group"), QStringLiteral("rg00001")},
+                                               {QStringLiteral("start"), now - 90 * 86400},
+                                               {QStringLiteral("events"), events}}}}};
+}
+
 std::vector<int> numbers(const std::string& list) {
     std::vector<int> out;
     std::stringstream s(list);
@@ -380,7 +412,7 @@ int main(int argc, char** argv) {
     ConsoleApp app;
     printHeader();
     for (int n : groups) {
-        SimDomain d("bench_bigdomain", n);
+        SimDomain d("bench_bigdomain", n, trackedGroup());
         StallProbe probe;
         Measure start(probe, &d);
         start.Start();

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -183,18 +185,39 @@ QString SimDomain::ScratchTemplate() {
     return base + QStringLiteral("/zrbench-XXXXXX");
 }
 
-SimDomain::SimDomain(const char* program, int groups) : program_(program), groups_(groups) {
+SimDomain::SimDomain(const char* program, int groups, const QJsonObject& sections)
+    : program_(program), groups_(groups) {
     if (!dir_.isValid()) Fail("no scratch directory");
     port_ = freePort();
     ctlPath_ = dir_.filePath(QStringLiteral("ctl")).toStdString();
+    const QString generate = QStringLiteral("nodes=128,groups=%1,procs=1,ips=1,domain=bench").arg(groups);
+    QStringList from = {QStringLiteral("--generate"), generate};
+    if (!sections.isEmpty()) {
+        // The generated scenario, its closing brace replaced by the sections (no need to parse the
+        // whole of it).
+        const QString path = dir_.filePath(QStringLiteral("scenario.json"));
+        if (QProcess::execute(QStringLiteral(ZRSIMD_PATH),
+                              {QStringLiteral("--generate"), generate, QStringLiteral("--out"), path}) != 0)
+            Fail("zrsimd did not write the generated scenario");
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite)) Fail("the generated scenario cannot be opened");
+        QByteArray text = f.readAll().trimmed();
+        if (!text.endsWith('}')) Fail("the generated scenario is not a JSON object");
+        text.chop(1);
+        for (auto it = sections.begin(); it != sections.end(); ++it)
+            text += ",\n\"" + it.key().toUtf8() +
+                    "\": " + QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact);
+        text += "}\n";
+        if (!f.resize(0) || f.write(text) != text.size()) Fail("the scenario cannot be written");
+        f.close();
+        from = {QStringLiteral("--scenario"), path};
+    }
     sim_.setProcessChannelMode(QProcess::MergedChannels);
     sim_.setStandardOutputFile(dir_.filePath(QStringLiteral("zrsimd.log")));
     sim_.start(QStringLiteral(ZRSIMD_PATH),
-               {QStringLiteral("--state"), dir_.filePath(QStringLiteral("state.json")),
-                QStringLiteral("--generate"),
-                QStringLiteral("nodes=128,groups=%1,procs=1,ips=1,domain=bench").arg(groups),
-                QStringLiteral("--port"), QString::number(port_), QStringLiteral("--ctl"),
-                QString::fromStdString(ctlPath_), QStringLiteral("--any-user")});
+               QStringList{QStringLiteral("--state"), dir_.filePath(QStringLiteral("state.json"))} + from +
+                   QStringList{QStringLiteral("--port"), QString::number(port_), QStringLiteral("--ctl"),
+                               QString::fromStdString(ctlPath_), QStringLiteral("--any-user")});
     if (!sim_.waitForStarted(10000)) Fail("zrsimd did not start");
     QElapsedTimer t;
     t.start();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -95,8 +96,9 @@ private:
 // disk before each reply, and a disk busy with something else would show as the console's stalls.
 class SimDomain {
 public:
-    // program: the benchmark's name for its messages.
-    SimDomain(const char* program, int groups);
+    // program: the benchmark's name for its messages; sections: lists of objects added to the
+    // generated scenario (e.g. "downtime"), each an array.
+    SimDomain(const char* program, int groups, const QJsonObject& sections = {});
     ~SimDomain();
     SimDomain(const SimDomain&) = delete;
     SimDomain& operator=(const SimDomain&) = delete;
