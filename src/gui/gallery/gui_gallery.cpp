@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui_access.h"
 #include "gui_look.h"
 #include "gui_uiconv_error.h"
 #include "tk_resources.h"
@@ -95,9 +96,13 @@ void GUI_Gallery::Problem(const QString& text) {
 }
 
 void GUI_Gallery::Look(QWidget* window) {
-    if (!checkLook_ || !window) return;
-    for (const QString& text : GUI_LookProblems(window))
-        lookProblems_.push_back({current_, text});
+    if (!window) return;
+    if (checkLook_)
+        for (const QString& text : GUI_LookProblems(window))
+            lookProblems_.push_back({current_, text});
+    if (checkAccess_)
+        for (const QString& text : GUI_AccessProblems(window))
+            accessProblems_.push_back({current_, text});
 }
 
 GUI_GalleryShot GUI_Gallery::Window(tk_Window* w, std::function<void()> close) {

@@ -104,6 +104,10 @@ public:
     // they find is kept apart from the problems above.
     void CheckLook(bool on) { checkLook_ = on; }
     const std::vector<GUI_GalleryProblem>& LookProblems() const { return lookProblems_; }
+    // With access checked, every window shown is held to the accessibility rules (gui_access.h),
+    // what they find kept apart as well.
+    void CheckAccess(bool on) { checkAccess_ = on; }
+    const std::vector<GUI_GalleryProblem>& AccessProblems() const { return accessProblems_; }
     const QStringList& Saved() const { return saved_; }
 
     // For entry bodies.
@@ -127,7 +131,9 @@ private:
     QString current_;
     std::vector<GUI_GalleryProblem> problems_;
     std::vector<GUI_GalleryProblem> lookProblems_;
+    std::vector<GUI_GalleryProblem> accessProblems_;
     bool checkLook_ = false;
+    bool checkAccess_ = false;
     QStringList saved_;
     tk_Answer answer_ = tk_Answer::No;
     QImage questionPicture_;

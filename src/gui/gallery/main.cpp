@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     const bool branded = brand != QLatin1String("zrconsole");
     GUI_Gallery g(out, branded ? QStringLiteral("zlm_") : QString(), suffix);
     g.CheckLook(true);
+    g.CheckAccess(true);
     const int shown = g.Run(branded, only);
     int rc = 0;
     for (const GUI_GalleryProblem& p : g.Problems()) {
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
     }
     for (const GUI_GalleryProblem& p : g.LookProblems()) {
         fprintf(stderr, "gallery: %s: look: %s\n", qPrintable(p.entry), qPrintable(p.text));
+        rc = 1;
+    }
+    for (const GUI_GalleryProblem& p : g.AccessProblems()) {
+        fprintf(stderr, "gallery: %s: access: %s\n", qPrintable(p.entry), qPrintable(p.text));
         rc = 1;
     }
     if (!branded && only.isEmpty()) {

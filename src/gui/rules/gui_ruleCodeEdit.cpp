@@ -207,6 +207,8 @@ gui_ruleCodeEdit_c* GUI_InstallCodeEditor(tk_Window* window, const char* fieldNa
     if (auto* done = dynamic_cast<gui_ruleCodeEdit_c*>(old)) return done;
     auto* edit = new gui_ruleCodeEdit_c(old->parentWidget());
     edit->setObjectName(old->objectName());
+    edit->setAccessibleName(old->accessibleName());
+    edit->setAccessibleDescription(old->accessibleDescription());
     edit->setReadOnly(old->isReadOnly());
     edit->setSizePolicy(old->sizePolicy());
     edit->setMinimumSize(old->minimumSize());

@@ -91,10 +91,12 @@ public:
         search_->setObjectName(QStringLiteral("helpSearch"));
         search_->setPlaceholderText(QStringLiteral("words on any page"));
         search_->setClearButtonEnabled(true);
+        search_->setAccessibleName(QStringLiteral("Search"));
         bar->addWidget(search_);
 
         browser_ = new QTextBrowser(this);
         browser_->setObjectName(QStringLiteral("helpBrowser"));
+        browser_->setAccessibleName(QStringLiteral("Help page"));
         browser_->setOpenLinks(true);
         browser_->setOpenExternalLinks(false);
         // Terms stand out from their explanations; the text keeps off the frame.
@@ -103,6 +105,7 @@ public:
         browser_->document()->setDocumentMargin(12);
         results_ = new QListWidget(this);
         results_->setObjectName(QStringLiteral("helpResults"));
+        results_->setAccessibleName(QStringLiteral("Pages found"));
         results_->hide();
         auto* split = new QSplitter(this);
         split->addWidget(results_);

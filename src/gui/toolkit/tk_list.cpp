@@ -79,6 +79,12 @@ void tk_ListRow::SetTextAndBitmap(const QString& text, const QString& bitmapName
     if (changed && list_) list_->RowChanged(this);
 }
 
+void tk_ListRow::SetStateWord(const QString& word) {
+    if (word == stateWord_) return;
+    stateWord_ = word;
+    if (list_) list_->RowChanged(this);
+}
+
 void tk_ListRow::SetFontSlot(int slot) {
     if (slot == fontSlot_) return;
     fontSlot_ = slot;
@@ -483,6 +489,10 @@ QVariant tk_VtList::data(const QModelIndex& index, int role) const {
         return icon.isNull() ? QVariant() : QVariant(icon);
     case Qt::FontRole:
         return font >= 0 ? QVariant(tk_Fonts::Get(font)) : QVariant();
+    case Qt::AccessibleTextRole:
+        return SpokenText(text);
+    case Qt::AccessibleDescriptionRole:
+        return icon.isNull() ? QVariant() : QVariant(StateWord(text, r));
     default:
         return {};
     }
@@ -647,4 +657,33 @@ void tk_VtList::RebuildView(bool signal) {
 bool tk_VtList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::Show) SyncView();
     return QAbstractListModel::eventFilter(watched, event);
+}
+
+QString tk_VtList::SpokenText(const QString& text) const {
+    auto* v = dynamic_cast<tk_ListView*>(view_.data());
+    if (!v || !v->HasColumns()) return text.simplified();
+    QStringList cells;
+    const QVector<tk_ListColumn>& cols = v->Columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        const QString cell = v->CellText(text, c).simplified();
+        if (cell.isEmpty()) continue;
+        cells << (cols[c].title.isEmpty() ? cell : cols[c].title + QStringLiteral(": ") + cell);
+    }
+    return cells.join(QStringLiteral(", "));
+}
+
+QString tk_VtList::StateWord(const QString& text, const tk_ListRow* row) const {
+    // The word the row's state column shows, else the word that goes with its bitmap.
+    if (auto* v = dynamic_cast<tk_ListView*>(view_.data())) {
+        const QVector<tk_ListColumn>& cols = v->Columns();
+        for (int c = 0; c < cols.size(); ++c) {
+            const QString t = cols[c].title.trimmed();
+            if (t.compare(QLatin1String("State"), Qt::CaseInsensitive) != 0 &&
+                t.compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString cell = v->CellText(text, c).simplified();
+            if (!cell.isEmpty()) return cell;
+        }
+    }
+    return row ? row->StateWord() : QString(); // a removed row still shown: its column only
 }

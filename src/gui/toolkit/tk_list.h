@@ -54,11 +54,15 @@ public:
     // neither did.
     void SetTextAndBitmap(const QString& text, const QString& bitmapName, const QIcon& icon);
     void SetFontSlot(int slot); // tk_Fonts slot; -1: the view's font
+    // The state the row's bitmap shows, in words, for assistive technology when the list has no
+    // state column (a "State" or "Status" column's word is used first).
+    void SetStateWord(const QString& word);
+    virtual QString StateWord() const { return stateWord_; }
     void SetCodes(int selectCode, int doubleClickCode);
 
 private:
     friend class tk_VtList;
-    QString text_, key_, bitmapName_;
+    QString text_, key_, bitmapName_, stateWord_;
     QIcon bitmap_;
     int fontSlot_ = -1;
     int selectCode_ = 0, doubleClickCode_ = 0;
@@ -154,7 +158,9 @@ public:
     void SyncView();
     bool ViewPending() const;
 
-    // Model.
+    // Model. Besides its text, bitmap and font a row tells assistive technology its text cell by
+    // cell under the column titles (AccessibleTextRole) and, when it shows a bitmap, the state
+    // the bitmap shows in words (AccessibleDescriptionRole).
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -178,6 +184,8 @@ private:
     void EnsureView() const;
     void NoteShownChanged();
     QModelIndex ViewIndex(const tk_ListRow* row) const;
+    QString SpokenText(const QString& text) const;
+    QString StateWord(const QString& text, const tk_ListRow* row) const;
     void Renumber() const;
     void Invalidate(int from);
     int SortedPlace(const tk_ListRow& row) const;

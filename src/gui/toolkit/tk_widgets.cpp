@@ -340,6 +340,7 @@ void tk_MakeMessageArea(QObject* f) {
     e->setReadOnly(true);
     e->setFrame(false);
     e->setFocusPolicy(Qt::ClickFocus); // its text can still be selected and copied
+    if (e->accessibleName().isEmpty()) e->setAccessibleName(QStringLiteral("Message"));
     applyMessageColours(e);
     tk_OnPaletteChange(e, [e] { applyMessageColours(e); });
     e->setMinimumHeight(std::max(e->minimumHeight(), e->fontMetrics().height() + 8));

@@ -1,5 +1,6 @@
 #include "tk_window.h"
 
+#include "tk_access.h"
 #include "tk_resources.h"
 #include "tk_services.h"
 #include "tk_widgets.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QVariant>
 
 namespace {
@@ -211,6 +213,20 @@ bool tk_Window::RemoveField(const QString& name) {
 }
 
 bool tk_Window::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == root_ && e->type() == QEvent::Show) {
+        // Pages and fields added since the layout was built are named and ordered as well, and
+        // again when a notebook shows another page (pages are often filled when first shown).
+        tk_NameControls(root_);
+        tk_OrderTabs(root_);
+        for (QTabWidget* tabs : root_->findChildren<QTabWidget*>()) {
+            if (tabs->property("tkOrdersTabs").toBool()) continue;
+            tabs->setProperty("tkOrdersTabs", true);
+            QObject::connect(tabs, &QTabWidget::currentChanged, this, [this] {
+                tk_NameControls(root_);
+                tk_OrderTabs(root_);
+            });
+        }
+    }
     if (watched == root_ && e->type() == QEvent::Close && tk_WindowManager::Instance()) {
         // The window manager decides: the close becomes a logical close request.
         e->ignore();

@@ -6,40 +6,43 @@
 // Resource names of the bitmaps; the first two are the branding's and are set by InitAll.
 UIConv_StaticBitmap_c staticBitmap_RG_CONSOLE_BITMAP("");
 UIConv_StaticBitmap_c staticBitmap_SPLASH_BITMAP("");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_DISABLED("ROUND_OFF_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_DISABLED_GRAY("ROUND_OFF_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_OFFLINE("ROUND_OFF_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_ENABLED("ROUND_DULL_GREEN_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_ONLINE("ROUND_DULL_GREEN_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_ONLINE_PENDING("ROUND_YELLOW_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_OFFLINE_PENDING("ROUND_YELLOW_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_TAKE_OFFLINE("BUTTON_STOP_DISABLE");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_UNKNOWN("YELLOW_QUESTIONMARK");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_ONLINE_NOMONITOR("ROUND_DULL_GREEN_QUESTION");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_UNKNOWN("BUTTON_QUERY");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_ON("BUTTON_ICON_MONITOR_RG");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_RED_LINE("BUTTON_ICON_RED_MONITOR");
-UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_OFF("BUTTON_ICON_NO_MONITOR_RG");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RUNNING("ROUND_DULL_GREEN_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_STOPPED("ROUND_OFF_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_FAILED("ROUND_DULL_RED_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_STOPPING("ROUND_YELLOW_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_STARTING("ROUND_STARTING_LIGHT");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_UNKNOWN("ROUND_YELLOW_QUESTION");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_NORESPONSE("ROUND_RED_QUESTION");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_AGENT_FAILED("STAT_LIST_BUTTON_AGENT_FAILED");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_DISABLED("ROUND_OFF_LIGHT", "Disabled");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_DISABLED_GRAY("ROUND_OFF_LIGHT", "Disabled");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_OFFLINE("ROUND_OFF_LIGHT", "Offline");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_ENABLED("ROUND_DULL_GREEN_LIGHT", "Enabled");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_ONLINE("ROUND_DULL_GREEN_LIGHT", "Online");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_ONLINE_PENDING("ROUND_YELLOW_LIGHT", "Online Pending");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_OFFLINE_PENDING("ROUND_YELLOW_LIGHT", "Offline Pending");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_TAKE_OFFLINE("BUTTON_STOP_DISABLE", "Taking Offline");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_UNKNOWN("YELLOW_QUESTIONMARK", "Unknown");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_ONLINE_NOMONITOR("ROUND_DULL_GREEN_QUESTION",
+                                                                   "Online, not monitored");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_UNKNOWN("BUTTON_QUERY", "Monitoring unknown");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_ON("BUTTON_ICON_MONITOR_RG", "Monitored");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_RED_LINE("BUTTON_ICON_RED_MONITOR",
+                                                               "Monitoring failed");
+UIConv_StaticBitmap_c staticBitmap_BUTTON_ICON_RG_MON_OFF("BUTTON_ICON_NO_MONITOR_RG", "Not monitored");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RUNNING("ROUND_DULL_GREEN_LIGHT", "Running");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_STOPPED("ROUND_OFF_LIGHT", "Stopped");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_FAILED("ROUND_DULL_RED_LIGHT", "Failed");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_STOPPING("ROUND_YELLOW_LIGHT", "Stopping");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_STARTING("ROUND_STARTING_LIGHT", "Starting");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_UNKNOWN("ROUND_YELLOW_QUESTION", "Unknown");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_NORESPONSE("ROUND_RED_QUESTION", "No Response");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_AGENT_FAILED("STAT_LIST_BUTTON_AGENT_FAILED", "Agent Failed");
 UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_NULL("ROUND_NULL");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_AVAIL_NO_TEST("ROUND_DULL_GREEN_QUESTION");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RULE_CUST("STAT_LIST_BUTTON_RULE_CUST");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RULE_WIZ("STAT_LIST_BUTTON_RULE_WIZ");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_NODE_FAILED("NODE_FAILED");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_FAILED("RESOURCE_FAILED");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_RELOCATE("RESOURCE_RELOCATE");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_SHUTDOWN("RESOURCE_SHUTDOWN");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_SUMMARY("RESOURCE_SUMMARY");
-UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_UNKNOWN_FAILURE("UNKNOWN_FAILURE");
-UIConv_StaticBitmap_c staticBitmap_NIC_STANDBY("NIC_STANDBY");
-UIConv_StaticBitmap_c staticBitmap_NIC_STANDBY_DISABLED("NIC_STANDBY_DISABLED");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_AVAIL_NO_TEST("ROUND_DULL_GREEN_QUESTION",
+                                                             "Alive, not tested");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RULE_CUST("STAT_LIST_BUTTON_RULE_CUST", "Custom");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RULE_WIZ("STAT_LIST_BUTTON_RULE_WIZ", "Availability");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_NODE_FAILED("NODE_FAILED", "Node Failure");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_FAILED("RESOURCE_FAILED", "Resource Failure");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_RELOCATE("RESOURCE_RELOCATE", "Relocated");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_SHUTDOWN("RESOURCE_SHUTDOWN", "Shutdown");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_RESOURCE_SUMMARY("RESOURCE_SUMMARY", "Time Summary");
+UIConv_StaticBitmap_c staticBitmap_LIST_BUTTON_UNKNOWN_FAILURE("UNKNOWN_FAILURE", "Unknown");
+UIConv_StaticBitmap_c staticBitmap_NIC_STANDBY("NIC_STANDBY", "Standby");
+UIConv_StaticBitmap_c staticBitmap_NIC_STANDBY_DISABLED("NIC_STANDBY_DISABLED", "Standby, disabled");
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 class UIConv_StaticBitmap_c {
 public:
-    explicit UIConv_StaticBitmap_c(const char* resourceName = "") : resourceName_(resourceName) {}
+    // word: the state the bitmap shows in a list row, for assistive technology ("Running").
+    explicit UIConv_StaticBitmap_c(const char* resourceName = "", const char* word = "")
+        : resourceName_(resourceName), word_(QString::fromUtf8(word)) {}
 
     // Loads the bitmap of that name; a missing one traces
     // "UIConv_StaticBitmap_c::InitFromDATFile: Could not find bitmap \"%s\" in DAT file\n".
@@ -18,9 +20,11 @@ public:
     bool Loaded() const { return !icon_.isNull(); }
     const QString& ResourceName() const { return resourceName_; }
     const QIcon& Icon() const { return icon_; }
+    const QString& Word() const { return word_; }
 
 private:
     QString resourceName_;
+    QString word_;
     QIcon icon_;
     bool initDone_ = false;
 };

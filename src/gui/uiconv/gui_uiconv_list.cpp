@@ -58,6 +58,11 @@ void UIConv_dynVtList_Button_c::SetTextAndBitmap(const QString& text, const UICo
         tk_ListRow::SetTextAndBitmap(text, QString(), QIcon());
 }
 
+QString UIConv_dynVtList_Button_c::StateWord() const {
+    const QString word = tk_ListRow::StateWord();
+    return word.isEmpty() && bitmap_ ? bitmap_->Word() : word;
+}
+
 void UIConv_dynVtList_Button_c::SetFontIndex(int fontIndex) {
     if (fontIndex != -1 && !ValidFontIndex(fontIndex)) {
         UICONV_INTERNAL_ERROR("ERROR: Bad font_table_idx");

@@ -27,6 +27,8 @@ public:
     // Text and bitmap with one redisplay, none when neither changed; the bitmap as SetBitmap.
     void SetTextAndBitmap(const QString& text, const UIConv_StaticBitmap_c* bitmap);
     const UIConv_StaticBitmap_c* GetBitmap() const { return bitmap_; }
+    // The word set for the row, else its static bitmap's.
+    QString StateWord() const override;
     // 0..5; -1 means 3. Another value is an internal error and the font stays.
     void SetFontIndex(int fontIndex);
 

@@ -193,6 +193,17 @@ TEST_F(Gallery, EveryWindowKeepsTheLook) {
     EXPECT_EQ(problems(g.LookProblems()), "");
 }
 
+// The accessibility rules (gui_access.h) over every window the gallery opens: every control has a
+// name, list rows with a state bitmap say their state, the tab order follows the reading order.
+// Registered again at scale 2.
+TEST_F(Gallery, EveryWindowIsAccessible) {
+    ASSERT_NO_FATAL_FAILURE(start("zrconsole"));
+    GUI_Gallery g{QString()};
+    g.CheckAccess(true);
+    EXPECT_EQ(g.Run(), int(GUI_GalleryEntries().size()));
+    EXPECT_EQ(problems(g.AccessProblems()), "");
+}
+
 // With a dark desktop palette: every window opens as with the light one, and the event log's
 // severity colours, the rule editor's highlighting, message lines and every other colour set by
 // hand read on their background.

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -19,6 +22,7 @@
 #include <memory>
 
 #include "console_fixture.h"
+#include "gui_access.h"
 #include "gui_gallery.h"
 #include "gui_look.h"
 #include "tk_list.h"
@@ -195,6 +199,57 @@ TEST_F(LookRules, MnemonicsClashInAWindowAndInAMenu) {
     domain->addAction(QStringLiteral("&Refresh"))->setVisible(false);
     domain->addAction(QStringLiteral("&Refresh Domain"));
     EXPECT_EQ(GUI_LookProblems(&window).join('\n').toStdString(), "");
+}
+
+// The accessibility rules on a small window: an unnamed field, a list row whose state only its
+// bitmap shows, a Tab key that goes back up and one that goes back left are each found once;
+// named, worded and reordered, the window passes.
+TEST_F(LookRules, AccessRulesFindTheirFaults) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("BID_TEST"));
+    auto* grid = new QGridLayout(&window);
+    auto* name = new QLineEdit;
+    name->setObjectName(QStringLiteral("FID_NAME"));
+    auto* value = new QLineEdit;
+    value->setObjectName(QStringLiteral("FID_VALUE"));
+    value->setAccessibleName(QStringLiteral("Value"));
+    grid->addWidget(name, 0, 0);
+    grid->addWidget(value, 0, 1);
+    auto* view = new tk_ListView;
+    view->setObjectName(QStringLiteral("FID_LIST"));
+    view->setAccessibleName(QStringLiteral("Nodes"));
+    grid->addWidget(view, 1, 0, 1, 2);
+    auto* ok = new QPushButton(QStringLiteral("&OK"));
+    ok->setObjectName(QStringLiteral("BUTTON_OK"));
+    grid->addWidget(ok, 2, 1);
+    tk_VtList list(view, nullptr);
+    auto* row = list.Add(std::make_unique<tk_ListRow>(QStringLiteral("alpha"), QStringLiteral("alpha")));
+    row->SetBitmap(QStringLiteral("LIGHT"), GreenLight());
+    // Tab: value, name (back left), OK, list (back up).
+    QWidget::setTabOrder(value, name);
+    QWidget::setTabOrder(name, ok);
+    QWidget::setTabOrder(ok, view);
+    window.resize(420, 300);
+    window.show();
+    consoletest::waitFor([&] { return window.isVisible(); });
+    GUI_Gallery::Settle(50);
+
+    const QStringList found = GUI_AccessProblems(&window);
+    const QString all = found.join('\n');
+    EXPECT_EQ(found.size(), 4) << all.toStdString();
+    EXPECT_TRUE(all.contains("name: BID_TEST: QLineEdit FID_NAME: no accessible name")) << all.toStdString();
+    EXPECT_TRUE(all.contains("state: BID_TEST: QListView FID_LIST: row 0 (\"alpha\")")) << all.toStdString();
+    EXPECT_TRUE(all.contains("tab: BID_TEST: QLineEdit FID_VALUE -> QLineEdit FID_NAME: jumps back left"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("tab: BID_TEST: QPushButton BUTTON_OK -> QListView FID_LIST: jumps back up"))
+        << all.toStdString();
+
+    name->setAccessibleName(QStringLiteral("Name"));
+    row->SetStateWord(QStringLiteral("Running"));
+    QWidget::setTabOrder(name, value);
+    QWidget::setTabOrder(value, view);
+    QWidget::setTabOrder(view, ok);
+    EXPECT_EQ(GUI_AccessProblems(&window).join('\n').toStdString(), "");
 }
 
 } // namespace
