@@ -172,6 +172,7 @@ TEST_F(ToolkitTest, ListRowsSayTheirCellsAndTheStateTheirBitmapShows) {
     up->SetBitmap(QStringLiteral("ROUND_DULL_GREEN_LIGHT"), light);
     auto* plain =
         list.Add(std::make_unique<tk_ListRow>(QStringLiteral("bravo             Secondary"), "bravo"));
+    list.SyncView(); // the view follows the rows with the next repaint
     const QModelIndex a = list.index(0), b = list.index(1);
     EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(), "Node: alpha, State: Running, Type: Primary");
     EXPECT_EQ(a.data(Qt::AccessibleDescriptionRole).toString(), "Running");
