@@ -139,6 +139,42 @@ QString UIConv_RecordKey(const T* p) { // rows of pointers to list elements: the
 }
 
 // ---------------------------------------------------------------------------------------------
+// Find names
+
+// What a find in a console list matches besides the row's text: the names the row cuts to fit
+// its column ("production-databa*"), so that any part of a long name finds its row. Records whose
+// rows show their names whole give none.
+template <class T> QString UIConv_RecordFindNames(const T&) {
+    return {};
+}
+inline QString UIConv_RecordFindNames(const nm_nodeSummary& r) {
+    return UIConv_RecordKey(r.node);
+}
+inline QString UIConv_RecordFindNames(const cam_aliasInfo& r) {
+    return UIConv_RecordKey(r.alias);
+}
+inline QString UIConv_RecordFindNames(const apm_procSummary& r) {
+    return UIConv_KeyText(r.proc.procName, sizeof r.proc.procName);
+}
+inline QString UIConv_RecordFindNames(const ipm_ipSummary& r) {
+    return UIConv_RecordKey(r.ip);
+}
+inline QString UIConv_RecordFindNames(const ipm_nicDef& r) {
+    return UIConv_KeyText(r.target.interface.name, sizeof r.target.interface.name);
+}
+inline QString UIConv_RecordFindNames(const dm_sourceSummary& r) {
+    return UIConv_RecordKey(r.source) + QLatin1Char('\n') + UIConv_RecordKey(r.volumeType);
+}
+inline QString UIConv_RecordFindNames(const rum_ruleSummary& r) {
+    return UIConv_RecordKey(r.rule);
+}
+inline QString UIConv_RecordFindNames(const sec_userSummary& r) {
+    return UIConv_RecordKey(r.user.node) + QLatin1Char('\n') +
+           UIConv_KeyText(r.user.user, sizeof r.user.user) + QLatin1Char('\n') +
+           UIConv_KeyText(r.description, sizeof r.description);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Row templates
 
 template <class R> class UIConv_dynVtList_Button_With : public UIConv_dynVtList_Button_c {
@@ -149,6 +185,11 @@ public:
           record_(record) {}
 
     const R& Record() const { return record_; }
+    // A find matches the row's text and the names it shows cut.
+    QString FindText() const override {
+        const QString names = UIConv_RecordFindNames(record_);
+        return names.isEmpty() ? Text() : names + QLatin1Char('\n') + Text();
+    }
     // Copies the whole new record over the row's copy (and re-keys the row).
     void SetRecord(const R& record) {
         record_ = record;
