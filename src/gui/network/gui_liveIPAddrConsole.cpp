@@ -87,6 +87,7 @@ gui_liveIPAddrConsole_c::gui_liveIPAddrConsole_c() : tk_Window(QStringLiteral("B
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVEIP");
     list_.Handle_Parent_Construct(this, "FID_IPADDR_DYNVTLIST_LIVEIP", 3, 0);
+    find_.Construct(this, list_.List(), nullptr);
     list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapIPAddrStateToDisplayString, 0, 6));
     list_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });

@@ -11,6 +11,7 @@
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "gui_zem_conven.h"
 #include "ipm_records.h"
@@ -32,6 +33,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     UIConv_dynCombo_c* NodeCombo() const { return nodeCombo_.get(); }
     UIConv_dynCombo_c* NICCombo() const { return nicCombo_.get(); }
 
@@ -52,6 +54,7 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     std::unique_ptr<UIConv_dynCombo_c> nicCombo_;
 };

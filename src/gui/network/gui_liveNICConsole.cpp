@@ -82,6 +82,7 @@ gui_liveNICConsole_c::gui_liveNICConsole_c() : tk_Window(QStringLiteral("BID_LIV
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVENIC");
     list_.Handle_Parent_Construct(this, "FID_NIC_DYNVTLIST_LIVENIC", 3, 0);
+    find_.Construct(this, list_.List(), nullptr);
     list_->SetColumnWords(3, UIConv_MappedWords(GUI_MapNICStateToDisplayString, 0, 4));
     list_->SetColumnWords(4, UIConv_MappedWords(GUI_MapNICUsageToDisplayString, 1, 3));
     list_->SetCompare(

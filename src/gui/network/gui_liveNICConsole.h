@@ -10,6 +10,7 @@
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "ipm_records.h"
 #include "tk_window.h"
@@ -31,6 +32,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     UIConv_dynCombo_c* ValueCombo() const { return valueCombo_.get(); }
     int FilterKind() const { return filter_; }
     gui_NICdetailsConsole_c* DetailsBox() const { return details_; }
@@ -53,6 +55,7 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
     std::unique_ptr<UIConv_dynCombo_c> valueCombo_;
     std::unique_ptr<UIConv_Radio_c> radio_;
     int filter_ = 29501;

@@ -82,6 +82,7 @@ gui_liveAliasConsole_c::gui_liveAliasConsole_c() : tk_Window(QStringLiteral("BID
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVEALIAS");
     list_.Handle_Parent_Construct(this, "FID_ALIAS_DYNVTLIST_LIVEALIAS", 3, 0);
+    find_.Construct(this, list_.List(), nullptr);
     list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapAliasStateToDisplayString, 1, 7));
     list_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });

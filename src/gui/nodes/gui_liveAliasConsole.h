@@ -10,6 +10,7 @@
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "tk_window.h"
 
@@ -31,6 +32,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     UIConv_dynCombo_c* NodeCombo() const { return combo_.get(); }
     gui_addAliasConsole_c* AddBox() const { return addBox_; }
 
@@ -48,6 +50,7 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
     std::unique_ptr<UIConv_dynCombo_c> combo_;
     QPointer<gui_addAliasConsole_c> addBox_;
 };

@@ -103,9 +103,9 @@ gui_liveNodeConsole_c::gui_liveNodeConsole_c()
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
     instance_ = this;
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_LIVEND");
-    label_ = GetField("FID_NODE_DYNLABEL_LIVEND");
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_LIVEND");
     list_.Handle_Parent_Construct(this, "FID_NODE_DYNVTLIST_LIVEND", 3, 0);
+    find_.Construct(this, list_.List(), "FID_NODE_DYNLABEL_LIVEND");
     list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapNodeStateToDisplayString, 0, 4));
     list_->SetColumnWords(2, UIConv_MappedWords(GUI_MapNodeTypeToDisplayString, 0, 1));
     list_->SetCompare(
@@ -146,7 +146,7 @@ void gui_liveNodeConsole_c::Pvt_UpdateLabelToMatchFilter() {
         UICONV_INTERNAL_ERROR("Pvt_UpdateLabelToMatchFilter: Bad radio_button_id");
         return;
     }
-    tk_SetText(label_, QString::fromLatin1(text));
+    find_.SetTitle(QString::fromLatin1(text));
 }
 
 void gui_liveNodeConsole_c::Pvt_RebuildNodeList() {

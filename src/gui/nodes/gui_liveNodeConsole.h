@@ -11,6 +11,7 @@
 #include "gui_datachange_shapes.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "nm_records.h"
 #include "tk_window.h"
@@ -33,6 +34,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     int Filter() const { return filter_; }
     int RebuildCount() const { return rebuilds_; }
 
@@ -57,8 +59,8 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
     std::unique_ptr<UIConv_Radio_c> radio_;
-    QObject* label_ = nullptr;
     int filter_ = 20402;
     gui_RowShape<nm_nodeSummary> rows_; // filtered by filter_
     int lastCode_ = 0;

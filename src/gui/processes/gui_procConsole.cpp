@@ -178,7 +178,7 @@ gui_liveProcConsole_c::gui_liveProcConsole_c()
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_LIVEPROC");
     nodeCombo_ = std::make_unique<UIConv_dynCombo_c>(this, "FID_NODE_COMBO_LIVEPROC");
     GetField("FID_NODE_GROUP_LIVEPROC");
-    GetField("FID_PRC_SVC_LABEL_LIVEPROC");
+    find_.Construct(this, list_.List(), "FID_PRC_SVC_LABEL_LIVEPROC");
     GetField("FID_PROC_TOOLBAR");
     GetField("FID_NEW_PROC_BUTTON");
     GetField("FID_NEW_SERVICE_BUTTON");

@@ -15,6 +15,7 @@
 #include "gui_datachange_shapes.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "tk_window.h"
 
@@ -57,6 +58,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     UIConv_dynCombo_c* NodeCombo() const { return nodeCombo_.get(); }
     // The start box this console opened last, while it is open.
     class gui_startPrcSvcBox_c* StartBox() const;
@@ -95,6 +97,7 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
     std::unique_ptr<UIConv_Radio_c> radio_;
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     int radioValue_ = 20012;

@@ -88,7 +88,12 @@ gui_liveRuleConsole_c::gui_liveRuleConsole_c() : tk_Window(QStringLiteral("BID_L
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Text(), b.Text()); });
     triggers_.Handle_Parent_Construct(this, "FID_TRIGGER_DYNVTLIST_LIVERL", 3, 0);
     radio_ = std::make_unique<UIConv_Radio_c>(this, "FID_FILTER_RADIO_LIVERL");
-    GetField("FID_RULE_DYNLABEL_LIVERL");
+    find_.Construct(this, rules_.List(), "FID_RULE_DYNLABEL_LIVERL");
+    // A find that hides the selected rule takes its triggers away too.
+    find_.OnShownChanged([this] {
+        const rum_ruleSummary* s = SelectedRule();
+        if ((s ? UIConv_RecordKey(*s) : QString()) != triggersOf_) Pvt_FillTriggerList();
+    });
     GetField("FID_RULE_TOOLBAR");
     GetField("FID_NEW_RULE_BUTTON");
     GetField("MENUHDR_RULES_LIVERL");
@@ -153,7 +158,7 @@ void gui_liveRuleConsole_c::Pvt_UpdateLabelToMatchFilter() {
         UICONV_INTERNAL_ERROR("Pvt_UpdateLabelToMatchFilter: Bad radio_button_id");
         return;
     }
-    SetFieldText(QStringLiteral("FID_RULE_DYNLABEL_LIVERL"), QString::fromLatin1(text));
+    find_.SetTitle(QString::fromLatin1(text));
 }
 
 void gui_liveRuleConsole_c::Pvt_RebuildRuleList() {
@@ -180,6 +185,7 @@ void gui_liveRuleConsole_c::Pvt_RebuildRuleList() {
 void gui_liveRuleConsole_c::Pvt_FillTriggerList() {
     triggers_->StartRebuild();
     const rum_ruleSummary* sel = SelectedRule();
+    triggersOf_ = sel ? UIConv_RecordKey(*sel) : QString();
     if (sel) {
         rum_ruleID id{};
         memcpy(id.name, sel->rule.name, sizeof id.name - 1);

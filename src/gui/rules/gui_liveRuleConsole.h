@@ -10,6 +10,7 @@
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "rm_records.h"
 #include "tk_window.h"
@@ -39,6 +40,7 @@ public:
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* RuleList() const { return rules_.List(); }
     UIConv_dynVtList_c* TriggerList() const { return triggers_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     const rum_ruleSummary* SelectedRule() const;
     void Pvt_RebuildRuleList();
     void Pvt_FillTriggerList();
@@ -55,6 +57,8 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c rules_, triggers_;
+    UIConv_ListFind find_;
+    QString triggersOf_; // the rule whose triggers the trigger list shows
     std::unique_ptr<UIConv_Radio_c> radio_;
     int filter_ = 20602;
 };

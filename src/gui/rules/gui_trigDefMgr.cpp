@@ -73,6 +73,7 @@ gui_trigDefMgr_c* gui_trigDefMgr_c::Open() {
 gui_trigDefMgr_c::gui_trigDefMgr_c() : tk_Window(QStringLiteral("BID_TRIGGER_MGR")) {
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_TRIGMGR");
     list_.Handle_Parent_Construct(this, "FID_VTLIST_TRIGMGR", 3, 0);
+    find_.Construct(this, list_.List(), "LBL_36");
     list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapTrigTypeToDisplayString, 0, GUI_TRIG_TYPE_TIME));
     list_->SetCompare(textOrder);
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);
@@ -183,6 +184,7 @@ gui_monitorDefMgr_c* gui_monitorDefMgr_c::Open() {
 gui_monitorDefMgr_c::gui_monitorDefMgr_c() : tk_Window(QStringLiteral("BID_MONITOR_MGR")) {
     errLine_ = UIConv_ErrorLine_c(this, "FID_ERRLINE_MONMGR");
     list_.Handle_Parent_Construct(this, "FID_VTLIST_MONMGR", 3, 0);
+    find_.Construct(this, list_.List(), "LBL_40");
     list_->SetColumnWords(1, UIConv_MappedWords(GUI_MapMonitorTypeToDisplayString, 0, 2));
     list_->SetCompare(textOrder);
     gui_g_centralDataChangeNotifier.AddContainerDisplayCB_s(this);

@@ -7,6 +7,7 @@
 
 #include "gui_datachange.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "sam_records.h"
 #include "tk_window.h"
@@ -26,12 +27,14 @@ public:
     void Rebuild();
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
 
 private:
     gui_trigDefMgr_c();
     const sam_monitorSummary* Selected(const char* message);
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
 };
 
 class gui_monitorDefMgr_c : public tk_Window, public gui_dataDisplayCallbacksBase_c {
@@ -45,9 +48,11 @@ public:
     void Rebuild();
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* List() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
 
 private:
     gui_monitorDefMgr_c();
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
 };

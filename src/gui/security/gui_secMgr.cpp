@@ -66,8 +66,8 @@ gui_secMgr_c::gui_secMgr_c() : tk_Window(QStringLiteral("BID_SECMGR")) {
     GetField("FID_DESC_TEXTLINE_SECMGR");
     access_ = std::make_unique<UIConv_Radio_c>(this, "FID_ACCESS_RADIO_SECMGR");
     access_->SetSelectedButton(SEC_RIGHTS_RESTRICTED);
-    GetField("FID_LISTLABEL_LABEL_SECMGR");
     list_.Handle_Parent_Construct(this, "FID_USER_DYNVTLIST_SECMGR", 3, 0);
+    find_.Construct(this, list_.List(), "FID_LISTLABEL_LABEL_SECMGR");
     SetTitle(QStringLiteral("Security Manager"));
     Pvt_RebuildUserList_Locked();
     errLine_.Clear();

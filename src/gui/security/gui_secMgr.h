@@ -11,6 +11,7 @@
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "sec_records.h"
 
@@ -43,6 +44,7 @@ public:
 
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* UserList() const { return list_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
 
 private:
     void Pvt_RebuildUserList();
@@ -52,5 +54,6 @@ private:
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
+    UIConv_ListFind find_;
     std::unique_ptr<UIConv_Radio_c> access_;
 };

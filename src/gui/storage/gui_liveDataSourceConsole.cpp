@@ -115,6 +115,12 @@ gui_liveDataSourceConsole_c::gui_liveDataSourceConsole_c() : tk_Window(QStringLi
     dsList_->SetCompare(
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });
     nodeList_.Handle_Parent_Construct(this, "FID_NODE_DYNVTLIST_LIVEDS", 3, 0);
+    find_.Construct(this, dsList_.List(), "LBL_DS_LIVEDS");
+    // A find that hides the selected source takes its nodes away too.
+    find_.OnShownChanged([this] {
+        const dm_sourceSummary* s = SelectedSource();
+        if ((s ? UIConv_RecordKey(*s) : QString()) != nodesOf_) Pvt_RebuildNodeList();
+    });
     filter_ = std::make_unique<UIConv_dynCombo_c>(this, "FID_NODE_COMBO_LIVEDS");
     GetField("FID_DS_TOOLBAR");
     GetField("MENUHDR_DATASOURCE_LIVEDS");
@@ -180,6 +186,8 @@ void gui_liveDataSourceConsole_c::Pvt_RebuildDataSourceList_Locked() {
 }
 
 void gui_liveDataSourceConsole_c::Pvt_RebuildNodeList() {
+    const dm_sourceSummary* selected = SelectedSource();
+    nodesOf_ = selected ? UIConv_RecordKey(*selected) : QString();
     GUI_RebuildKeepingSelection(nodeList_.List(), [this] {
         if (const dm_sourceSummary* s = SelectedSource()) {
             gui_ZEM_nodeRTListforDataSource rts(&s->source);

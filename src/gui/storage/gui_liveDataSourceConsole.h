@@ -13,6 +13,7 @@
 #include "gui_storage_rows.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
+#include "gui_uiconv_find.h"
 #include "gui_uiconv_list.h"
 #include "tk_window.h"
 
@@ -34,6 +35,7 @@ public:
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* DataSourceList() const { return dsList_.List(); }
     UIConv_dynVtList_c* NodeList() const { return nodeList_.List(); }
+    UIConv_ListFind* Find() { return &find_; }
     UIConv_dynCombo_c* NodeFilter() const { return filter_.get(); }
     // The node chosen in the filter; empty for all nodes.
     QString FilterNode() const;
@@ -59,6 +61,8 @@ private:
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c dsList_;
     UIConv_dynVtList_RunTime_c nodeList_;
+    UIConv_ListFind find_;
+    QString nodesOf_; // the source whose nodes the node list shows
     std::unique_ptr<UIConv_dynCombo_c> filter_;
     QPointer<tk_Window> defBox_;
 };

@@ -109,6 +109,63 @@ TEST_F(Nodes, RowsFiltersAndAFailedNode) {
     EXPECT_EQ(c->List()->At(0)->Text().toStdString().substr(0, 34), "n3                   Failed       ");
 }
 
+TEST_F(Nodes, FindKeepsTheMatchingRowsThroughTheFilterAndLiveChanges) {
+    QJsonArray nodes{node("n1", 1, 0, 2), node("n2", 2, 0, 2), node("n3", 3, 1, 2),
+                     node("storage-replica-in-the-far-east", 4, 1, 2)};
+    ASSERT_NO_FATAL_FAILURE(startConsole(withNodes(nodes)));
+    gui_liveNodeConsole_c* c = openNodes();
+    ASSERT_NE(c, nullptr);
+    UIConv_ListFind* f = c->Find();
+    ASSERT_NE(f->Field(), nullptr);
+    auto title = [&] { return c->FieldText("FID_NODE_DYNLABEL_LIVEND").toStdString(); };
+
+    // Ctrl+F from the list; any case; the part of a long name the row cuts off finds it too.
+    c->List()->View()->setFocus();
+    ASSERT_NO_FATAL_FAILURE(pressFind(c));
+    EXPECT_EQ(c->Root()->focusWidget(), f->Field());
+    find(f, "EAST");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"storage-replica-in-*"}));
+    EXPECT_EQ(title(), "All Nodes In Domain (1 of 4 shown)");
+    EXPECT_EQ(c->List()->Count(), 4); // the rows are all there, the view shows one
+
+    // The selected row stays selected while it matches, and is let go when it stops matching.
+    find(f, "n");
+    selectKey(c->List(), "n3");
+    find(f, "N3");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"n3"}));
+    ASSERT_NE(c->List()->Selected(), nullptr);
+    EXPECT_EQ(c->List()->Selected()->Key(), QStringLiteral("n3"));
+    find(f, "failed");
+    EXPECT_TRUE(shown(c->List()).empty());
+    EXPECT_EQ(title(), "All Nodes In Domain (0 of 4 shown)");
+    EXPECT_EQ(c->List()->Selected(), nullptr);
+
+    // A row that starts matching as the agents report comes at once; one that stops goes.
+    ASSERT_EQ(sim.ctl("fail n3").rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return shown(c->List()) == std::vector<std::string>{"n3"}; }));
+    EXPECT_TRUE(waitFor([&] { return title() == "All Nodes In Domain (1 of 4 shown)"; })) << title();
+    find(f, "running");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"n1", "n2", "storage-replica-in-*"}));
+
+    // With the console's own filter: the find works on the rows it lets through.
+    consoletest::click(c, "RADIO_UNAVAIL_LIVEND");
+    EXPECT_TRUE(shown(c->List()).empty());
+    EXPECT_EQ(title(), "Unavailable Nodes (0 of 1 shown)");
+    find(f, "n");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"n3"}));
+    consoletest::click(c, "RADIO_AVAIL_LIVEND");
+    find(f, "n2");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"n2"}));
+    EXPECT_EQ(title(), "Available Nodes (1 of 3 shown)");
+
+    // Escape ends the find: every row again, and the console's title.
+    key(f->Field(), Qt::Key_Escape);
+    deliver();
+    EXPECT_EQ(f->Field()->text(), QString());
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"n1", "n2", "storage-replica-in-*"}));
+    EXPECT_EQ(title(), "Available Nodes");
+}
+
 TEST_F(Nodes, TheSmallDisplayGivesTheConsolesTheirShortMenuHeaders) {
     ASSERT_NO_FATAL_FAILURE(startConsole());
     struct Console {

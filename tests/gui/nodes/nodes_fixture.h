@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QShortcut>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -16,6 +18,7 @@
 #include "gui_connect.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
+#include "gui_uiconv_find.h"
 #include "rc_env.h"
 #include "sim_harness.h"
 #include "tk_services.h"
@@ -115,6 +118,41 @@ protected:
         auto* row = list->FindButtonByKey(QString::fromLatin1(key));
         ASSERT_NE(row, nullptr) << key;
         list->SetSelectedButton(row, true);
+    }
+    // The first column of each row the list's view shows, in order (a find leaves the rows out
+    // that do not match).
+    static std::vector<std::string> shown(tk_VtList* list) {
+        std::vector<std::string> v;
+        list->SyncView();
+        for (int i = 0; i < list->rowCount(); i++) {
+            const QString text = list->data(list->index(i), Qt::DisplayRole).toString();
+            v.push_back(text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toStdString());
+        }
+        return v;
+    }
+    // Ctrl+F in the window (offscreen windows are not active: the window's shortcut is fired).
+    static void pressFind(tk_Window* w) {
+        QShortcut* found = nullptr;
+        for (QShortcut* s : w->Root()->findChildren<QShortcut*>())
+            if (s->key() == QKeySequence(QKeySequence::Find)) found = s;
+        ASSERT_NE(found, nullptr);
+        emit found->activated();
+        deliver();
+    }
+    // A key pressed in a widget (text: what it types).
+    static void key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    // Replaces what the window's find field holds by text, typed key by key.
+    static void find(UIConv_ListFind* f, const QString& text) {
+        ASSERT_NE(f->Field(), nullptr);
+        f->Field()->clear();
+        for (QChar ch : text)
+            key(f->Field(), ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : 0, QString(ch));
+        deliver();
     }
     // The attributes of an object as the simulator keeps them (from its dump).
     std::vector<std::string> simAttrs(int okind, const char* id) {

@@ -249,6 +249,54 @@ TEST_F(Processes, ClosingDuringAFillIsSafe) {
     EXPECT_EQ(tk_BusyDepth(), 0);
 }
 
+TEST_F(Processes, FindWorksOnTheRowsTheFiltersLeaveAndFollowsTheAgents) {
+    gui_liveProcConsole_c* c = openConsole();
+    ASSERT_NE(c, nullptr);
+    UIConv_ListFind* f = c->Find();
+    ASSERT_NE(f->Field(), nullptr);
+    auto title = [&] { return c->FieldText("FID_PRC_SVC_LABEL_LIVEPROC").toStdString(); };
+    ASSERT_NO_FATAL_FAILURE(pressFind(c));
+    EXPECT_EQ(c->Root()->focusWidget(), f->Field());
+    find(f, "bO");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"boot"}));
+    EXPECT_EQ(title(), "Managed Processes and Services (1 of 3 shown)");
+
+    // The state filter and the find together.
+    command(c, 20013); // active
+    find(f, "ba");
+    EXPECT_TRUE(shown(c->List()).empty());
+    EXPECT_EQ(title(), "Managed Processes and Services (0 of 2 shown)");
+    find(f, "b");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"boot", "web"}));
+    command(c, 20012); // all
+
+    // A process that fails while the find looks for failed ones comes at once.
+    find(f, "FAIL");
+    EXPECT_TRUE(shown(c->List()).empty());
+    ASSERT_EQ(sim.ctl("failproc app/web").rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return shown(c->List()) == std::vector<std::string>{"web"}; }));
+    EXPECT_TRUE(waitFor([&] { return title() == "Managed Processes and Services (1 of 3 shown)"; }))
+        << title();
+
+    // The selection stays while its row matches.
+    select(c, "app/web");
+    find(f, "WEB");
+    ASSERT_NE(c->List()->Selected(), nullptr);
+    EXPECT_EQ(c->List()->Selected()->Key(), QStringLiteral("app/web"));
+    find(f, "boot");
+    EXPECT_EQ(c->List()->Selected(), nullptr);
+
+    // Proxies shown: the find takes them in.
+    command(c, 20104);
+    find(f, "lb");
+    EXPECT_EQ(shown(c->List()), (std::vector<std::string>{"<lb>"}));
+    EXPECT_EQ(title(), "Managed Processes and Services (1 of 5 shown)");
+    key(f->Field(), Qt::Key_Escape);
+    deliver();
+    EXPECT_EQ(shown(c->List()).size(), 5u);
+    EXPECT_EQ(title(), "Managed Processes and Services");
+}
+
 TEST_F(Processes, NewAndEditOpenTheDefinitionWindows) {
     gui_liveProcConsole_c* c = openConsole();
     command(c, 20015);
