@@ -116,6 +116,10 @@ gui_liveDataSourceConsole_c::gui_liveDataSourceConsole_c() : tk_Window(QStringLi
         [](const tk_ListRow& a, const tk_ListRow& b) { return QString::compare(a.Key(), b.Key()); });
     nodeList_.Handle_Parent_Construct(this, "FID_NODE_DYNVTLIST_LIVEDS", 3, 0);
     find_.Construct(this, dsList_.List(), "LBL_DS_LIVEDS");
+    // The valid nodes' title as tall as the row of the field beside it: both lists start level.
+    if (auto* nodesTitle = qobject_cast<QWidget*>(FindField(QStringLiteral("LBL_NODE_LIVEDS")));
+        nodesTitle && find_.Field())
+        nodesTitle->setMinimumHeight(find_.Field()->sizeHint().height());
     // A find that hides the selected source takes its nodes away too.
     find_.OnShownChanged([this] {
         const dm_sourceSummary* s = SelectedSource();

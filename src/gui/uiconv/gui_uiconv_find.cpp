@@ -67,6 +67,9 @@ void UIConv_ListFind::Construct(tk_Window* window, tk_VtList* list, const char* 
     // The toolkit puts the field above the list; it belongs at the end of the title's row.
     if (QBoxLayout* put = boxHolding(view->parentWidget()->layout(), field_)) put->removeWidget(field_);
     row->addWidget(field_);
+    // In the tab order the field comes just before its list, as it reads.
+    if (QWidget* before = view->previousInFocusChain(); before && before != field_)
+        QWidget::setTabOrder(before, field_);
 }
 
 void UIConv_ListFind::SetTitle(const QString& title) {

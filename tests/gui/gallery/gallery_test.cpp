@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,15 @@
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
 #include "gui_gallery.h"
+#include "gui_liveAliasConsole.h"
+#include "gui_liveDataSourceConsole.h"
+#include "gui_liveIPAddrConsole.h"
+#include "gui_liveNICConsole.h"
+#include "gui_liveNodeConsole.h"
+#include "gui_liveRuleConsole.h"
+#include "gui_procConsole.h"
+#include "gui_secMgr.h"
+#include "gui_trigDefMgr.h"
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
 #include "sim_harness.h"
@@ -245,6 +256,75 @@ TEST_F(Gallery, SecondBrandWindowsOpen) {
     EXPECT_GT(shown, 0);
     for (const QString& path : g.Saved())
         EXPECT_TRUE(QFileInfo(path).fileName().startsWith("zlm_")) << path.toStdString();
+}
+
+// Every live console finds as you type in the demo domain: Ctrl+F goes to its field, the rows
+// shown are those that contain the text in any column (any case), the list's title (or the count
+// beside the field) says how many, and Escape brings every row and the title back.
+TEST_F(Gallery, EveryLiveConsoleFindsAsYouType) {
+    ASSERT_NO_FATAL_FAILURE(start("zrconsole"));
+    struct Case {
+        const char* console;
+        std::function<tk_Window*()> open;
+        const char* find;
+        std::vector<std::string> keys; // of the rows shown, in order
+    } cases[] = {
+        {"nodes", [] { return gui_liveNodeConsole_c::ExternalOpen(); }, "BRAVO", {"bravo"}},
+        {"aliases", [] { return gui_liveAliasConsole_c::ExternalOpen(); }, "mail", {"mailhost"}},
+        {"processes", [] { return gui_liveProcConsole_c::ExternalOpen(); }, "dovecot", {"mail/dovecot"}},
+        {"addresses", [] { return gui_liveIPAddrConsole_c::ExternalOpen(); }, "db_", {"db_vip"}},
+        {"NICs", [] { return gui_liveNICConsole_c::ExternalOpen(); }, "Standby", {"alpha/eth1"}},
+        {"data sources",
+         [] { return gui_liveDataSourceConsole_c::ExternalOpen(); },
+         "ux_file",
+         {"archive", "maildata", "webdata"}},
+        {"rules", [] { return gui_liveRuleConsole_c::Open(); }, "thrott", {"db_throttle"}},
+        {"triggers", [] { return gui_trigDefMgr_c::Open(); }, "disk_f", {"disk_full"}},
+        {"monitors", [] { return gui_monitorDefMgr_c::Open(); }, "database", {"pg_check"}},
+        {"users", [] { return gui_secMgr_c::Open(); }, "read-only", {"viewer/*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.console);
+        tk_Window* w = c.open();
+        ASSERT_NE(w, nullptr);
+        tk_FindField* field = nullptr;
+        for (QLineEdit* e : w->Root()->findChildren<QLineEdit*>())
+            if (auto* f = dynamic_cast<tk_FindField*>(e)) field = f;
+        ASSERT_NE(field, nullptr);
+        tk_VtList* list = field->List();
+        ASSERT_TRUE(consoletest::waitFor([&] { return list->Count() > 0; }));
+        // The text of the labels of the window that say how many rows are shown.
+        auto counts = [&] {
+            QStringList v;
+            for (QLabel* l : w->Root()->findChildren<QLabel*>())
+                if (l->text().contains(QLatin1String(" shown"))) v << l->text();
+            return v.join('|').toStdString();
+        };
+
+        QShortcut* ctrlF = w->Root()->findChild<QShortcut*>(QStringLiteral("tk_FindShortcut"));
+        ASSERT_NE(ctrlF, nullptr);
+        emit ctrlF->activated();
+        EXPECT_EQ(w->Root()->focusWidget(), field);
+        field->setText(QString::fromLatin1(c.find));
+        consoletest::deliver();
+        list->SyncView();
+        std::vector<std::string> keys;
+        for (int i = 0; i < list->rowCount(); i++)
+            keys.push_back(list->ViewRow(i)->Key().toStdString());
+        EXPECT_EQ(keys, c.keys);
+        const std::string count =
+            std::to_string(c.keys.size()) + " of " + std::to_string(list->Count()) + " shown";
+        EXPECT_NE(counts().find(count), std::string::npos) << counts();
+
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &esc);
+        consoletest::deliver();
+        EXPECT_FALSE(list->FindActive());
+        EXPECT_EQ(list->ShownCount(), list->Count());
+        EXPECT_EQ(counts(), "");
+        w->Close();
+        consoletest::deliver();
+    }
 }
 
 } // namespace
