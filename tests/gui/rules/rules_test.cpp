@@ -258,6 +258,33 @@ TEST_F(Rules, ConsoleListsCustomRulesWithTheirTriggers) {
     }
 }
 
+// A find over the rule list: any part of a long name finds its rule; the triggers shown are those
+// of the selected rule while it matches, and none once the find hides it.
+TEST_F(Rules, ConsoleFindKeepsTheTriggersOfTheSelectedRuleWhileItMatches) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    gui_liveRuleConsole_c* c = gui_liveRuleConsole_c::Open();
+    ASSERT_NE(c->Find()->Field(), nullptr);
+    select(c->RuleList(), "watch_disk");
+    command(c, 20608);
+    ASSERT_EQ(keys(c->TriggerList()), (std::vector<std::string>{"disk_full"}));
+    auto findText = [&](const char* text) {
+        c->Find()->Field()->setText(QString::fromLatin1(text));
+        deliver();
+    };
+    findText("DISK");
+    EXPECT_EQ(c->RuleList()->ShownCount(), 1);
+    EXPECT_EQ(keys(c->TriggerList()), (std::vector<std::string>{"disk_full"}));
+    findText("name_x"); // past the 28 characters the row shows
+    EXPECT_EQ(c->RuleList()->ShownCount(), 1);
+    EXPECT_TRUE(c->RuleList()->Matches(c->RuleList()->FindByKey(QString::fromLatin1(kLongName))));
+    EXPECT_EQ(c->FieldText(QStringLiteral("FID_RULE_DYNLABEL_LIVERL")),
+              QStringLiteral("All Rules (1 of 3 shown)"));
+    EXPECT_EQ(c->SelectedRule(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return c->TriggerList()->Count() == 0; }));
+    findText("");
+    EXPECT_EQ(c->FieldText(QStringLiteral("FID_RULE_DYNLABEL_LIVERL")), QStringLiteral("All Rules"));
+}
+
 // The console's tool bar names its commands under their pictures, as every console's does.
 TEST_F(Rules, ConsoleToolBarShowsItsWords) {
     ASSERT_NO_FATAL_FAILURE(startConsole());

@@ -165,6 +165,29 @@ TEST_F(Storage, RowsValidNodesAndTheNodeFilterFollowingAttachStates) {
     EXPECT_EQ(c->DataSourceList()->Count(), 4);
 }
 
+// A find over the data sources (their names and types): the valid nodes shown are those of the
+// selected source while it matches, and none once the find hides it.
+TEST_F(Storage, FindKeepsTheValidNodesOfTheSelectedSourceWhileItMatches) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
+    gui_liveDataSourceConsole_c* c = open();
+    ASSERT_NE(c->Find()->Field(), nullptr);
+    select(c, "fsdata");
+    ASSERT_EQ(keys(c->NodeList()), (std::vector<std::string>{"n1", "n2"}));
+    auto findText = [&](const char* text) {
+        c->Find()->Field()->setText(QString::fromLatin1(text));
+        deliver();
+    };
+    findText("ux_file");
+    EXPECT_EQ(c->DataSourceList()->ShownCount(), 2);
+    EXPECT_EQ(keys(c->NodeList()), (std::vector<std::string>{"n1", "n2"}));
+    EXPECT_EQ(c->FieldText(QStringLiteral("LBL_DS_LIVEDS")), QStringLiteral("Data Sources (2 of 4 shown)"));
+    findText("repl");
+    EXPECT_EQ(c->DataSourceList()->ShownCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return c->NodeList()->Count() == 0; }));
+    findText("");
+    EXPECT_EQ(c->FieldText(QStringLiteral("LBL_DS_LIVEDS")), QStringLiteral("Data Sources"));
+}
+
 TEST_F(Storage, AReopenedConsoleStandsWhereTheLastOneWas) {
     ASSERT_NO_FATAL_FAILURE(startConsole(storageScenario()));
     gui_liveDataSourceConsole_c* c = open();
