@@ -95,11 +95,16 @@ gui_liveIPAddrConsole_c::gui_liveIPAddrConsole_c() : tk_Window(QStringLiteral("B
     nicCombo_ = std::make_unique<UIConv_dynCombo_c>(this, "FID_TARGET_NIC");
     GetField("FID_IP_TOOLBAR");
     SetTitle(QStringLiteral("Managed IP Address Console    Domain: %1").arg(QString::fromUtf8(DomainName)));
+    fill_ = std::make_unique<gui_listFill_c<ipm_ipSummary, gui_ZEM_ipSummaryList>>(
+        this, &kRows, [](auto done, uint64_t* ticket, zemError* err) {
+            return ipm_ListIPsAwaited(std::move(done), ticket, err);
+        });
     Pvt_RebuildNodeCombo();
     Pvt_RebuildIPAddrList();
 }
 
 gui_liveIPAddrConsole_c::~gui_liveIPAddrConsole_c() {
+    fill_.reset(); // its reply, when it comes, is dropped
     place_.Save(this);
     if (instance_ == this) instance_ = nullptr;
 }
@@ -130,15 +135,11 @@ void gui_liveIPAddrConsole_c::Pvt_RebuildNICCombo() {
 }
 
 void gui_liveIPAddrConsole_c::Pvt_RebuildIPAddrList() {
-    GUI_RebuildKeepingSelection(list_.List(), [this] {
-        gui_ZEM_ipSummaryList ips;
-        for (ipm_ipSummary* s = ips.GetFirstIPAddr(); s; s = ips.GetNextIPAddr())
-            list_->AddDynButton(GUI_NewRow(kRows, *s));
-    });
+    if (fill_) fill_->Rebuild(list_.List(), true);
 }
 
 void gui_liveIPAddrConsole_c::IPAddrRTStatus_Changed_CB(ipm_ipSummary* s) {
-    if (s) GUI_UpdateRowForRecord(list_.List(), *s, kRows);
+    if (s && fill_) fill_->Notice(list_.List(), *s);
 }
 
 const ipm_ipSummary* gui_liveIPAddrConsole_c::Selected() const {

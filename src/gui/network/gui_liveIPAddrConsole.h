@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui_datachange.h"
+#include "gui_list_fill.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
 #include "gui_uiconv_find.h"
@@ -37,7 +38,10 @@ public:
     UIConv_dynCombo_c* NodeCombo() const { return nodeCombo_.get(); }
     UIConv_dynCombo_c* NICCombo() const { return nicCombo_.get(); }
 
+    // The address list is read and its rows made from the event loop (see gui_list_fill.h).
     void Pvt_RebuildIPAddrList();
+    bool Filling() const { return fill_ && fill_->Filling(); }
+    bool FillReplied() const { return fill_ && fill_->Replied(); }
     void Pvt_RebuildNodeCombo();
     // The interfaces of the chosen node, after "Use Default".
     void Pvt_RebuildNICCombo();
@@ -57,6 +61,7 @@ private:
     UIConv_ListFind find_;
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     std::unique_ptr<UIConv_dynCombo_c> nicCombo_;
+    std::unique_ptr<gui_listFill_c<ipm_ipSummary, gui_ZEM_ipSummaryList>> fill_;
 };
 
 class gui_addIPAddrIPS_c;

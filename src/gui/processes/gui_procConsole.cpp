@@ -1,9 +1,7 @@
 #include "gui_procConsole.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFontMetrics>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +27,6 @@
 #include "tk_resources.h"
 #include "tk_services.h"
 #include "tk_wm.h"
-#include "upm_transport.h"
 
 static const char* const zem_unit = "gui_procConsole";
 
@@ -144,7 +141,6 @@ void GUI_RegisterProcessWindows() {
 gui_liveProcConsole_c* gui_liveProcConsole_c::instance_ = nullptr;
 UIConv_RememberedPlace gui_liveProcConsole_c::place_;
 bool gui_liveProcConsole_c::showProxies_ = false;
-bool gui_liveProcConsole_c::holdRows_ = false;
 
 void gui_liveProcConsole_c::ResetRunState() {
     place_ = {};
@@ -197,6 +193,12 @@ gui_liveProcConsole_c::gui_liveProcConsole_c()
     }
     SetTitle(QStringLiteral("Service and Process Console    Domain: %1").arg(QString::fromUtf8(DomainName)));
     radio_->SetSelectedButton(kFilterAll);
+    fill_ = std::make_unique<gui_listFill_c<apm_procSummary, gui_ZEM_procSummaryListforClass>>(
+        this, &rows_, [](auto done, uint64_t* ticket, zemError* err) {
+            rc_procClassID all{};
+            snprintf(all.name, sizeof all.name, "*");
+            return apm_ListProcsAwaited(&all, std::move(done), ticket, err);
+        });
     Pvt_RebuildNodeCombo();
     Pvt_RebuildProcList();
     Pvt_SetCommandStates();
@@ -253,113 +255,10 @@ void gui_liveProcConsole_c::Pvt_RebuildNodeCombo() {
     if (before != nodeFilter_) Pvt_RefilterProcList();
 }
 
-// A rebuild under way: the read awaited, then the records and the rows made of them so far, and the
-// process notices that came after the reply (the rows made from the reply are older than they are).
-struct gui_liveProcConsole_c::Fill {
-    uint64_t ticket = 0;
-    bool replied = false;
-    std::unique_ptr<gui_ZEM_procSummaryListforClass> procs;
-    int32_t next = 0;
-    std::vector<std::unique_ptr<UIConv_dynVtList_Button_c>> rows;
-    std::vector<apm_procSummary> notices;
-
-    Fill() { UIConv_WaitCursor_Set(nullptr); }
-    ~Fill() {
-        if (ticket && !replied) UPM_cancelAwaited(ticket);
-        UIConv_WaitCursor_Clear(nullptr);
-    }
-    Fill(const Fill&) = delete;
-    Fill& operator=(const Fill&) = delete;
-};
-
 void gui_liveProcConsole_c::Pvt_StartFill(bool processesChanged) {
     Pvt_ReadFilters();
-    if (gui_no_agent_mode_flag) return;
-    if (fill_ && !fill_->replied && UPM_awaiting(fill_->ticket)) {
-        // The reply on its way comes after whatever asked for this in the agent's stream, so it
-        // shows that; its rows are made with the filters now set.
-        return;
-    }
-    if (fill_ && fill_->procs && !processesChanged) { // the records are in: new rows of them
-        fill_->next = 0;
-        fill_->rows.clear();
-        return;
-    }
-    fill_.reset(); // what it read is older than this
-    fill_ = std::make_unique<Fill>();
-    const uint64_t generation = ++fillGeneration_;
-    rc_procClassID all{};
-    snprintf(all.name, sizeof all.name, "*");
-    zemError err;
-    uint64_t ticket = 0;
-    auto done = [this, generation](int rc, int32_t count, apm_procSummary* procs, const zemError& e) {
-        if (generation == fillGeneration_ && fill_)
-            Pvt_FillReply(rc, count, procs, e);
-        else if (procs)
-            rc_free(procs);
-    };
-    const int rc = apm_ListProcsAwaited(&all, done, &ticket, &err);
-    if (generation != fillGeneration_ || !fill_) { // a lost connection rebuilt the windows meanwhile
-        if (rc == 0) UPM_cancelAwaited(ticket);
-        return;
-    }
-    if (rc != 0) {
-        Pvt_FillReply(1, 0, nullptr, err);
-        return;
-    }
-    fill_->ticket = ticket;
-}
-
-void gui_liveProcConsole_c::Pvt_FillReply(int rc, int32_t count, apm_procSummary* procs,
-                                          const zemError& err) {
-    const uint64_t generation = fillGeneration_;
-    fill_->replied = true;
-    // A failure is reported as a read's: the operator may answer a question meanwhile.
-    auto list = std::make_unique<gui_ZEM_procSummaryListforClass>(rc, count, procs, err);
-    if (generation != fillGeneration_ || !fill_) return;
-    fill_->procs = std::move(list);
-    fill_->rows.reserve(size_t(fill_->procs->Count()));
-    Pvt_FillSlice();
-}
-
-// Rows for the next records, for a few milliseconds; then the event loop runs and the next slice
-// follows, until the last one puts them in the list.
-void gui_liveProcConsole_c::Pvt_FillSlice() {
-    constexpr qint64 kSliceNs = 8 * 1000 * 1000;
-    QElapsedTimer t;
-    t.start();
-    Fill& f = *fill_;
-    const int32_t count = f.procs->Count();
-    while (f.next < count && !holdRows_) {
-        const apm_procSummary& s = *f.procs->At(f.next++);
-        if (rows_.passes(s)) f.rows.push_back(GUI_NewRow(rows_, s));
-        if (f.next % 256 == 0 && t.nsecsElapsed() > kSliceNs) break;
-    }
-    if (f.next < count) {
-        const uint64_t generation = fillGeneration_;
-        QTimer::singleShot(holdRows_ ? 10 : 0, this, [this, generation] {
-            if (generation == fillGeneration_ && fill_) Pvt_FillSlice();
-        });
-        return;
-    }
-    Pvt_FillEnd();
-}
-
-bool gui_liveProcConsole_c::FillReplied() const {
-    return fill_ && fill_->procs;
-}
-
-void gui_liveProcConsole_c::Pvt_FillEnd() {
-    std::unique_ptr<Fill> f = std::move(fill_);
-    UIConv_dynVtList_c* list = list_.List();
-    if (!list) return;
-    GUI_RebuildKeepingSelection(list, [&] {
-        for (auto& row : f->rows)
-            list->AddDynButton(std::move(row));
-    });
-    // Then what changed after the list was read, in the order it happened.
-    for (const apm_procSummary& s : f->notices)
-        GUI_UpdateRowForRecord(list, s, rows_);
+    if (gui_no_agent_mode_flag || !fill_) return;
+    fill_->Rebuild(list_.List(), processesChanged);
 }
 
 void gui_liveProcConsole_c::ProcRTStatus_Changed_CB(apm_procSummary* s) {
@@ -372,9 +271,7 @@ void gui_liveProcConsole_c::ProcRTStatus_Changed_CB(apm_procSummary* s) {
                                       QString::fromStdString(name), QString::fromStdString(node));
         mainConsoleP->ErrorLine()->DisplayNotice(text.toUtf8().constData(), !gui_devo_flag);
     }
-    // The rows on show follow at once; rows being made from an older reply follow when they are in.
-    if (fill_ && fill_->replied) fill_->notices.push_back(*s);
-    GUI_UpdateRowForRecord(list_.List(), *s, rows_);
+    if (fill_) fill_->Notice(list_.List(), *s);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "apm_records.h"
 #include "gui_datachange.h"
 #include "gui_datachange_shapes.h"
+#include "gui_list_fill.h"
 #include "gui_uiconv_combo.h"
 #include "gui_uiconv_field.h"
 #include "gui_uiconv_find.h"
@@ -71,17 +72,11 @@ public:
     void Pvt_RefilterProcList() { Pvt_StartFill(false); }
     void Pvt_RebuildNodeCombo();
     // A list read or its rows are under way; its reply has come.
-    bool Filling() const { return fill_ != nullptr; }
-    bool FillReplied() const;
-    // Tests: while held, no rows are made (the read and the notices go on).
-    static void HoldRowsForTests(bool hold) { holdRows_ = hold; }
+    bool Filling() const { return fill_ && fill_->Filling(); }
+    bool FillReplied() const { return fill_ && fill_->Replied(); }
 
 private:
-    struct Fill;
     void Pvt_StartFill(bool processesChanged);
-    void Pvt_FillReply(int rc, int32_t count, apm_procSummary* procs, const zemError& err);
-    void Pvt_FillSlice();
-    void Pvt_FillEnd();
     void Pvt_ReadFilters();
     void Pvt_SetCommandStates();
     const apm_procSummary* Selected() const;
@@ -93,7 +88,6 @@ private:
     static gui_liveProcConsole_c* instance_;
     static UIConv_RememberedPlace place_;
     static bool showProxies_;
-    static bool holdRows_;
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
@@ -104,8 +98,7 @@ private:
     QByteArray nodeFilter_;
     gui_RowShape<apm_procSummary> rows_; // filtered by the radio, the node and the proxy setting
     QPointer<tk_Window> startBox_;
-    std::unique_ptr<Fill> fill_;
-    uint64_t fillGeneration_ = 0; // which fill a posted slice belongs to
+    std::unique_ptr<gui_listFill_c<apm_procSummary, gui_ZEM_procSummaryListforClass>> fill_;
 };
 
 // Stops a process, service or proxy after asking; messages go to line. The window owns the question.

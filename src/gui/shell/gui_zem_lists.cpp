@@ -408,6 +408,11 @@ gui_ZEM_ipSummaryList::gui_ZEM_ipSummaryList(const char* file, unsigned line) {
     Take(rc, n, r, err, 16009, file, line);
 }
 
+gui_ZEM_ipSummaryList::gui_ZEM_ipSummaryList(int rc, int32_t count, ipm_ipSummary* ips, const zemError& err,
+                                             const char* file, unsigned line) {
+    Take(rc, count, ips, err, 16009, file, line);
+}
+
 ipm_ipSummary* gui_ZEM_ipSummaryList::GetNextIPAddr() {
     return Next(true, "gui_ZEM_ipSummaryList", "GetNextIPAddr", "GetFirstIPAddr");
 }

@@ -132,6 +132,8 @@ public:
 class gui_ZEM_ipSummaryList : public gui_ZEM_SummaryListBase<ipm_ipSummary> {
 public:
     explicit gui_ZEM_ipSummaryList(GUI_ZEM_CALLSITE);
+    // The result of an awaited read (ipm_ListIPsAwaited), taken and reported as a read's.
+    gui_ZEM_ipSummaryList(int rc, int32_t count, ipm_ipSummary* ips, const zemError& err, GUI_ZEM_CALLSITE);
     ipm_ipSummary* GetFirstIPAddr() { return First(); }
     ipm_ipSummary* GetNextIPAddr();
 };

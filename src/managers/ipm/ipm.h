@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ipm_records.h"
 #include "upm_records.h"
@@ -21,6 +22,11 @@ int ipm_ReleaseIP(ipm_ipID* ip, int32_t value1, int32_t value2, zemError* err);
 int ipm_GetIP(ipm_ipID* ip, ipm_ipDef** def, zemError* err);
 int ipm_GetIPRt(ipm_ipID* ip, ipm_ipRt** rt, zemError* err);
 int ipm_ListIPs(int32_t* count, ipm_ipSummary** ips, zemError* err);
+// The same list with its reply awaited from the event loop (UPM_sendAwaited): 0 when the request
+// went out (*ticket names it for UPM_cancelAwaited), 1 with the reasons in err when it did not.
+// done runs from the pump with what ipm_ListIPs returns and fills in; ips is done's to release.
+using ipm_ipListDone = std::function<void(int rc, int32_t count, ipm_ipSummary* ips, const zemError& err)>;
+int ipm_ListIPsAwaited(ipm_ipListDone done, uint64_t* ticket, zemError* err);
 
 int ipm_AddNIC(ipm_targetIf* nic, ipm_nicDef* def, zemError* err);
 int ipm_DelNIC(ipm_targetIf* nic, zemError* err);

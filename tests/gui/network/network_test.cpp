@@ -69,6 +69,14 @@ QJsonObject networkScenario() {
 
 class Network : public nodestest::Console {
 protected:
+    // The address list is read and shown from the event loop: commands return once it is in.
+    static void command(tk_Window* w, int code) {
+        nodestest::Console::command(w, code);
+        waitFor([] {
+            auto* c = gui_liveIPAddrConsole_c::Instance();
+            return !c || !c->Filling();
+        });
+    }
     gui_liveIPAddrConsole_c* openIPs() {
         command(mainConsoleP, 20027);
         return gui_liveIPAddrConsole_c::Instance();

@@ -105,7 +105,7 @@ protected:
     }
     // The family's windows outlive a console session: each test ends with its own.
     void TearDown() override {
-        gui_liveProcConsole_c::HoldRowsForTests(false);
+        GUI_ListRowsHeldForTests() = false;
         for (tk_Window* w : std::initializer_list<tk_Window*>{gui_liveProcConsole_c::Instance(),
                                                               gui_startUtilProcBox_c::Instance(),
                                                               gui_fireSignaledTrigs_c::Instance()})
@@ -199,7 +199,7 @@ TEST_F(Processes, NoticesDuringAFillAreAppliedAfterItsRowsInTheirOrder) {
                                      ->Record();
     ASSERT_EQ(boot.state, 7);
     ProcWatch watch;
-    gui_liveProcConsole_c::HoldRowsForTests(true);
+    GUI_ListRowsHeldForTests() = true;
     c->Post(20020); // a rebuild: the list is read again
     ASSERT_TRUE(waitFor([&] { return c->FillReplied(); }));
     EXPECT_EQ(tk_BusyDepth(), 1);
@@ -213,7 +213,7 @@ TEST_F(Processes, NoticesDuringAFillAreAppliedAfterItsRowsInTheirOrder) {
         gui_g_centralDataChangeNotifier.ProcRTStatus_Changed(&s);
     }
     EXPECT_TRUE(c->Filling());
-    gui_liveProcConsole_c::HoldRowsForTests(false);
+    GUI_ListRowsHeldForTests() = false;
     ASSERT_TRUE(waitFor([&] { return !c->Filling(); }));
     EXPECT_EQ(tk_BusyDepth(), 0);
     EXPECT_EQ(rows(c->List()).size(), 3u);
@@ -227,7 +227,7 @@ TEST_F(Processes, NoticesDuringAFillAreAppliedAfterItsRowsInTheirOrder) {
 TEST_F(Processes, ClosingDuringAFillIsSafe) {
     for (bool replied : {false, true}) {
         SCOPED_TRACE(replied ? "rows being made" : "reply on its way");
-        gui_liveProcConsole_c::HoldRowsForTests(replied);
+        GUI_ListRowsHeldForTests() = replied;
         gui_liveProcConsole_c* c = gui_liveProcConsole_c::ExternalOpen(); // the event loop has not run
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->Filling());
@@ -238,7 +238,7 @@ TEST_F(Processes, ClosingDuringAFillIsSafe) {
         c->Close();
         ASSERT_TRUE(waitFor([] { return gui_liveProcConsole_c::Instance() == nullptr; }));
         EXPECT_EQ(tk_BusyDepth(), 0);
-        gui_liveProcConsole_c::HoldRowsForTests(false);
+        GUI_ListRowsHeldForTests() = false;
         // The dropped reply is taken off the stream; the connection goes on.
         ASSERT_TRUE(waitFor([] { return UPM_awaitedCount() == 0; }));
         EXPECT_TRUE(UPM_isProxyConnected());
