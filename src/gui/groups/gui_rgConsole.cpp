@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
@@ -205,7 +207,7 @@ void gui_rgConsole_c::Pvt_ReadFilters() {
     nodeFilter_ = NodeFilter().toUtf8();
 }
 
-void gui_rgConsole_c::Pvt_RebuildRuleListField() {
+void gui_rgConsole_c::Pvt_RebuildRuleListField(bool known) {
     Pvt_ReadFilters();
     if (gui_no_agent_mode_flag) return;
     QString remembered;
@@ -214,9 +216,18 @@ void gui_rgConsole_c::Pvt_RebuildRuleListField() {
     list_->StartRebuild();
     const int radio = radioValue_;
     const QByteArray node = nodeFilter_;
-    gui_ZEM_ruleSummaryList rules(1);
+    // A filter change shows again the groups the console knows, kept current by the notices; every
+    // other rebuild (start, reconnection, the list changed) reads them from the agent.
+    const std::vector<rum_ruleSummary>* kept = known ? GUI_ZEM_KnownRuleSummaries(1) : nullptr;
+    std::optional<gui_ZEM_ruleSummaryList> rules;
+    if (!kept) rules.emplace(1);
+    size_t next = 0;
+    auto nextRule = [&]() -> const rum_ruleSummary* {
+        if (kept) return next < kept->size() ? &(*kept)[next++] : nullptr;
+        return rules->GetNextRule();
+    };
     status_->ClearGroups();
-    while (rum_ruleSummary* s = rules.GetNextRule()) {
+    while (const rum_ruleSummary* s = nextRule()) {
         if (!GUI_RGIsGroup(*s)) continue;
         status_->Group(UIConv_RecordKey(*s), s->resourceState); // every group, whatever the filter
         GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radio, node.constData());
@@ -348,7 +359,7 @@ int gui_rgConsole_c::Event(const tk_Event& ev) {
     case 20013:
     case 20014:
     case 20020:
-        Pvt_RebuildRuleListField();
+        Pvt_RebuildRuleListField(true);
         return 0;
     case 20022:
         gui_viewSetupBox_c::ExternalOpen();

@@ -48,7 +48,8 @@ public:
     QString NodeFilter() const;
     int RadioFilter() const;
 
-    void Pvt_RebuildRuleListField();
+    // known: from the group summaries the console keeps (a filter change), not read anew.
+    void Pvt_RebuildRuleListField(bool known = false);
     void Pvt_RebuildNodeComboField();
     void Pvt_RebuildPullDown();
     void Pvt_SetTitle();

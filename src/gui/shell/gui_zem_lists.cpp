@@ -453,6 +453,7 @@ public:
         valid_ = false;
     }
     bool Valid() const { return valid_; }
+    const std::vector<rum_ruleSummary>& All() const { return rules_; }
     const rum_ruleSummary* Find(const char* name) {
         auto it = Lookup(name);
         return it == index_.end() || !SameName(rules_[*it].rule.name, name) ? nullptr : &rules_[*it];
@@ -509,6 +510,11 @@ bool GUI_ZEM_GetRuleSummary(int folderType, const rum_ruleID* rule, rum_ruleSumm
     }
     if (s && out) *out = *s;
     return s != nullptr;
+}
+
+const std::vector<rum_ruleSummary>* GUI_ZEM_KnownRuleSummaries(int folderType) {
+    const RuleFolderCache& known = KnownRules(folderType);
+    return known.Valid() ? &known.All() : nullptr;
 }
 
 void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary) {

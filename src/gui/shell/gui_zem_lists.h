@@ -244,6 +244,9 @@ public:
 // folderType as for gui_ZEM_ruleSummaryList. False when the folder does not hold the rule (or could
 // not be read: reported as the list reports it).
 bool GUI_ZEM_GetRuleSummary(int folderType, const rum_ruleID* rule, rum_ruleSummary* out, GUI_ZEM_CALLSITE);
+// Every summary of the folder known (as last read, with the notices since, in that order), or null
+// when none is known (never read, or forgotten with the connection).
+const std::vector<rum_ruleSummary>* GUI_ZEM_KnownRuleSummaries(int folderType);
 // A rule notice: the summary replaces the one known (or joins its folder's).
 void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary);
 // The connection was lost: nothing known is current any more.

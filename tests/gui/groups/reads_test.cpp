@@ -4,6 +4,7 @@
 // with the client library's traffic counters against zrsimd.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include "gui_liveIPAddrConsole.h"
 #include "gui_procConsole.h"
 #include "gui_relocationPreview.h"
+#include "gui_zem_mappings.h"
 #include "ipm_records.h"
 #include "mm.h"
 #include "nm_records.h"
@@ -349,6 +351,40 @@ TEST_F(GroupReads, ReconnectionReadsEachListOnce) {
     EXPECT_EQ(editors[1]->FieldText(QStringLiteral("FID_RG_STATE_BUTTON_RULEWIZ")).toStdString(),
               "Online on n3");
     EXPECT_EQ(rows(editors[1]->LivePage()->ObjectList()).size(), 2u);
+}
+
+// The main window's filters show the groups the console keeps, current with the notices: a filter
+// change reads nothing from the agent.
+TEST_F(GroupReads, MainWindowFilterChangeReadsNothing) {
+    ASSERT_NO_FATAL_FAILURE(startConsole(bigScenario()));
+    UIConv_dynVtList_c* list = mainConsoleP->GroupList();
+    ASSERT_EQ(list->Count(), kGroups);
+    auto click = [](const char* radio) {
+        auto* b = qobject_cast<QAbstractButton*>(mainConsoleP->FindField(QString::fromLatin1(radio)));
+        ASSERT_NE(b, nullptr) << radio;
+        b->click();
+        deliver();
+    };
+    // One group goes off-line after the read: the filters know it from its notice.
+    rum_ruleID id{};
+    snprintf(id.name, sizeof id.name, "rg00007");
+    zemError err;
+    ASSERT_EQ(rum_TakeGroupOffline(&id, &err), 0);
+    ASSERT_TRUE(waitFor([&] {
+        rum_ruleSummary now{};
+        return GUI_ZEM_GetRuleSummary(1, &id, &now) && !GUI_GroupStateIsOnline(now.resourceState);
+    }));
+    UPM_resetTraffic();
+    ASSERT_NO_FATAL_FAILURE(click("RADIO_ONLINE_RG"));
+    EXPECT_EQ(list->Count(), kGroups - 1);
+    EXPECT_EQ(list->FindButtonByKey(QStringLiteral("rg00007")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click("RADIO_NOTONLINE_RG"));
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_NE(list->FindButtonByKey(QStringLiteral("rg00007")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click("RADIO_ALL_RG"));
+    EXPECT_EQ(list->Count(), kGroups);
+    EXPECT_EQ(requests(ZR_COMP_RUM, RUM_REQ_LIST_RULES), 0u);
+    EXPECT_LT(UPM_bytesReadFromAgent(), uint64_t(kGroups) * 10);
 }
 
 } // namespace
