@@ -658,7 +658,7 @@ TEST_F(Domain, StalledReplyEndsInAReconnection) {
     ASSERT_EQ(sim.ctl(QStringLiteral("stall 0")).rfind("OK", 0), 0u);
     QElapsedTimer t;
     t.start();
-    command(20020); // the group list, asked again
+    mainConsoleP->DomainRuleList_Changed_CB(); // the group list, read again
     ASSERT_TRUE(waitFor([] { return connectedTo() == "n2:127.0.0.2"; }));
     EXPECT_LT(t.elapsed(), 15000);
     EXPECT_TRUE(waitFor([] { return !connection().Disconnected() && !connection().Reconnecting(); }));
