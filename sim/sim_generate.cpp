@@ -13,7 +13,7 @@ static Obj obj(std::initializer_list<std::pair<const char*, QJsonValue>> fields)
 }
 
 bool generateModel(const QString& params, Model& m, QString* why) {
-    int nodes = 3, groups = 10, procs = 1, ips = 1, port = 7100;
+    int nodes = 3, groups = 10, procs = 1, ips = 1, port = 7100, offline = 0;
     QString domain = QStringLiteral("gen");
     for (const QString& item : params.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList kv = item.split(QLatin1Char('='));
@@ -36,10 +36,11 @@ bool generateModel(const QString& params, Model& m, QString* why) {
                    : k == QLatin1String("groups") ? &groups
                    : k == QLatin1String("procs")  ? &procs
                    : k == QLatin1String("ips")    ? &ips
-                   : k == QLatin1String("port")   ? &port
-                                                  : nullptr;
+                   : k == QLatin1String("port")    ? &port
+                   : k == QLatin1String("offline") ? &offline
+                                                   : nullptr;
         if (!dst) {
-            if (why) *why = QStringLiteral("generator: unknown key \"%1\" (nodes, groups, procs, ips, port, domain)").arg(k);
+            if (why) *why = QStringLiteral("generator: unknown key \"%1\" (nodes, groups, procs, ips, port, offline, domain)").arg(k);
             return false;
         }
         if (!ok || v < 0) {
@@ -48,8 +49,11 @@ bool generateModel(const QString& params, Model& m, QString* why) {
         }
         *dst = v;
     }
-    if (nodes < 1 || nodes > 254 || groups > 100000 || procs > 20 || ips > 20 || port < 1 || port > 65535) {
-        if (why) *why = QStringLiteral("generator: nodes 1-254, groups up to 100000, procs and ips up to 20, port 1-65535");
+    if (nodes < 1 || nodes > 254 || groups > 100000 || procs > 20 || ips > 20 || port < 1 || port > 65535 ||
+        offline > 100) {
+        if (why)
+            *why = QStringLiteral("generator: nodes 1-254, groups up to 100000, procs and ips up to 20, port 1-65535, "
+                                  "offline 0-100 (per cent)");
         return false;
     }
     Model g;
@@ -97,10 +101,12 @@ bool generateModel(const QString& params, Model& m, QString* why) {
             plan.startup.push_back({ARD_OBJECT_PROCESS, QStringLiteral("gen"), p, 0});
         }
         QJsonArray triggers{name + QStringLiteral("_NodeState"), name + QStringLiteral("_Rehost")};
+        // offline per cent of the groups, spread evenly, start off-line.
+        const bool down = (i + 1) * offline / 100 != i * offline / 100;
         g.put(QStringLiteral("rules"),
               obj({{"name", name}, {"folder", "Availability Rules"}, {"type", 2}, {"text", QString::fromUtf8(writePlan(plan))},
-                   {"triggers", triggers}, {"flags", 1}, {"state", 2}, {"monitoring", 1},
-                   {"start", QDateTime::currentSecsSinceEpoch()}, {"node", home}}));
+                   {"triggers", triggers}, {"flags", 1}, {"state", down ? 4 : 2}, {"monitoring", 1},
+                   {"start", down ? 0 : QDateTime::currentSecsSinceEpoch()}, {"node", down ? QString() : home}}));
     }
     m = std::move(g);
     return true;
