@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The storm benchmark: zrsimd plays a generated domain of 128 nodes and 10,000 resource groups and
-pushes a storm of group state changes (default 5000 per second for 10 s) to one client at a time.
+"""The storm benchmark: zrsimd plays a generated domain of 128 nodes and 10,000 resource groups (half
+of them off-line) and pushes a storm of group state changes (default 5000 per second for 10 s) to one client at a time.
 For each client it measures the client's CPU time over the storm and the second after it, per
 change, and whether every change had been taken off the socket and handled within 1 s of the
 storm's end:
@@ -10,11 +10,17 @@ storm's end:
   (c) zrctl     zrctl watch --json writing to /dev/null
   (d) console   the console with its main window listing every group, offscreen, and on Xvfb
                 where Xvfb exists
+  (e) filtered  the same with the main window showing "On-line Groups": the storm's off-line
+                groups flip through their pending state, which counts as on-line, so half of the
+                changes make a group enter the list and leave it again
+  (f) filtered  "Groups Not On-line": the same groups leave the list and come back
+  (g) one node  the node chooser on node001 (its 79 groups shown)
 
 Every figure is also given as a ratio to (a) of the same run. Goals: (b) at most 2 x (a); the
-console on Xvfb at most 10 % of one core at 5000 changes per second.
+console on Xvfb at most 10 % of one core at 5000 changes per second; filtered (e), (f) and (g) at most
+1.2 x the unfiltered console (d) on the same platform.
 
-  bench_storm [--rate N] [--seconds T] [--only a,b,c,d] [--keep DIR]
+  bench_storm [--rate N] [--seconds T] [--only a,b,c,d,e,f,g] [--keep DIR]
 """
 import argparse
 import os
@@ -82,7 +88,7 @@ class Sim:
         self.log = open(os.path.join(work, "zrsimd.log"), "w")
         self.proc = subprocess.Popen(
             [PATHS["zrsimd"], "--state", os.path.join(work, "state.json"), "--generate",
-             "nodes=128,groups=10000,procs=1,ips=1,domain=bench", "--port", str(self.port),
+             "nodes=128,groups=10000,procs=1,ips=1,offline=50,domain=bench", "--port", str(self.port),
              "--ctl", self.ctl_path, "--any-user"],
             stdout=self.log, stderr=subprocess.STDOUT)
         deadline = time.time() + 180
@@ -157,7 +163,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--rate", type=int, default=5000)
     ap.add_argument("--seconds", type=int, default=10)
-    ap.add_argument("--only", default="a,b,c,d")
+    ap.add_argument("--only", default="a,b,c,d,e,f,g")
     ap.add_argument("--keep", help="work directory to keep (logs)")
     args = ap.parse_args()
     only = set(args.only.split(","))
@@ -191,7 +197,10 @@ def main():
             p.terminate()
             p.wait(30)
             results.append(("(c) zrctl watch --json", sent, cpu, drained, ""))
-        if "d" in only:
+        shows = {"d": ("all", [], "console"), "e": ("online", [], "on-line only"),
+                 "f": ("offline", [], "not on-line only"), "g": ("all", ["--node", "node001"], "node001 only")}
+        consoles = [(k, shows[k]) for k in "defg" if k in only]
+        if consoles:
             console_dir = os.path.join(work, "console")
             os.makedirs(os.path.join(console_dir, "help"), exist_ok=True)
             shutil.copy(PATHS["bundle"], os.path.join(console_dir, "zrconsole.znc"))
@@ -208,19 +217,21 @@ def main():
                     env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
                 else:
                     env.update(QT_QPA_PLATFORM="offscreen")
-                log = open(os.path.join(work, f"console-{name}.log"), "w")
-                p = subprocess.Popen([PATHS["console"], "-devo", "-domain", "bench", "-connect",
-                                      "node001:127.0.0.1", "-port", str(sim.port)],
-                                     stdout=log, stderr=subprocess.STDOUT, env=env, cwd=work)
-                time.sleep(3)
-                if p.poll() is not None or not wait_idle(p.pid):
-                    sys.exit(f"bench_storm: the console did not settle ({name}); see {log.name}")
-                extra = [xvfb.pid] if xvfb else []
-                sent, cpu, drained, xcpu = run_storm(sim, p.pid, args.rate, args.seconds, extra)
-                note = f"Xvfb itself {xcpu / args.seconds * 100:.1f} % of a core" if xvfb else ""
-                results.append((f"(d) console, {name}", sent, cpu, drained, note))
-                p.terminate()
-                p.wait(30)
+                for kind, (show, more, what) in consoles:
+                    log = open(os.path.join(work, f"console-{kind}-{name}.log"), "w")
+                    p = subprocess.Popen([PATHS["console"], "--show", show] + more + ["-devo", "-domain", "bench", "-connect",
+                                          "node001:127.0.0.1", "-port", str(sim.port)],
+                                         stdout=log, stderr=subprocess.STDOUT, env=env, cwd=work)
+                    time.sleep(3)
+                    if p.poll() is not None or not wait_idle(p.pid):
+                        sys.exit(f"bench_storm: the console did not settle ({name}); see {log.name}")
+                    extra = [xvfb.pid] if xvfb else []
+                    sent, cpu, drained, xcpu = run_storm(sim, p.pid, args.rate, args.seconds, extra)
+                    note = f"Xvfb itself {xcpu / args.seconds * 100:.1f} % of a core" if xvfb else ""
+                    label = f"({kind}) {what}, {name}"
+                    results.append((label, sent, cpu, drained, note))
+                    p.terminate()
+                    p.wait(30)
                 if xvfb:
                     xvfb.terminate()
                     xvfb.wait(10)
@@ -232,12 +243,12 @@ def main():
     base = next((r for r in results if r[0].startswith("(a)")), None)
     base_per = base[2] / max(base[1], 1) if base else None
     print(f"storm: {args.rate} changes/s for {args.seconds} s, 128 nodes, 10,000 groups")
-    print(f"{'client':28} {'changes':>8} {'CPU s':>7} {'µs/change':>10} {'% core':>7} {'x (a)':>7}  all shown <= 1 s")
+    print(f"{'client':32} {'changes':>8} {'CPU s':>7} {'µs/change':>10} {'% core':>7} {'x (a)':>7}  all shown <= 1 s")
     ok = True
     for label, sent, cpu, drained, note in results:
         per = cpu / max(sent, 1)
         ratio = f"{per / base_per:7.2f}" if base_per else "      -"
-        print(f"{label:28} {sent:8d} {cpu:7.3f} {per * 1e6:10.2f} {cpu / args.seconds * 100:7.1f} {ratio}  "
+        print(f"{label:32} {sent:8d} {cpu:7.3f} {per * 1e6:10.2f} {cpu / args.seconds * 100:7.1f} {ratio}  "
               f"{'yes' if drained else 'NO'}{'  (' + note + ')' if note else ''}")
         ok = ok and drained
     goals = []
@@ -245,10 +256,16 @@ def main():
     if pump and base_per:
         r = pump[2] / max(pump[1], 1) / base_per
         goals.append(("(b) at most 2 x (a)", r <= 2.0, f"{r:.2f} x"))
-    xvfb = next((r for r in results if "Xvfb" in r[0]), None)
+    xvfb = next((r for r in results if r[0] == "(d) console, Xvfb"), None)
     if xvfb:
         share = xvfb[2] / args.seconds * 100 * 5000 / args.rate
         goals.append(("console on Xvfb at most 10 % of a core at 5000/s", share <= 10.0, f"{share:.1f} %"))
+    for name in ("offscreen", "Xvfb"):
+        d = next((r for r in results if r[0] == f"(d) console, {name}"), None)
+        for e in (r for r in results if r[0][:3] in ("(e)", "(f)", "(g)") and r[0].endswith(", " + name)):
+            if d:
+                r = (e[2] / max(e[1], 1)) / (d[2] / max(d[1], 1))
+                goals.append((f"{e[0][:3]} at most 1.2 x (d), {name}", r <= 1.2, f"{r:.2f} x"))
     for text, met, value in goals:
         print(f"goal: {text}: {value} {'met' if met else 'NOT met'}")
         ok = ok and met

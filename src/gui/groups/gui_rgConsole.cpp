@@ -327,13 +327,14 @@ void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
         // The row redisplays itself when its text or bitmap changed: no repaint of the whole list.
         return;
     }
+    // A group entering or leaving the filter: the list shows it with its next repaint, not with a
+    // repaint of its own.
     if (row) {
         list_->Remove(row);
     } else if (r == GUI_RGFilterResult::Pass) {
         list_->AddDynButton(std::make_unique<dynVtList_Button_WithRuleSummary_c>(
             QString::fromStdString(GUI_RGRowText(*s)), 26007, 26008, *s, GUI_RGRowBitmap(*s)));
     }
-    list_->RedisplayIfShown();
 }
 
 // ---------------------------------------------------------------------------------------------
