@@ -170,7 +170,7 @@ gui_AvailTracking_Console_c::gui_AvailTracking_Console_c() : tk_Window(QStringLi
     chart_ = new gui_AvailTracking_Chart_c(chartField ? chartField : Root());
     if (!chartField) chart_->hide();
     SetTitle(QString::fromLatin1(kTitle));
-    Pvt_RebuildGroupCombo();
+    Pvt_RebuildGroupCombo(true); // the groups the console keeps: opening reads none
 }
 
 gui_AvailTracking_Console_c::~gui_AvailTracking_Console_c() {
@@ -193,10 +193,10 @@ void gui_AvailTracking_Console_c::DomainRuleList_Changed_CB() {
     Pvt_RebuildGroupCombo();
 }
 
-void gui_AvailTracking_Console_c::Pvt_RebuildGroupCombo() {
+void gui_AvailTracking_Console_c::Pvt_RebuildGroupCombo(bool kept) {
     groupCombo_->StartRebuild();
-    gui_ZEM_ruleSummaryList groups(1);
-    while (rum_ruleSummary* s = groups.GetNextRule()) {
+    gui_ZEM_ruleSummaries groups(1, kept);
+    while (const rum_ruleSummary* s = groups.Next()) {
         if (s->ruleType != RUM_RULE_AVAIL) continue; // XR+ service groups keep no tracking data
         groupCombo_->AddDynButton(std::make_unique<dynCombo_Button_WithRuleID_c>(
             QString::fromUtf8(s->rule.name, qsizetype(strnlen(s->rule.name, sizeof s->rule.name))), s->rule));

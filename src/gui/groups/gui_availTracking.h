@@ -84,7 +84,8 @@ public:
 private:
     // The downtime events of [from, to] (0, 0: the whole history); false after reporting a failure.
     bool Fetch(int32_t from, int32_t to, std::vector<em_downtimeEvent>* events, int32_t* state);
-    void Pvt_RebuildGroupCombo();
+    // kept: from the group summaries the console keeps, not read anew.
+    void Pvt_RebuildGroupCombo(bool kept = false);
     void Pvt_RebuildEventList();
     void ShowDates();
     void ClearFigures();

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <vector>
 
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
@@ -218,16 +216,9 @@ void gui_rgConsole_c::Pvt_RebuildRuleListField(bool known) {
     const QByteArray node = nodeFilter_;
     // A filter change shows again the groups the console knows, kept current by the notices; every
     // other rebuild (start, reconnection, the list changed) reads them from the agent.
-    const std::vector<rum_ruleSummary>* kept = known ? GUI_ZEM_KnownRuleSummaries(1) : nullptr;
-    std::optional<gui_ZEM_ruleSummaryList> rules;
-    if (!kept) rules.emplace(1);
-    size_t next = 0;
-    auto nextRule = [&]() -> const rum_ruleSummary* {
-        if (kept) return next < kept->size() ? &(*kept)[next++] : nullptr;
-        return rules->GetNextRule();
-    };
+    gui_ZEM_ruleSummaries rules(1, known);
     status_->ClearGroups();
-    while (const rum_ruleSummary* s = nextRule()) {
+    while (const rum_ruleSummary* s = rules.Next()) {
         if (!GUI_RGIsGroup(*s)) continue;
         status_->Group(UIConv_RecordKey(*s), s->resourceState); // every group, whatever the filter
         GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radio, node.constData());

@@ -517,6 +517,16 @@ const std::vector<rum_ruleSummary>* GUI_ZEM_KnownRuleSummaries(int folderType) {
     return known.Valid() ? &known.All() : nullptr;
 }
 
+gui_ZEM_ruleSummaries::gui_ZEM_ruleSummaries(int folderType, bool kept, const char* file, unsigned line)
+    : kept_(kept ? GUI_ZEM_KnownRuleSummaries(folderType) : nullptr) {
+    if (!kept_) read_.emplace(folderType, file, line);
+}
+
+const rum_ruleSummary* gui_ZEM_ruleSummaries::Next() {
+    if (kept_) return next_ < kept_->size() ? &(*kept_)[next_++] : nullptr;
+    return read_->GetNextRule();
+}
+
 void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary) {
     if (!summary) return;
     const std::string folder = Name32(summary->folder.name);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,18 @@ bool GUI_ZEM_GetRuleSummary(int folderType, const rum_ruleID* rule, rum_ruleSumm
 // Every summary of the folder known (as last read, with the notices since, in that order), or null
 // when none is known (never read, or forgotten with the connection).
 const std::vector<rum_ruleSummary>* GUI_ZEM_KnownRuleSummaries(int folderType);
+// The summaries of a rule folder one by one: those the console keeps when `kept` is asked for and
+// some are kept, else a read of the folder (gui_ZEM_ruleSummaryList).
+class gui_ZEM_ruleSummaries {
+public:
+    gui_ZEM_ruleSummaries(int folderType, bool kept, GUI_ZEM_CALLSITE);
+    const rum_ruleSummary* Next();
+
+private:
+    const std::vector<rum_ruleSummary>* kept_ = nullptr;
+    size_t next_ = 0;
+    std::optional<gui_ZEM_ruleSummaryList> read_;
+};
 // A rule notice: the summary replaces the one known (or joins its folder's).
 void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary);
 // The connection was lost: nothing known is current any more.

@@ -13,7 +13,9 @@
 
 #include "gui_availTracking.h"
 #include "gui_availTrackingChart.h"
+#include "rm_records.h"
 #include "tracking_fixture.h"
+#include "upm_transport.h"
 
 namespace {
 
@@ -58,9 +60,12 @@ TEST_F(Tracking, OpensFromTheMainWindowOrSaysThereIsNoData) {
     EXPECT_EQ(mainConsoleP->ErrorLine()->Text().toStdString(),
               "INFO: No Tracking Data Available for the selected Resource Group");
 
+    UPM_resetTraffic();
     mainCommand(20009, "web");
     ASSERT_NE(console(), nullptr);
     EXPECT_TRUE(console()->IsShown());
+    // Its group list comes from the groups the console keeps: no rule folder is read.
+    EXPECT_EQ(UPM_requestTrafficFor(ZR_COMP_RUM, RUM_REQ_LIST_RULES).requests, 0u);
     // Newest first, each event followed by its on-line marker, an "Unknown" row.
     ASSERT_EQ(events()->Count(), 8);
     EXPECT_EQ(row(0), "Unknown            Mon Jan 20 00:00:59 2025    0 s        Unknown             ");
