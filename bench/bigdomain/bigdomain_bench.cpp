@@ -335,11 +335,13 @@ void reconnect(SimDomain& d, StallProbe& probe) {
     m.Start();
     d.CtlOk("drop");
     RunUntil([&] { return c.Disconnected() || c.Reconnecting(); }, 10000);
-    const bool back = RunUntil([&] { return !c.Disconnected() && !c.Reconnecting(); }, 300000);
-    d.WaitIdle(1000, 300000);
+    const bool back = RunUntil([&] { return !c.Disconnected() && !c.Reconnecting(); }, 60000);
+    // A console that keeps losing the connection again never idles: a minute is the limit.
+    const bool idle = d.WaitIdle(1000, 60000) && !c.Disconnected() && !c.Reconnecting();
     m.Stop();
-    report(record("reconnection, " + std::to_string(open) + " windows open", d.Groups(), m),
-           back ? "" : "not connected again");
+    Row r = record("reconnection, " + std::to_string(open) + " windows open", d.Groups(), m);
+    if (!back || !idle) addOver(r, "not connected and idle within a minute");
+    report(r);
     closeNewWindows(before);
     d.WaitIdle(300, 60000);
 }
