@@ -138,12 +138,20 @@ const QWidget* LabelInLayout(QLayout* l, int index, bool& ended) {
         if (col > 0 || row > 0) ended = true;
         return nullptr;
     }
-    if (qobject_cast<QBoxLayout*>(l)) {
+    if (auto* box = qobject_cast<QBoxLayout*>(l)) {
         for (int j = index - 1; j >= 0; --j) {
             QLayoutItem* item = l->itemAt(j);
             if (!item || IsSpacer(item)) continue;
             ended = true;
-            return AsLabel(item);
+            if (const QWidget* label = AsLabel(item)) return label;
+            // Above it a row led by its title (the title, then say a find field).
+            auto* row = qobject_cast<QBoxLayout*>(item->layout());
+            const bool vertical =
+                box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
+            if (vertical && row && (row->direction() == QBoxLayout::LeftToRight))
+                for (int k = 0; k < row->count(); ++k)
+                    if (!IsSpacer(row->itemAt(k))) return AsLabel(row->itemAt(k));
+            return nullptr;
         }
     }
     return nullptr;

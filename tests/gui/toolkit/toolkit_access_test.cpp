@@ -64,10 +64,20 @@ TEST_F(ToolkitTest, ControlsAreNamedAfterTheLabelsThatStandForThem) {
     top->addLayout(form);
     auto* timeout = Named<QLineEdit>("timeout");
     form->addRow(QStringLiteral("Timeout (s):"), timeout);
-    // A title above a list, a group box around a text and its buttons.
+    // A title above a list, a title row (title and a field) above another, a group box around a
+    // text and its buttons.
     top->addWidget(new QLabel(QStringLiteral("Valid Nodes")));
     auto* list = Named<tk_ListView>("list");
     top->addWidget(list);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(QStringLiteral("All Rules:")));
+    titleRow->addStretch(1);
+    auto* find = Named<QLineEdit>("find");
+    find->setAccessibleName(QStringLiteral("Find"));
+    titleRow->addWidget(find);
+    top->addLayout(titleRow);
+    auto* rules = Named<tk_ListView>("rules");
+    top->addWidget(rules);
     auto* box = new QGroupBox(QStringLiteral("Isolation Script"));
     auto* boxLayout = new QVBoxLayout(box);
     auto* script = Named<QPlainTextEdit>("script");
@@ -93,6 +103,8 @@ TEST_F(ToolkitTest, ControlsAreNamedAfterTheLabelsThatStandForThem) {
     EXPECT_EQ(delta->accessibleName(), "value");
     EXPECT_EQ(timeout->accessibleName(), "Timeout (s)");
     EXPECT_EQ(list->accessibleName(), "Valid Nodes");
+    EXPECT_EQ(rules->accessibleName(), "All Rules");
+    EXPECT_EQ(find->accessibleName(), "Find");
     EXPECT_EQ(script->accessibleName(), "Isolation Script");
     EXPECT_EQ(tool->accessibleName(), "Refresh the list");
     EXPECT_EQ(given->accessibleName(), "Given");
