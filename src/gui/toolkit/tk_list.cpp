@@ -5,6 +5,7 @@
 #include "tk_window.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -651,6 +652,15 @@ void tk_VtList::RebuildView(bool signal) {
             after.push_back(r && r->list_ == this && r->viewPos_ >= 0 ? index(r->viewPos_) : QModelIndex());
         changePersistentIndexList(before, after);
         emit layoutChanged();
+        // Without assistive technology running the view tells no one: its accessible cells, kept
+        // by row, would go on showing the rows that were there.
+        if (view_ && !QAccessible::isActive())
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view_.data()))
+                if (QAccessibleTableInterface* t = a->tableInterface()) {
+                    QAccessibleTableModelChangeEvent e(view_.data(),
+                                                       QAccessibleTableModelChangeEvent::ModelReset);
+                    t->modelChange(&e);
+                }
     }
 }
 
