@@ -1,16 +1,26 @@
 // The main window under a stream of rule-state notices (offscreen):
 //   BM_DecodeOnly/N       decoding the rule-state messages through the rule manager's dispatcher
 //   BM_DecodeAndApply/N   the same messages delivered to a main window listing N groups
+//   BM_FindKeystroke      one keystroke in the main window's find field over 10,000 groups: the
+//                         CPU of the process from the key until the window is idle again (the
+//                         rows matched, the list laid out and painted), typing "group00123" and
+//                         erasing it again
 // Goals: apply/decode at most 3 (the "ratio" counter of BM_DecodeAndApply, against the decode
 // time measured in the same run), the cost per notice the same within 20% at 1,000 and 10,000
 // rows (no walk over the rows), and a resident size of at most 150 MB with 10,000 groups listed
-// (the "rss_MB" counter).
+// (the "rss_MB" counter). A keystroke in the find field costs at most 30 ms of CPU ("max_ms").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +36,7 @@
 #include "gui_startup.h"
 #include "rm.h"
 #include "rm_records.h"
+#include "tk_widgets.h"
 #include "upm_records.h"
 
 namespace {
@@ -172,9 +183,66 @@ void BM_DecodeAndApply(benchmark::State& st) {
     st.counters["rss_MB"] = residentMB();
 }
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Lets the event loop run (idle, without spinning) for ms.
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_FindKeystroke(benchmark::State& st) {
+    constexpr int kRows = 10000;
+    Console& c = console();
+    if (!c.ok || !mainConsoleP->GroupFind()) {
+        st.SkipWithError("the console did not start");
+        return;
+    }
+    c.fill(kRows);
+    QWidget* window = mainConsoleP->Root();
+    window->show();
+    tk_FindField* find = mainConsoleP->GroupFind();
+    find->clear();
+    settle(300);
+    const QString typed = QStringLiteral("group00123");
+    std::vector<int> keys;
+    for (QChar ch : typed)
+        keys.push_back(ch.unicode());
+    keys.insert(keys.end(), typed.size(), Qt::Key_Backspace);
+    double total = 0, worst = 0;
+    int strokes = 0, shownAfterTyping = -1;
+    for (auto _ : st) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int key = keys[k];
+            const QString text = key == Qt::Key_Backspace ? QString() : QString(QChar(key));
+            const double t0 = cpuSeconds();
+            QKeyEvent press(QEvent::KeyPress, key == Qt::Key_Backspace ? key : QChar(key).toUpper().unicode(),
+                            Qt::NoModifier, text);
+            QCoreApplication::sendEvent(find, &press);
+            settle(150); // the list lays out and paints
+            const double spent = (cpuSeconds() - t0) * 1000;
+            total += spent;
+            worst = std::max(worst, spent);
+            ++strokes;
+            if (k + 1 == size_t(typed.size())) shownAfterTyping = mainConsoleP->GroupList()->ShownCount();
+        }
+    }
+    if (!find->text().isEmpty() || shownAfterTyping != 1)
+        st.SkipWithError("the find did not narrow to one group");
+    st.counters["mean_ms"] = total / std::max(strokes, 1);
+    st.counters["max_ms"] = worst;
+}
+
 } // namespace
 
 BENCHMARK(BM_DecodeOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAndApply)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

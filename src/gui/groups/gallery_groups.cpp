@@ -15,6 +15,7 @@
 #include "gui_rgConsole.h"
 #include "gui_startup.h"
 #include "gui_uiconv_rows.h"
+#include "tk_widgets.h"
 
 namespace {
 
@@ -86,6 +87,18 @@ GUI_GALLERY_ENTRY(main_window_narrow, "Main window, 800 pixels wide, scrolled si
     GUI_Gallery::Settle();
     if (auto* v = mainConsoleP->GroupList()->View()) v->horizontalScrollBar()->setValue(80);
     return g.Window(mainConsoleP, [root, before] { root->resize(before); });
+}
+
+GUI_GALLERY_ENTRY(main_window_find, "Main window finding \"web\" as it is typed", "BID_RG_MAIN_CONSOLE") {
+    if (!mainConsoleP || !mainConsoleP->GroupFind()) return g.Window(nullptr);
+    mainConsoleP->Root()->resize(1000, 640);
+    tk_FindField* find = mainConsoleP->GroupFind();
+    find->setFocus();
+    find->setText(QStringLiteral("web"));
+    GUI_Gallery::Settle();
+    return g.Window(mainConsoleP, [] {
+        if (mainConsoleP && mainConsoleP->GroupFind()) mainConsoleP->GroupFind()->clear();
+    });
 }
 
 GUI_GALLERY_ENTRY(main_window_message, "Main window with an error on its message line",

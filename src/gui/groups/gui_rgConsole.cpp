@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -57,6 +58,20 @@ private:
     QString id_;
 };
 
+// A group's row: the find looks at its whole name (the row cuts long ones) and every column.
+class GroupRow : public dynVtList_Button_WithRuleSummary_c {
+public:
+    explicit GroupRow(const rum_ruleSummary& s)
+        : dynVtList_Button_WithRuleSummary_c(QString::fromStdString(GUI_RGRowText(s)), 26007, 26008, s,
+                                             GUI_RGRowBitmap(s)) {}
+    QString FindText() const override {
+        const rum_ruleSummary& s = Record();
+        const size_t n = strnlen(s.rule.name, sizeof s.rule.name);
+        if (n <= 15) return Text(); // the row has the whole name
+        return QString::fromUtf8(s.rule.name, int(n)) + QLatin1Char('\n') + Text();
+    }
+};
+
 rum_ruleID ruleIdOf(const rum_ruleSummary& s) {
     rum_ruleID id{};
     memcpy(id.name, s.rule.name, sizeof id.name);
@@ -100,6 +115,18 @@ gui_rgConsole_c::gui_rgConsole_c() : tk_Window(QStringLiteral("BID_RG_MAIN_CONSO
     GetField("FIELD_141");
     intl_ = std::make_unique<gui_intl_c>(this);
     status_ = std::make_unique<gui_rgStatusBar_c>(qobject_cast<QMainWindow*>(Root()));
+    if (QAbstractItemView* view = list_->View()) {
+        // Find as you type, just above the list at the left, under the filters it narrows further;
+        // its count goes to the status bar.
+        find_ = tk_AddFindField(this, list_.List(), view, [this](const QString& count) {
+            if (status_) status_->SetFindCount(count);
+        });
+        if (find_) {
+            find_->setMaximumWidth(find_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+            if (QWidget* p = find_->parentWidget(); p && p->layout())
+                p->layout()->setAlignment(find_, Qt::AlignLeft);
+        }
+    }
     if (tk_WindowManager* wm = tk_WindowManager::Instance()) wm->SetMainWindow(this);
 
     if (!CheckResourceFileVersion()) return;
@@ -227,8 +254,7 @@ void gui_rgConsole_c::Pvt_RebuildRuleListField(bool known) {
             continue;
         }
         if (r != GUI_RGFilterResult::Pass) continue;
-        list_->AddDynButton(std::make_unique<dynVtList_Button_WithRuleSummary_c>(
-            QString::fromStdString(GUI_RGRowText(*s)), 26007, 26008, *s, GUI_RGRowBitmap(*s)));
+        list_->AddDynButton(std::make_unique<GroupRow>(*s));
     }
     list_->EndRebuild();
     if (!remembered.isEmpty())
@@ -323,8 +349,7 @@ void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (row) {
         list_->Remove(row);
     } else if (r == GUI_RGFilterResult::Pass) {
-        list_->AddDynButton(std::make_unique<dynVtList_Button_WithRuleSummary_c>(
-            QString::fromStdString(GUI_RGRowText(*s)), 26007, 26008, *s, GUI_RGRowBitmap(*s)));
+        list_->AddDynButton(std::make_unique<GroupRow>(*s));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "rm_records.h"
 
 class gui_intl_c;
+class tk_FindField;
 
 class gui_rgConsole_c : public tk_Window, public gui_dataDisplayCallbacksBase_c {
 public:
@@ -43,6 +44,7 @@ public:
     UIConv_ErrorLine_c* ErrorLine() { return &errLine_; }
     UIConv_dynVtList_c* GroupList() const { return list_.List(); }
     gui_rgStatusBar_c* StatusBar() const { return status_.get(); }
+    tk_FindField* GroupFind() const { return find_; } // the find field above the list
     const rum_ruleSummary* SelectedGroup() const;
     // The node filter's chosen node id ("" for all nodes).
     QString NodeFilter() const;
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<UIConv_dynCombo_c> nodeCombo_;
     std::unique_ptr<gui_intl_c> intl_;
     std::unique_ptr<gui_rgStatusBar_c> status_;
+    tk_FindField* find_ = nullptr; // owned by the window
     // The filter as the fields show it, read again before every rebuild (each change of a
     // filter field rebuilds the list), so that a status notice does not query the widgets.
     int radioValue_ = 10003;

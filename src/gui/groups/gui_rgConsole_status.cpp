@@ -47,6 +47,10 @@ gui_rgStatusBar_c::gui_rgStatusBar_c(QMainWindow* window) {
     bar_->setSizeGripEnabled(true);
     domain_ = addLabel(bar_, QStringLiteral("The domain this console manages"), false);
     agent_ = addLabel(bar_, QStringLiteral("The node whose agent the console is connected to"), false);
+    find_ = addLabel(
+        bar_, QStringLiteral("Groups the find shows, of the groups the filters above the list let through"),
+        false);
+    find_->hide();
     auto* groups = new QWidget(bar_);
     auto* row = new QHBoxLayout(groups);
     row->setContentsMargins(6, 0, 6, 0);
@@ -158,6 +162,13 @@ QString gui_rgStatusBar_c::GroupsText() const {
         if (c != Other || counts_[c] > 0)
             parts << QStringLiteral("%1 %2").arg(counts_[c]).arg(QLatin1String(kLooks[c].word));
     return parts.join(QStringLiteral(", "));
+}
+
+void gui_rgStatusBar_c::SetFindCount(const QString& text) {
+    findCount_ = text;
+    if (!find_) return;
+    find_->setText(text);
+    find_->setVisible(!text.isEmpty());
 }
 
 void gui_rgStatusBar_c::Refresh() {

@@ -37,6 +37,9 @@ public:
     // The texts as shown (after Refresh).
     QString ConnectionText() const;
     QString GroupsText() const;
+    // While the list's find is active: "N of M shown" (shown at once); "" hides it.
+    void SetFindCount(const QString& text);
+    QString FindCount() const { return findCount_; }
     // Redraws the labels now (otherwise a timer does it).
     void Refresh();
 
@@ -52,6 +55,8 @@ private:
     QLabel* agent_ = nullptr;
     QLabel* groupLabels_[Counts] = {};
     QLabel* nodesDown_ = nullptr;
+    QLabel* find_ = nullptr;
+    QString findCount_;
     QTimer redraw_;
     QTimer connection_;
     QPointer<QObject> paletteWatch_;

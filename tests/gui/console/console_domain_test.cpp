@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +33,7 @@
 #include "gui_relocationPreview.h"
 #include "gui_rgConsole.h"
 #include "gui_uiconv_rows.h"
+#include "tk_widgets.h"
 #include "rc_env.h"
 #include "sim_harness.h"
 
@@ -320,6 +322,81 @@ TEST_F(Domain, NodeFilter) {
     emit combo->activated(0);
     deliver();
     EXPECT_EQ(rowKeys().size(), 3u);
+}
+
+// Keys typed into a field as the keyboard sends them.
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+TEST_F(Domain, FindNarrowsTheFilteredGroupsAndFollowsTheirChanges) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    tk_FindField* find = mainConsoleP->GroupFind();
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->accessibleName(), QStringLiteral("Find"));
+    auto shown = [&] { // the rows the list shows, as its view has them
+        list()->SyncView();
+        std::vector<std::string> keys;
+        for (int i = 0; i < list()->rowCount(); i++)
+            keys.push_back(list()->ViewRow(i)->Key().toStdString());
+        return keys;
+    };
+    auto count = [] {
+        deliver();
+        return mainConsoleP->StatusBar()->FindCount().toStdString();
+    };
+    using keys = std::vector<std::string>;
+
+    typeInto(find, QStringLiteral("Off")); // the state column, any case
+    EXPECT_EQ(shown(), (keys{"web", "xr"}));
+    EXPECT_EQ(rowKeys(), (keys{"db", "web", "xr"})) << "the list itself keeps every group";
+    EXPECT_EQ(count(), "2 of 3 shown");
+
+    // A group that stops matching while the find is active goes at once, and unselected.
+    select("web");
+    command(26003);
+    ASSERT_TRUE(waitFor([&] { return state("web") == "Online         "; })) << rowText("web");
+    EXPECT_EQ(shown(), (keys{"xr"}));
+    EXPECT_EQ(list()->Selected(), nullptr);
+    EXPECT_EQ(count(), "1 of 3 shown");
+
+    // Escape clears the find: every group again, and no count.
+    pressKey(find, Qt::Key_Escape);
+    EXPECT_EQ(find->text(), QString());
+    EXPECT_EQ(shown(), (keys{"db", "web", "xr"}));
+    EXPECT_EQ(count(), "");
+
+    // A group that starts matching appears: db fails over from n2 to n1.
+    const std::string webNode = rowText("web").substr(38, 14);
+    ASSERT_NE(webNode.find("n1"), std::string::npos) << "web came on-line on n1";
+    typeInto(find, QStringLiteral("n1"));
+    EXPECT_EQ(shown(), (keys{"web"}));
+    select("web");
+    ASSERT_EQ(sim.ctl(QStringLiteral("fail n2")).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return shown() == keys{"db", "web"}; })) << rowText("db");
+    EXPECT_EQ(count(), "2 of 3 shown");
+    EXPECT_EQ(list()->Selected(), list()->FindByKey(QStringLiteral("web"))) << "still matching: kept";
+
+    // The radio filters narrow what the find looks at; the count's total is what they let through.
+    clickRadio("RADIO_NOTONLINE_RG");
+    EXPECT_EQ(rowKeys(), (keys{"xr"}));
+    EXPECT_EQ(shown(), keys{});
+    EXPECT_EQ(count(), "0 of 1 shown");
+    clickRadio("RADIO_ONLINE_RG");
+    EXPECT_EQ(shown(), (keys{"db", "web"}));
+    EXPECT_EQ(count(), "2 of 2 shown");
+    pressKey(find, Qt::Key_Escape);
+    EXPECT_EQ(shown(), (keys{"db", "web"}));
+    EXPECT_EQ(count(), "");
 }
 
 TEST_F(Domain, LostAgentReconnectsToTheNextProxyThenAsks) {
