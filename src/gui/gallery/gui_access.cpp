@@ -7,14 +7,19 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QWidget>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -150,6 +155,28 @@ void CheckTabOrder(QWidget* window, QStringList& out) {
     }
 }
 
+// A tool bar's buttons take no focus: each of its commands needs a shortcut, or the same command
+// (its event code) in one of the window's menus, which the keyboard reaches by their mnemonics.
+void CheckKeys(QWidget* window, QStringList& out) {
+    QSet<int> inMenus;
+    for (const QMenu* m : window->findChildren<QMenu*>())
+        for (const QAction* a : m->actions())
+            if (const int code = a->property("eventCode").toInt()) inMenus.insert(code);
+    for (const QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (bar->window() != window || !bar->isVisibleTo(window)) continue;
+        for (const QAction* a : bar->actions()) {
+            // A widget on the tool bar is a control of its own (the rules above look at it).
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || !a->shortcut().isEmpty() ||
+                qobject_cast<const QWidgetAction*>(a))
+                continue;
+            const int code = a->property("eventCode").toInt();
+            if (code && inMenus.contains(code)) continue;
+            out << QStringLiteral("keys: %1: QAction %2: no shortcut and in no menu")
+                       .arg(Name(window), Name(a));
+        }
+    }
+}
+
 } // namespace
 
 QStringList GUI_AccessProblems(QWidget* window) {
@@ -157,5 +184,6 @@ QStringList GUI_AccessProblems(QWidget* window) {
     if (!window) return out;
     CheckNames(window, out);
     CheckTabOrder(window, out);
+    CheckKeys(window, out);
     return out;
 }

@@ -11,6 +11,8 @@
 //          jumps back in reading order: from one control to the next, the next may not lie entirely
 //          above the previous one unless it also lies entirely to its right (the top of the next
 //          column), and may not lie entirely to its left on the same line (their heights overlapping)
+//   keys   every command of a tool bar has a shortcut or is also in one of the window's menus (a
+//          tool bar's buttons take no focus)
 //
 // Each problem is one line: "<rule>: <window>: <class> <object name>: <what>".
 #pragma once

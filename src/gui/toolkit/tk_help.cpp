@@ -85,6 +85,9 @@ public:
         back_ = bar->addAction(QStringLiteral("Back"));
         forward_ = bar->addAction(QStringLiteral("Forward"));
         QAction* contents = bar->addAction(QStringLiteral("Contents"));
+        back_->setShortcut(QKeySequence::Back);
+        forward_->setShortcut(QKeySequence::Forward);
+        contents->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
         bar->addSeparator();
         bar->addWidget(new QLabel(QStringLiteral("Search: "), bar));
         search_ = new QLineEdit(bar);

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -222,6 +223,19 @@ TEST_F(LookRules, AccessRulesFindTheirFaults) {
     auto* ok = new QPushButton(QStringLiteral("&OK"));
     ok->setObjectName(QStringLiteral("BUTTON_OK"));
     grid->addWidget(ok, 2, 1);
+    // A tool bar: "Start" also in a menu (the same event code), "Stop" with a shortcut, "Fail"
+    // reachable by neither.
+    auto* bar = new QToolBar;
+    grid->addWidget(bar, 3, 0, 1, 2);
+    auto* menu = new QMenu(&window);
+    auto command = [](QAction* a, int code) { a->setProperty("eventCode", code); };
+    command(menu->addAction(QStringLiteral("&Start")), 1);
+    command(bar->addAction(QStringLiteral("Start")), 1);
+    QAction* stop = bar->addAction(QStringLiteral("Stop"));
+    stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* fail = bar->addAction(QStringLiteral("Fail"));
+    fail->setObjectName(QStringLiteral("ACT_FAIL"));
+    command(fail, 3);
     tk_VtList list(view, nullptr);
     auto* row = list.Add(std::make_unique<tk_ListRow>(QStringLiteral("alpha"), QStringLiteral("alpha")));
     row->SetBitmap(QStringLiteral("LIGHT"), GreenLight());
@@ -236,7 +250,8 @@ TEST_F(LookRules, AccessRulesFindTheirFaults) {
 
     const QStringList found = GUI_AccessProblems(&window);
     const QString all = found.join('\n');
-    EXPECT_EQ(found.size(), 4) << all.toStdString();
+    EXPECT_EQ(found.size(), 5) << all.toStdString();
+    EXPECT_TRUE(all.contains("keys: BID_TEST: QAction ACT_FAIL: no shortcut and in no menu")) << all.toStdString();
     EXPECT_TRUE(all.contains("name: BID_TEST: QLineEdit FID_NAME: no accessible name")) << all.toStdString();
     EXPECT_TRUE(all.contains("state: BID_TEST: QListView FID_LIST: row 0 (\"alpha\")")) << all.toStdString();
     EXPECT_TRUE(all.contains("tab: BID_TEST: QLineEdit FID_VALUE -> QLineEdit FID_NAME: jumps back left"))
@@ -249,6 +264,7 @@ TEST_F(LookRules, AccessRulesFindTheirFaults) {
     QWidget::setTabOrder(name, value);
     QWidget::setTabOrder(value, view);
     QWidget::setTabOrder(view, ok);
+    fail->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     EXPECT_EQ(GUI_AccessProblems(&window).join('\n').toStdString(), "");
 }
 
