@@ -1,6 +1,8 @@
 #include "gui_rgConsole.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QAction>
 #include <QDir>
 #include <QFontMetrics>
@@ -12,10 +14,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
 #include "gui_intl.h"
+#include "gui_list_fill.h"
 #include "gui_mainloop.h"
 #include "gui_rgConsole_rows.h"
 #include "gui_startup.h"
@@ -232,33 +236,148 @@ void gui_rgConsole_c::Pvt_ReadFilters() {
     nodeFilter_ = NodeFilter().toUtf8();
 }
 
+// A rebuild of the group list: the groups (read with the reply awaited, or those kept) and the
+// rows made of them a few milliseconds at a time from the event loop, with the busy pointer on.
+struct gui_rgConsole_c::GroupFill {
+    uint64_t ticket = 0;
+    bool replied = false; // the groups are in
+    std::vector<rum_ruleSummary> groups;
+    size_t next = 0;
+    std::vector<std::unique_ptr<UIConv_dynVtList_Button_c>> rows;
+    std::vector<rum_ruleSummary> notices; // those after the groups came in, in their order
+    int deletedAt = -1;                   // the selected group was deleted: select the row here
+
+    GroupFill() { UIConv_WaitCursor_Set(nullptr); }
+    ~GroupFill() {
+        if (ticket && !replied) UPM_cancelAwaited(ticket);
+        UIConv_WaitCursor_Clear(nullptr);
+    }
+    GroupFill(const GroupFill&) = delete;
+    GroupFill& operator=(const GroupFill&) = delete;
+};
+
 void gui_rgConsole_c::Pvt_RebuildRuleListField(bool known) {
     Pvt_ReadFilters();
     if (gui_no_agent_mode_flag) return;
-    QString remembered;
-    if (const rum_ruleSummary* s = SelectedGroup()) remembered = UIConv_RecordKey(*s);
-    list_->ClearSelectedButton();
-    list_->StartRebuild();
-    const int radio = radioValue_;
-    const QByteArray node = nodeFilter_;
+    // A read on its way (or about to go) comes after whatever asked for this in the agent's
+    // stream, and its rows are made with the filter as it is then.
+    if (fill_ && !fill_->replied && (UPM_awaiting(fill_->ticket) || (known && !fill_->ticket))) return;
+    if (fill_ && fill_->replied && known) { // the filter changed while the rows were made
+        fill_->next = 0;
+        fill_->rows.clear();
+        return;
+    }
+    const int deletedAt = fill_ ? fill_->deletedAt : -1;
+    fill_.reset();
+    fill_ = std::make_unique<GroupFill>();
+    fill_->deletedAt = deletedAt;
+    const uint64_t generation = ++fillGeneration_;
     // A filter change shows again the groups the console knows, kept current by the notices; every
     // other rebuild (start, reconnection, the list changed) reads them from the agent.
-    gui_ZEM_ruleSummaries rules(1, known);
-    status_->ClearGroups();
-    while (const rum_ruleSummary* s = rules.Next()) {
-        if (!GUI_RGIsGroup(*s)) continue;
-        status_->Group(UIConv_RecordKey(*s), s->resourceState); // every group, whatever the filter
-        GUI_RGFilterResult r = GUI_RGRuleOKForFilter(*s, radio, node.constData());
+    if (known)
+        if (const std::vector<rum_ruleSummary>* kept = GUI_ZEM_KnownRuleSummaries(1)) {
+            Pvt_FillTake(kept, false);
+            return;
+        }
+    // In a fan-out (a reconnection, a list changed) the other windows may read the folder too: the
+    // list is read after them, from the summaries they read when they did.
+    if (GUI_ZEM_ReadsShared()) {
+        const uint64_t reads = GUI_ZEM_RuleFolderReads(1);
+        QTimer::singleShot(0, this, [this, generation, reads] {
+            if (generation == fillGeneration_ && fill_ && !fill_->replied) Pvt_FillRead(reads);
+        });
+        return;
+    }
+    Pvt_FillRead(GUI_ZEM_RuleFolderReads(1));
+}
+
+// Reads the groups with the reply awaited, unless the folder was read since reads was counted.
+void gui_rgConsole_c::Pvt_FillRead(uint64_t reads) {
+    const uint64_t generation = fillGeneration_;
+    if (GUI_ZEM_RuleFolderReads(1) != reads)
+        if (const std::vector<rum_ruleSummary>* kept = GUI_ZEM_KnownRuleSummaries(1)) {
+            Pvt_FillTake(kept, true);
+            return;
+        }
+    auto replied = [this, generation](int rc, int32_t count, rum_ruleSummary* rules, const zemError& e) {
+        if (generation != fillGeneration_ || !fill_) {
+            if (rules) rc_free(rules);
+            return;
+        }
+        fill_->replied = true;
+        // A failure is reported as a read's: the operator may answer a question meanwhile.
+        gui_ZEM_ruleSummaryList read(1, rc, count, rules, e);
+        if (generation != fillGeneration_ || !fill_) return;
+        Pvt_FillTake(GUI_ZEM_KnownRuleSummaries(1), true);
+    };
+    rum_ruleFolderID folder{};
+    snprintf(folder.name, sizeof folder.name, "%s", GUI_AvailRuleFolderID);
+    zemError err;
+    uint64_t ticket = 0;
+    const int rc = rum_ListRulesAwaited(&folder, replied, &ticket, &err);
+    if (generation != fillGeneration_ || !fill_) { // a lost connection rebuilt the list meanwhile
+        if (rc == 0) UPM_cancelAwaited(ticket);
+        return;
+    }
+    if (rc != 0) {
+        replied(1, 0, nullptr, err);
+        return;
+    }
+    fill_->ticket = ticket;
+}
+
+// all: the rule folder's summaries (null: none); read: just read, so the status bar counts them.
+void gui_rgConsole_c::Pvt_FillTake(const std::vector<rum_ruleSummary>* all, bool read) {
+    GroupFill& f = *fill_;
+    f.replied = true;
+    if (read) status_->ClearGroups();
+    if (all) {
+        f.groups.reserve(all->size());
+        for (const rum_ruleSummary& s : *all) {
+            if (!GUI_RGIsGroup(s)) continue;
+            f.groups.push_back(s);
+            if (read) status_->Group(UIConv_RecordKey(s), s.resourceState); // whatever the filter
+        }
+    }
+    Pvt_FillSlice();
+}
+
+void gui_rgConsole_c::Pvt_FillSlice() {
+    constexpr qint64 kSliceNs = 8 * 1000 * 1000;
+    QElapsedTimer t;
+    t.start();
+    GroupFill& f = *fill_;
+    const bool held = GUI_ListRowsHeldForTests();
+    while (f.next < f.groups.size() && !held) {
+        const rum_ruleSummary& s = f.groups[f.next++];
+        const GUI_RGFilterResult r = GUI_RGRuleOKForFilter(s, radioValue_, nodeFilter_.constData());
         if (r == GUI_RGFilterResult::BadRadio) {
             UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
             continue;
         }
-        if (r != GUI_RGFilterResult::Pass) continue;
-        list_->AddDynButton(std::make_unique<GroupRow>(*s));
+        if (r == GUI_RGFilterResult::Pass) f.rows.push_back(std::make_unique<GroupRow>(s));
+        if (f.next % 256 == 0 && t.nsecsElapsed() > kSliceNs) break;
     }
-    list_->EndRebuild();
-    if (!remembered.isEmpty())
-        if (auto* row = list_->FindButtonByKey(remembered)) list_->SetSelectedButton(row, true);
+    if (f.next < f.groups.size()) {
+        const uint64_t generation = fillGeneration_;
+        QTimer::singleShot(held ? 10 : 0, this, [this, generation] {
+            if (generation == fillGeneration_ && fill_) Pvt_FillSlice();
+        });
+        return;
+    }
+    Pvt_FillFinish();
+}
+
+void gui_rgConsole_c::Pvt_FillFinish() {
+    std::unique_ptr<GroupFill> f = std::move(fill_);
+    GUI_RebuildKeepingSelection(list_.List(), [&] {
+        for (auto& row : f->rows)
+            list_->AddDynButton(std::move(row));
+    });
+    if (f->deletedAt >= 0 && !list_->GetSelectedButton()) list_->PostAction_OnDeletingItem(f->deletedAt);
+    // Then what changed after the groups were read, in the order it happened.
+    for (rum_ruleSummary& s : f->notices)
+        RuleRTStatus_Changed_CB(&s);
 }
 
 void gui_rgConsole_c::Pvt_RebuildNodeComboField() {
@@ -330,6 +449,7 @@ void gui_rgConsole_c::NodeRTStatus_Changed_CB(nm_nodeSummary* n) {
 
 void gui_rgConsole_c::RuleRTStatus_Changed_CB(rum_ruleSummary* s) {
     if (!s || !GUI_RGIsGroup(*s)) return;
+    if (fill_ && fill_->replied) fill_->notices.push_back(*s); // the rows being made follow it after
     const QString key = UIConv_RecordKey(*s);
     status_->Group(key, s->resourceState);
     auto* row = static_cast<dynVtList_Button_WithRuleSummary_c*>(list_->FindButtonByKey(key));
@@ -541,7 +661,10 @@ void gui_rgConsole_c::DeleteGroup() {
         if (!gui_no_agent_mode_flag && UPM_isProxyConnected()) GUI_PumpAgentTraffic();
         const int pos = list_->PreAction_OnDeletingItem();
         gui_g_centralDataChangeNotifier.DomainRuleList_Changed();
-        list_->PostAction_OnDeletingItem(pos);
+        if (fill_)
+            fill_->deletedAt = pos; // the row after it is selected once the list is in
+        else
+            list_->PostAction_OnDeletingItem(pos);
     }
     if (def) rc_free(def);
 }

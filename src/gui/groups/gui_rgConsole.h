@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "gui_datachange.h"
 #include "gui_uiconv_combo.h"
@@ -50,8 +51,11 @@ public:
     QString NodeFilter() const;
     int RadioFilter() const;
 
-    // known: from the group summaries the console keeps (a filter change), not read anew.
+    // known: from the group summaries the console keeps (a filter change), not read anew. The rows
+    // are made from the event loop (see Filling) and replace those on show at once at the end.
     void Pvt_RebuildRuleListField(bool known = false);
+    // A rebuild of the group list is under way: its read awaited or its rows being made.
+    bool Filling() const { return fill_ != nullptr; }
     void Pvt_RebuildNodeComboField();
     void Pvt_RebuildPullDown();
     void Pvt_SetTitle();
@@ -67,6 +71,11 @@ private:
     void SetMonitoring(bool on);
     void DeleteGroup();
     void ShowAgentFailure(const zemError& err, int32_t expected1, const char* text1);
+    struct GroupFill;
+    void Pvt_FillRead(uint64_t reads);
+    void Pvt_FillTake(const std::vector<rum_ruleSummary>* all, bool read);
+    void Pvt_FillSlice();
+    void Pvt_FillFinish();
 
     UIConv_ErrorLine_c errLine_;
     UIConv_dynVtList_RunTime_c list_;
@@ -79,6 +88,8 @@ private:
     // filter field rebuilds the list), so that a status notice does not query the widgets.
     int radioValue_ = 10003;
     QByteArray nodeFilter_;
+    std::unique_ptr<GroupFill> fill_;
+    uint64_t fillGeneration_ = 0;
 };
 
 // The console's main window while it exists (the application creates and deletes it).

@@ -74,6 +74,10 @@ void GUI_ZEM_ForgetSharedReads() {
     g_shared.clear();
 }
 
+bool GUI_ZEM_ReadsShared() {
+    return g_shareDepth > 0;
+}
+
 void GUI_ZEM_SetDomainName(const char* domainName) {
     g_domainName = domainName ? domainName : "";
 }
@@ -442,6 +446,7 @@ class RuleFolderCache {
 public:
     void Fill(const rum_ruleSummary* records, int32_t count) {
         rules_.assign(records, records + (records ? count : 0));
+        reads_++;
         index_.clear();
         indexed_ = false;
         valid_ = true;
@@ -453,6 +458,7 @@ public:
         valid_ = false;
     }
     bool Valid() const { return valid_; }
+    uint64_t Reads() const { return reads_; }
     const std::vector<rum_ruleSummary>& All() const { return rules_; }
     const rum_ruleSummary* Find(const char* name) {
         auto it = Lookup(name);
@@ -490,6 +496,7 @@ private:
     std::vector<uint32_t> index_;
     bool indexed_ = false;
     bool valid_ = false;
+    uint64_t reads_ = 0;
 };
 
 RuleFolderCache& KnownRules(int folderType) {
@@ -527,6 +534,10 @@ const rum_ruleSummary* gui_ZEM_ruleSummaries::Next() {
     return read_->GetNextRule();
 }
 
+uint64_t GUI_ZEM_RuleFolderReads(int folderType) {
+    return KnownRules(folderType).Reads();
+}
+
 void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary) {
     if (!summary) return;
     const std::string folder = Name32(summary->folder.name);
@@ -554,6 +565,16 @@ gui_ZEM_ruleSummaryList::gui_ZEM_ruleSummaryList(int folderType, const char* fil
     rum_ruleSummary* r = nullptr;
     const int rc = rum_ListRules(&folder, &n, &r, &err);
     Take(rc, n, r, err, 10023, file, line);
+    if (rc == 0 || zem_newestIs(&err, 10023))
+        KnownRules(folderType).Fill(records_, count_);
+    else
+        KnownRules(folderType).Forget();
+}
+
+gui_ZEM_ruleSummaryList::gui_ZEM_ruleSummaryList(int folderType, int rc, int32_t count,
+                                                 rum_ruleSummary* rules, const zemError& err,
+                                                 const char* file, unsigned line) {
+    Take(rc, count, rules, err, 10023, file, line);
     if (rc == 0 || zem_newestIs(&err, 10023))
         KnownRules(folderType).Fill(records_, count_);
     else

@@ -73,6 +73,8 @@ public:
 };
 // Something changed (a notice): lists read so far are read again by their next reader.
 void GUI_ZEM_ForgetSharedReads();
+// Whether reads are shared now (a fan-out is under way).
+bool GUI_ZEM_ReadsShared();
 
 #define GUI_ZEM_CALLSITE const char *file = __builtin_FILE(), unsigned line = __builtin_LINE()
 
@@ -171,6 +173,10 @@ class gui_ZEM_ruleSummaryList : public gui_ZEM_SummaryListBase<rum_ruleSummary> 
 public:
     // folderType 0: the main rule folder; any other value: the availability rule folder.
     explicit gui_ZEM_ruleSummaryList(int folderType, GUI_ZEM_CALLSITE);
+    // The result of an awaited read of the folder (rum_ListRulesAwaited), taken and reported as a
+    // read's (and refreshing the summaries known, as a read does).
+    gui_ZEM_ruleSummaryList(int folderType, int rc, int32_t count, rum_ruleSummary* rules,
+                            const zemError& err, GUI_ZEM_CALLSITE);
     rum_ruleSummary* GetNextRule() { return Next(false, "", "", ""); }
     // Both walk from the start.
     bool RuleIsEnabled(const rum_ruleID* rule);
@@ -260,6 +266,9 @@ private:
     size_t next_ = 0;
     std::optional<gui_ZEM_ruleSummaryList> read_;
 };
+// How many times the folder was read whole: a window that finds it changed since a notice knows
+// the summaries known are as read after that notice.
+uint64_t GUI_ZEM_RuleFolderReads(int folderType);
 // A rule notice: the summary replaces the one known (or joins its folder's).
 void GUI_ZEM_NoteRuleSummary(const rum_ruleSummary* summary);
 // The connection was lost: nothing known is current any more.

@@ -5,6 +5,8 @@
 // returned pointer; a list of count 0 returns a null array and needs no rc_free.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 #include "rm_records.h"
@@ -29,6 +31,13 @@ int rum_DeleteRule(rum_ruleID* rule, zemError* err);
 int rum_ModifyRule(rum_ruleID* rule, rum_ruleDef* def, zemError* err);
 int rum_GetRuleDef(rum_ruleID* rule, rum_ruleDef** def, zemError* err);
 int rum_ListRules(rum_ruleFolderID* folder, int32_t* count, rum_ruleSummary** rules, zemError* err);
+// The same list with its reply awaited from the event loop (UPM_sendAwaited): 0 when the request
+// went out (*ticket names it for UPM_cancelAwaited), 1 with the reasons in err when it did not.
+// done runs from the pump with what rum_ListRules returns and fills in; rules is done's to release
+// (rc_free).
+using rum_ruleListDone =
+    std::function<void(int rc, int32_t count, rum_ruleSummary* rules, const zemError& err)>;
+int rum_ListRulesAwaited(rum_ruleFolderID* folder, rum_ruleListDone done, uint64_t* ticket, zemError* err);
 int rum_GetRuleRT(rum_ruleID* rule, rum_ruleRT** rt, zemError* err);
 // Enables the rule; the console passes an empty node name.
 int rum_ActivateRule(rum_ruleID* rule, rc_nodeID* node, zemError* err);

@@ -60,6 +60,19 @@ int rum_ListRules(rum_ruleFolderID* folder, int32_t* count, rum_ruleSummary** ru
     return RUM_CALL(RUM_REQ_LIST_RULES, in(*folder), list(count, rules));
 }
 
+int rum_ListRulesAwaited(rum_ruleFolderID* folder, rum_ruleListDone done, uint64_t* ticket, zemError* err) {
+    return requestAwaited(
+        RUM_COMPONENT, RUM_REQ_LIST_RULES, in(*folder),
+        [done = std::move(done)](const UPM_msgHdr& hdr, char* body) {
+            int32_t count = 0;
+            rum_ruleSummary* rules = nullptr;
+            zemError e;
+            const int rc = decodeReply(hdr, body, list(&count, &rules), &e, zem_unit, __LINE__);
+            done(rc, count, rules, e);
+        },
+        ticket, err);
+}
+
 int rum_GetRuleRT(rum_ruleID* rule, rum_ruleRT** rt, zemError* err) {
     return RUM_CALL(RUM_REQ_GET_RULE_RT, in(*rule), one(rt));
 }

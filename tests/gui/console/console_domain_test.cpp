@@ -166,6 +166,11 @@ protected:
         ASSERT_TRUE(GUI_StartUp(int(argv.size()), argv.data(), &status))
             << (answers.asked.empty() ? std::string("no message") : answers.asked.back().text.toStdString());
         ASSERT_NE(mainConsoleP, nullptr);
+        ASSERT_TRUE(listIn());
+    }
+    // The main window's group list is in (its rows are made from the event loop).
+    static bool listIn() {
+        return waitFor([] { return mainConsoleP && !mainConsoleP->Filling(); });
     }
     QString sitesPath() const { return sim.dir() + QStringLiteral("/config/itest-sites"); }
     static gui_domainConnection_c& connection() { return gui_domainConnection_c::Instance(); }
@@ -191,6 +196,7 @@ protected:
     void command(int code) {
         mainConsoleP->Post(code);
         deliver();
+        listIn();
     }
     std::string messageLine() { return mainConsoleP->ErrorLine()->Text().toStdString(); }
     void clickRadio(const char* name) {
@@ -198,6 +204,7 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         b->click();
         deliver();
+        listIn();
     }
 
     simtest::SimProcess sim;

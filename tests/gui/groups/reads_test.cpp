@@ -364,6 +364,7 @@ TEST_F(GroupReads, MainWindowFilterChangeReadsNothing) {
         ASSERT_NE(b, nullptr) << radio;
         b->click();
         deliver();
+        ASSERT_TRUE(waitFor([] { return !mainConsoleP->Filling(); }));
     };
     // One group goes off-line after the read: the filters know it from its notice.
     rum_ruleID id{};

@@ -96,6 +96,8 @@ protected:
         ASSERT_TRUE(GUI_StartUp(int(argv.size()), argv.data(), &status))
             << (answers.asked.empty() ? std::string("no message") : answers.asked.back().text.toStdString());
         ASSERT_NE(mainConsoleP, nullptr);
+        // The main window's group list is in (its rows are made from the event loop).
+        ASSERT_TRUE(consoletest::waitFor([] { return !mainConsoleP->Filling(); }));
     }
 
     // Sets a text field of a window.
