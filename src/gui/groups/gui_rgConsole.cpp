@@ -256,6 +256,10 @@ struct gui_rgConsole_c::GroupFill {
     GroupFill& operator=(const GroupFill&) = delete;
 };
 
+bool gui_rgConsole_c::FillHasGroups() const {
+    return fill_ && fill_->replied;
+}
+
 void gui_rgConsole_c::Pvt_RebuildRuleListField(bool known) {
     Pvt_ReadFilters();
     if (gui_no_agent_mode_flag) return;

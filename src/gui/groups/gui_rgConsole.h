@@ -56,6 +56,8 @@ public:
     void Pvt_RebuildRuleListField(bool known = false);
     // A rebuild of the group list is under way: its read awaited or its rows being made.
     bool Filling() const { return fill_ != nullptr; }
+    // ... and its groups are in (its rows are being made).
+    bool FillHasGroups() const;
     void Pvt_RebuildNodeComboField();
     void Pvt_RebuildPullDown();
     void Pvt_SetTitle();

@@ -30,12 +30,15 @@
 #include "gui_commandLog.h"
 #include "gui_connect.h"
 #include "gui_eventLogConsole.h"
+#include "gui_list_fill.h"
 #include "gui_relocationPreview.h"
 #include "gui_rgConsole.h"
 #include "gui_uiconv_rows.h"
 #include "tk_widgets.h"
 #include "rc_env.h"
+#include "rm.h"
 #include "sim_harness.h"
+#include "upm_transport.h"
 
 namespace {
 
@@ -233,6 +236,46 @@ TEST_F(Domain, FirstConnectionListsTheGroups) {
     EXPECT_EQ(combo->itemText(0), QStringLiteral("All Nodes"));
     EXPECT_EQ(combo->itemText(2), QStringLiteral("n2"));
     EXPECT_TRUE(waitFor([&] { return mainConsoleP->Title().endsWith(QStringLiteral("Domain: itest")); }));
+}
+
+// The group list is made from the event loop: a notice that comes while its rows are made shows
+// once they are in (not the state read before it), and a reconnection meanwhile starts it over.
+TEST_F(Domain, GroupListMadeInSlicesKeepsTheNoticesMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    EXPECT_EQ(state("db"), "Online         ");
+    select("web");
+    struct Release {
+        ~Release() { GUI_ListRowsHeldForTests() = false; }
+    } release;
+    GUI_ListRowsHeldForTests() = true;
+    mainConsoleP->DomainRuleList_Changed_CB();
+    ASSERT_TRUE(waitFor([] { return mainConsoleP->FillHasGroups(); }));
+    rum_ruleID db{};
+    snprintf(db.name, sizeof db.name, "db");
+    zemError err;
+    ASSERT_EQ(rum_TakeGroupOffline(&db, &err), 0);
+    ASSERT_TRUE(waitFor([&] { return state("db") == "Offline        "; })) << rowText("db");
+    EXPECT_TRUE(mainConsoleP->Filling());
+    GUI_ListRowsHeldForTests() = false;
+    ASSERT_TRUE(listIn());
+    EXPECT_EQ(rowKeys(), (std::vector<std::string>{"db", "web", "xr"}));
+    EXPECT_EQ(state("db"), "Offline        ");
+    ASSERT_NE(mainConsoleP->SelectedGroup(), nullptr);
+    EXPECT_EQ(std::string(mainConsoleP->SelectedGroup()->rule.name), "web");
+
+    // A lost connection while the rows are made: the list is read again once it is back.
+    GUI_ListRowsHeldForTests() = true;
+    mainConsoleP->DomainRuleList_Changed_CB();
+    ASSERT_TRUE(waitFor([] { return mainConsoleP->FillHasGroups(); }));
+    rc_nodeID anyNode{};
+    ASSERT_EQ(rum_BringGroupOnline(&db, &anyNode, &err), 0);
+    ASSERT_EQ(sim.ctl(QStringLiteral("drop")).rfind("OK", 0), 0u);
+    ASSERT_TRUE(waitFor([] { return UPM_isProxyConnected() && !connection().Disconnected(); }));
+    GUI_ListRowsHeldForTests() = false;
+    ASSERT_TRUE(listIn());
+    EXPECT_EQ(rowKeys(), (std::vector<std::string>{"db", "web", "xr"}));
+    EXPECT_TRUE(waitFor([&] { return state("db") == "Online         "; })) << rowText("db");
+    EXPECT_TRUE(answers.asked.empty());
 }
 
 TEST_F(Domain, GroupOnlineAndOfflineRowsFollowThePushedStates) {
