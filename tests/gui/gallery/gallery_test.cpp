@@ -91,6 +91,8 @@ protected:
         int status = -1;
         ASSERT_TRUE(GUI_StartUp(int(argv.size()), argv.data(), &status)) << "status " << status;
         ASSERT_TRUE(consoletest::waitFor([] { return mainConsoleP && mainConsoleP->IsShown(); }));
+        // The main window's group list is in (its rows are made from the event loop).
+        ASSERT_TRUE(consoletest::waitFor([] { return !mainConsoleP || !mainConsoleP->Filling(); }));
         GUI_Gallery::Settle(300);
     }
 

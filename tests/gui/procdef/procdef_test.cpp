@@ -123,6 +123,8 @@ protected:
         int status = -1;
         ASSERT_TRUE(GUI_StartUp(int(argv.size()), argv.data(), &status))
             << (answers.asked.empty() ? std::string("no message") : answers.asked.back().text.toStdString());
+        // The main window's group list is in (its rows are made from the event loop).
+        ASSERT_TRUE(consoletest::waitFor([] { return !mainConsoleP || !mainConsoleP->Filling(); }));
     }
 
     static void command(tk_Window* w, int code) {

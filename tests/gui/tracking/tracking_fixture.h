@@ -142,6 +142,8 @@ protected:
         ASSERT_TRUE(GUI_StartUp(int(argv.size()), argv.data(), &status))
             << (answers.asked.empty() ? std::string("no message") : answers.asked.back().text.toStdString());
         ASSERT_NE(mainConsoleP, nullptr);
+        // The main window's group list is in (its rows are made from the event loop).
+        ASSERT_TRUE(consoletest::waitFor([] { return !mainConsoleP || !mainConsoleP->Filling(); }));
     }
 
     // Runs a command of the main window with the group selected.
