@@ -7,6 +7,7 @@
 #include <map>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "mm.h"
 #include "upm_transport.h"
@@ -235,13 +236,48 @@ struct Awaited {
     int32_t request;
     UPM_replyHandler onReply; // empty once cancelled
     bool replied;             // the reply waits in the queue
+    bool sent;                // false: waits for the reply before it (body holds the request)
+    std::vector<char> body;
 };
 std::deque<Awaited> upm_awaited;
 uint64_t upm_nextTicket = 1;
 
+// One request at a time in the agent's output: an agent may drop a client whose replies pile up
+// untaken (the simulator does past 8 MB), and two long lists asked for at once would do that. A
+// request waits until the replies of those sent before it have come.
+bool replyOnItsWay() {
+    return std::any_of(upm_awaited.begin(), upm_awaited.end(), [](const Awaited& a) { return a.sent && !a.replied; });
+}
+
+int sendRequest(int32_t component, int32_t request, const void* body, size_t length, zemError* err) {
+    UPM_msgHdr hdr;
+    memset(&hdr, 0, sizeof hdr);
+    UPM_setMessageHeader(&hdr, int32_t(length), component, request);
+    if (UPM_sendWholeMessage(UPM_proxySock, &hdr, static_cast<const char*>(body), nullptr, err) != 0) {
+        UPM_disconnectProxy(1);
+        return 1;
+    }
+    upm_requestsSent++;
+    upm_traffic[{component, request}].requests++;
+    return 0;
+}
+
+// Sends the oldest awaited request that waits, when no reply is on its way.
+void sendNextAwaited() {
+    if (replyOnItsWay()) return;
+    for (Awaited& a : upm_awaited) {
+        if (a.sent) continue;
+        a.sent = true;
+        std::vector<char> body = std::move(a.body);
+        zemError err;
+        sendRequest(a.component, a.request, body.data(), body.size(), &err); // a failure drops the connection
+        return;
+    }
+}
+
 bool takeAwaitedReply(const UPM_msgHdr& h, char* body) {
     for (auto it = upm_awaited.begin(); it != upm_awaited.end(); ++it) {
-        if (it->replied || it->component != h.component || it->request != h.request) continue;
+        if (!it->sent || it->replied || it->component != h.component || it->request != h.request) continue;
         upm_traffic[{h.component, h.request}].replyBytes +=
             sz_UPM_msgHdr_bytes + uint64_t(h.length > 0 ? h.length : 0);
         zemError scratch;
@@ -251,6 +287,7 @@ bool takeAwaitedReply(const UPM_msgHdr& h, char* body) {
             return true;
         }
         it->replied = true;
+        sendNextAwaited();
         return true;
     }
     return false;
@@ -290,23 +327,16 @@ int UPM_sendAwaited(int32_t component, int32_t request, const void* body, size_t
         PUSH(UPM_ERR_NOT_CONNECTED);
         return 1;
     }
-    UPM_msgHdr hdr;
-    memset(&hdr, 0, sizeof hdr);
-    UPM_setMessageHeader(&hdr, int32_t(length), component, request);
-    if (UPM_sendWholeMessage(UPM_proxySock, &hdr, static_cast<const char*>(body), nullptr, err) != 0) {
-        UPM_disconnectProxy(1);
-        return 1;
-    }
-    upm_requestsSent++;
-    upm_traffic[{component, request}].requests++;
+    const bool now = !replyOnItsWay();
     try {
-        upm_awaited.push_back({upm_nextTicket, component, request, std::move(onReply), false});
+        Awaited a{upm_nextTicket, component, request, std::move(onReply), false, now, {}};
+        if (!now) a.body.assign(static_cast<const char*>(body), static_cast<const char*>(body) + length);
+        upm_awaited.push_back(std::move(a));
     } catch (const std::bad_alloc&) {
-        // Sent, but nothing would take its reply off the stream: the connection cannot go on.
-        UPM_disconnectProxy(1);
         PUSH(UPM_ERR_NO_MEMORY);
         return 1;
     }
+    if (now && sendRequest(component, request, body, length, err) != 0) return 1; // forgets it too
     *ticket = upm_nextTicket++;
     return 0;
 }
@@ -345,6 +375,27 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
     UPM_setMessageHeader(&hdr, int32_t(length), component, request);
 
     if (UPM_proxySock == -1) {
+        PUSH(UPM_ERR_NOT_CONNECTED);
+        return 1;
+    }
+    // The replies of awaited requests on their way come first (queued for the pump), so that the
+    // agent never holds two replies for this client at once.
+    while (replyOnItsWay()) {
+        UPM_msgHdr h;
+        UPM_msgHdr* rh = &h;
+        char* rb = nullptr;
+        if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, nullptr, err) != 0) {
+            UPM_disconnectProxy(1);
+            return 1;
+        }
+        UPM_getTimeOfDay(&UPM_lastProxyContact);
+        if (takeKeepAliveReply(h, rb) || takeAwaitedReply(h, rb)) continue;
+        if (!queue(h, rb, err)) {
+            free(rb);
+            return 1;
+        }
+    }
+    if (UPM_proxySock == -1) { // lost while taking them
         PUSH(UPM_ERR_NOT_CONNECTED);
         return 1;
     }

@@ -359,6 +359,45 @@ TEST_F(ExchangeTest, AwaitedRepliesComeFromThePumpInStreamOrder) {
     EXPECT_EQ(g_delivered, (std::vector<std::string>{"85/12:3"}));
 }
 
+// One request at a time in the agent's output (an agent may drop a client whose replies pile up):
+// an awaited request asked for while another's reply is on its way goes out once that reply has
+// come, and a request waited for takes the awaited replies on their way off the stream first.
+TEST_F(ExchangeTest, ARequestGoesOutOnceTheRepliesBeforeItHaveCome) {
+    static int calls = 0;
+    calls = 0;
+    peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
+        ++calls;
+        c.reply(rq, cat({be32(1), cstr(("r" + std::to_string(calls)).c_str())}));
+    });
+    auto handler = [](const UPM_msgHdr& h, char* b) {
+        g_delivered.push_back("reply " + std::to_string(h.request) + ":" + std::string(b + 4));
+        free(b);
+    };
+    const uint64_t sent = UPM_requestsSent();
+    uint64_t first = 0, second = 0;
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &first, &err), 0);
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &second, &err), 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(UPM_requestsSent() - sent, 1u); // the second waits for the first's reply
+    EXPECT_EQ(UPM_awaitedCount(), 2u);
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(2));
+    EXPECT_EQ(UPM_requestsSent() - sent, 2u);
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"reply 4:r1", "reply 4:r2"}));
+
+    // A request waited for, sent while an awaited reply is on its way: that reply is taken first
+    // and handed over by the pump; the request gets its own.
+    g_delivered.clear();
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &first, &err), 0);
+    int n = 0;
+    adm_traceElement** ring = nullptr;
+    ASSERT_EQ(UPM_getAgentTraceRing(&n, &ring, &err), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_STREQ(ring[0]->text, "r4");
+    rc_free(ring);
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(1));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"reply 4:r3"}));
+}
+
 TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {
     peer.on(9000, 5, [](const Request& rq, PeerConnection& c) { c.replyError(rq, {}); });
     EXPECT_EQ(UPM_clearAgentTraceRing(&err), 1);
