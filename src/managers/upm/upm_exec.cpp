@@ -370,43 +370,18 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         PUSH(UPM_ERR_SEND);
         return 1;
     }
-    UPM_msgHdr hdr;
-    memset(&hdr, 0, sizeof hdr);
-    UPM_setMessageHeader(&hdr, int32_t(length), component, request);
-
-    if (UPM_proxySock == -1) {
-        PUSH(UPM_ERR_NOT_CONNECTED);
-        return 1;
-    }
-    // The replies of awaited requests on their way come first (queued for the pump), so that the
-    // agent never holds two replies for this client at once.
-    while (replyOnItsWay()) {
-        UPM_msgHdr h;
-        UPM_msgHdr* rh = &h;
-        char* rb = nullptr;
-        if (UPM_recvWholeMessage(UPM_proxySock, &rh, &rb, nullptr, err) != 0) {
-            UPM_disconnectProxy(1);
-            return 1;
-        }
-        UPM_getTimeOfDay(&UPM_lastProxyContact);
-        if (takeKeepAliveReply(h, rb) || takeAwaitedReply(h, rb)) continue;
-        if (!queue(h, rb, err)) {
-            free(rb);
-            return 1;
-        }
-    }
-    if (UPM_proxySock == -1) { // lost while taking them
-        PUSH(UPM_ERR_NOT_CONNECTED);
-        return 1;
-    }
-    if (UPM_sendWholeMessage(UPM_proxySock, &hdr, static_cast<const char*>(body), nullptr, err) != 0) {
-        UPM_disconnectProxy(1);
-        return 1;
-    }
-    upm_requestsSent++;
-    UPM_requestTraffic& traffic = upm_traffic[{component, request}];
-    traffic.requests++;
+    // The replies of awaited requests on their way come first (queued for the pump): the request
+    // goes out once they have come, so that the agent never holds two replies for this client.
+    UPM_requestTraffic* traffic = nullptr; // set once the request is sent
     for (;;) {
+        if (!traffic && !replyOnItsWay()) {
+            if (UPM_proxySock == -1) { // not connected, or lost while taking them
+                PUSH(UPM_ERR_NOT_CONNECTED);
+                return 1;
+            }
+            if (sendRequest(component, request, body, length, err) != 0) return 1;
+            traffic = &upm_traffic[{component, request}];
+        }
         UPM_msgHdr h;
         UPM_msgHdr* rh = &h;
         char* rb = nullptr;
@@ -417,8 +392,8 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         UPM_getTimeOfDay(&UPM_lastProxyContact);
         if (takeKeepAliveReply(h, rb)) continue; // sent before this request: its reply comes first
         if (takeAwaitedReply(h, rb)) continue;   // so is an awaited request's of the same kind
-        if (h.component == component && h.request == request) {
-            traffic.replyBytes += sz_UPM_msgHdr_bytes + uint64_t(h.length > 0 ? h.length : 0);
+        if (traffic && h.component == component && h.request == request) {
+            traffic->replyBytes += sz_UPM_msgHdr_bytes + uint64_t(h.length > 0 ? h.length : 0);
             *replyHdr = h;
             *replyBody = rb;
             UPM_queueBufferedMessages();
