@@ -665,7 +665,9 @@ void tk_VtList::RebuildView(bool signal) {
 }
 
 bool tk_VtList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::Show) SyncView();
+    // The type first: a view being deleted sends events while it is only a QWidget any more, and
+    // comparing with view_ would look at it as a view.
+    if (event->type() == QEvent::Show && watched == view_) SyncView();
     return QAbstractListModel::eventFilter(watched, event);
 }
 
