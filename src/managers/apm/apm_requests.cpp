@@ -55,16 +55,8 @@ int apm_ListProcs(rc_procClassID* procClass, int32_t* count, apm_procSummary** p
 }
 
 int apm_ListProcsAwaited(rc_procClassID* procClass, apm_procListDone done, uint64_t* ticket, zemError* err) {
-    return requestAwaited(
-        APM_COMPONENT, APM_REQ_LIST_PROCS, in(*procClass),
-        [done = std::move(done)](const UPM_msgHdr& hdr, char* body) {
-            int32_t count = 0;
-            apm_procSummary* procs = nullptr;
-            zemError e;
-            const int rc = decodeReply(hdr, body, list(&count, &procs), &e, zem_unit, __LINE__);
-            done(rc, count, procs, e);
-        },
-        ticket, err);
+    return requestAwaitedList<apm_procSummary>(APM_COMPONENT, APM_REQ_LIST_PROCS, in(*procClass),
+                                               std::move(done), ticket, err, zem_unit, __LINE__);
 }
 
 int apm_GetProcDef(rc_procID* proc, apm_procDef** def, zemError* err) {

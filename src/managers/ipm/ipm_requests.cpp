@@ -83,16 +83,8 @@ int ipm_ListIPs(int32_t* count, ipm_ipSummary** ips, zemError* err) {
 }
 
 int ipm_ListIPsAwaited(ipm_ipListDone done, uint64_t* ticket, zemError* err) {
-    return requestAwaited(
-        IPM_COMPONENT, IPM_REQ_LIST_IPS, in(),
-        [done = std::move(done)](const UPM_msgHdr& hdr, char* body) {
-            int32_t count = 0;
-            ipm_ipSummary* ips = nullptr;
-            zemError e;
-            const int rc = decodeReply(hdr, body, list(&count, &ips), &e, zem_unit, __LINE__);
-            done(rc, count, ips, e);
-        },
-        ticket, err);
+    return requestAwaitedList<ipm_ipSummary>(IPM_COMPONENT, IPM_REQ_LIST_IPS, in(), std::move(done), ticket,
+                                             err, zem_unit, __LINE__);
 }
 
 int ipm_AddNIC(ipm_targetIf* nic, ipm_nicDef* def, zemError* err) {

@@ -61,16 +61,8 @@ int rum_ListRules(rum_ruleFolderID* folder, int32_t* count, rum_ruleSummary** ru
 }
 
 int rum_ListRulesAwaited(rum_ruleFolderID* folder, rum_ruleListDone done, uint64_t* ticket, zemError* err) {
-    return requestAwaited(
-        RUM_COMPONENT, RUM_REQ_LIST_RULES, in(*folder),
-        [done = std::move(done)](const UPM_msgHdr& hdr, char* body) {
-            int32_t count = 0;
-            rum_ruleSummary* rules = nullptr;
-            zemError e;
-            const int rc = decodeReply(hdr, body, list(&count, &rules), &e, zem_unit, __LINE__);
-            done(rc, count, rules, e);
-        },
-        ticket, err);
+    return requestAwaitedList<rum_ruleSummary>(RUM_COMPONENT, RUM_REQ_LIST_RULES, in(*folder),
+                                               std::move(done), ticket, err, zem_unit, __LINE__);
 }
 
 int rum_GetRuleRT(rum_ruleID* rule, rum_ruleRT** rt, zemError* err) {

@@ -243,4 +243,21 @@ int decodeReply(const UPM_msgHdr& hdr, char* body, Out out, zemError* err, const
         [](void* ctx) { static_cast<Out*>(ctx)->clear(); });
 }
 
+// An awaited request whose reply is a counted list of R: done(rc, count, records, reasons) runs
+// from the pump with the decoded list (records in the caller's scope) or the reasons it failed.
+template <class R, class In, class Done>
+int requestAwaitedList(int32_t component, int32_t req, const In& inputs, Done done, uint64_t* ticket,
+                       zemError* err, const char* unit, unsigned line) {
+    return requestAwaited(
+        component, req, inputs,
+        [done = std::move(done), unit, line](const UPM_msgHdr& hdr, char* body) {
+            int32_t count = 0;
+            R* records = nullptr;
+            zemError e;
+            const int rc = decodeReply(hdr, body, list(&count, &records), &e, unit, line);
+            done(rc, count, records, e);
+        },
+        ticket, err);
+}
+
 } // namespace zr::call
