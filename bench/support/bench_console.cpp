@@ -92,13 +92,22 @@ void RunFor(int ms) {
     RunUntil([] { return false; }, ms);
 }
 
+namespace {
+// CPU seconds under which a process is idle for quietMs: 10 ms, or 2 % of a core over longer
+// spells (the stall probe's timer and the windows' own timers cost about 1.5 % with every window
+// open).
+double IdleCpu(int quietMs) {
+    return std::max(0.010, 0.02 * quietMs / 1000.0);
+}
+} // namespace
+
 bool WaitIdle(int quietMs, int limitMs) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < limitMs) {
         const double c0 = CpuSeconds();
         RunFor(quietMs);
-        if (CpuSeconds() - c0 < 0.010) return true;
+        if (CpuSeconds() - c0 < IdleCpu(quietMs)) return true;
     }
     return false;
 }
@@ -271,7 +280,7 @@ bool SimDomain::WaitIdle(int quietMs, int limitMs) {
     while (t.elapsed() < limitMs) {
         const double c0 = CpuSeconds(), s0 = SimCpuSeconds();
         RunFor(quietMs);
-        if (CpuSeconds() - c0 < 0.010 && SimCpuSeconds() - s0 < 0.010) return true;
+        if (CpuSeconds() - c0 < IdleCpu(quietMs) && SimCpuSeconds() - s0 < IdleCpu(quietMs)) return true;
     }
     return false;
 }

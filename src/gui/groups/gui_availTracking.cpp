@@ -92,8 +92,8 @@ gui_AvailTracking_Console_c* gui_AvailTracking_Console_c::Instance() {
 }
 
 // The events of a group from..to as the console lists them, and the group's state at from.
-static bool readEvents(const rc_resourceID& rid, int32_t from, int32_t to, std::vector<em_downtimeEvent>* events,
-                       int32_t* state, zemError* err) {
+static bool readEvents(const rc_resourceID& rid, int32_t from, int32_t to,
+                       std::vector<em_downtimeEvent>* events, int32_t* state, zemError* err) {
     rc_resourceID id = rid;
     int32_t n = 0;
     em_downtimeEvent* evs = nullptr;
@@ -174,6 +174,7 @@ gui_AvailTracking_Console_c::gui_AvailTracking_Console_c() : tk_Window(QStringLi
 }
 
 gui_AvailTracking_Console_c::~gui_AvailTracking_Console_c() {
+    GUI_ZEM_CancelRuleFolderWait(groupsWait_);
     if (details_) {
         details_->DetachConsole();
         details_->Close();
@@ -187,13 +188,45 @@ int gui_AvailTracking_Console_c::RangeChoice() const {
 }
 
 void gui_AvailTracking_Console_c::NotifyAllDisplays_CB() {
-    Pvt_RebuildGroupCombo();
+    Pvt_ReadGroupCombo();
 }
 void gui_AvailTracking_Console_c::DomainRuleList_Changed_CB() {
-    Pvt_RebuildGroupCombo();
+    Pvt_ReadGroupCombo();
 }
 
+void gui_AvailTracking_Console_c::Pvt_ReadGroupCombo() {
+    GUI_ZEM_CancelRuleFolderWait(groupsWait_);
+    groupsWait_ = GUI_ZEM_ReadRuleFolderAwaited(1, [this](bool read) {
+        groupsWait_ = 0;
+        if (read) {
+            Pvt_RebuildGroupCombo(true);
+        } else { // reported: no group to choose
+            groupCombo_->StartRebuild();
+            groupCombo_->EndRebuild();
+        }
+    });
+}
+
+namespace {
+// Whether the chooser lists these groups already, in this order (the groups' ids are their names).
+bool ShowsGroups(const UIConv_dynCombo_c& combo, const std::vector<rum_ruleSummary>& all) {
+    int i = 0;
+    for (const rum_ruleSummary& s : all) {
+        if (s.ruleType != RUM_RULE_AVAIL) continue;
+        const tk_ComboRow* row = combo.At(i++);
+        if (!row || row->Text() !=
+                        QString::fromUtf8(s.rule.name, qsizetype(strnlen(s.rule.name, sizeof s.rule.name))))
+            return false;
+    }
+    return i == combo.Count();
+}
+} // namespace
+
 void gui_AvailTracking_Console_c::Pvt_RebuildGroupCombo(bool kept) {
+    if (kept)
+        if (const std::vector<rum_ruleSummary>* all = GUI_ZEM_KnownRuleSummaries(1))
+            if (ShowsGroups(*groupCombo_, *all)) return; // a reconnection: nothing changed
+
     groupCombo_->StartRebuild();
     gui_ZEM_ruleSummaries groups(1, kept);
     while (const rum_ruleSummary* s = groups.Next()) {

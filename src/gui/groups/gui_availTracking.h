@@ -86,6 +86,9 @@ private:
     bool Fetch(int32_t from, int32_t to, std::vector<em_downtimeEvent>* events, int32_t* state);
     // kept: from the group summaries the console keeps, not read anew.
     void Pvt_RebuildGroupCombo(bool kept = false);
+    // Reads the groups anew with the reply awaited (shared with the main window's read), then
+    // rebuilds the chooser from them.
+    void Pvt_ReadGroupCombo();
     void Pvt_RebuildEventList();
     void ShowDates();
     void ClearFigures();
@@ -108,6 +111,7 @@ private:
     QComboBox* rangeCombo_ = nullptr;
     gui_AvailTracking_Chart_c* chart_ = nullptr;
     gui_AvailTracking_EvtDetails_c* details_ = nullptr;
+    uint64_t groupsWait_ = 0; // the read of the groups waited for
 };
 
 // The details of one event with the causes the operator may give it.

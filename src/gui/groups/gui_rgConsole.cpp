@@ -239,17 +239,18 @@ void gui_rgConsole_c::Pvt_ReadFilters() {
 // A rebuild of the group list: the groups (read with the reply awaited, or those kept) and the
 // rows made of them a few milliseconds at a time from the event loop, with the busy pointer on.
 struct gui_rgConsole_c::GroupFill {
-    uint64_t ticket = 0;
+    uint64_t wait = 0;    // the shared read of the folder waited for
     bool replied = false; // the groups are in
     std::vector<rum_ruleSummary> groups;
     size_t next = 0;
     std::vector<std::unique_ptr<UIConv_dynVtList_Button_c>> rows;
     std::vector<rum_ruleSummary> notices; // those after the groups came in, in their order
     int deletedAt = -1;                   // the selected group was deleted: select the row here
+    bool count = false;                   // the groups were just read: the status bar counts them
 
     GroupFill() { UIConv_WaitCursor_Set(nullptr); }
     ~GroupFill() {
-        if (ticket && !replied) UPM_cancelAwaited(ticket);
+        if (wait && !replied) GUI_ZEM_CancelRuleFolderWait(wait);
         UIConv_WaitCursor_Clear(nullptr);
     }
     GroupFill(const GroupFill&) = delete;
@@ -265,7 +266,8 @@ void gui_rgConsole_c::Pvt_RebuildRuleListField(bool known) {
     if (gui_no_agent_mode_flag) return;
     // A read on its way (or about to go) comes after whatever asked for this in the agent's
     // stream, and its rows are made with the filter as it is then.
-    if (fill_ && !fill_->replied && (UPM_awaiting(fill_->ticket) || (known && !fill_->ticket))) return;
+    if (fill_ && !fill_->replied && (GUI_ZEM_RuleFolderWaiting(fill_->wait) || (known && !fill_->wait)))
+        return;
     if (fill_ && fill_->replied && known) { // the filter changed while the rows were made
         fill_->next = 0;
         fill_->rows.clear();
@@ -303,45 +305,31 @@ void gui_rgConsole_c::Pvt_FillRead(uint64_t reads) {
             Pvt_FillTake(kept, true);
             return;
         }
-    auto replied = [this, generation](int rc, int32_t count, rum_ruleSummary* rules, const zemError& e) {
-        if (generation != fillGeneration_ || !fill_) {
-            if (rules) rc_free(rules);
-            return;
-        }
-        fill_->replied = true;
-        // A failure is reported as a read's: the operator may answer a question meanwhile.
-        gui_ZEM_ruleSummaryList read(1, rc, count, rules, e);
+    // Read with the reply awaited, together with any other window reading the folder now.
+    const uint64_t wait = GUI_ZEM_ReadRuleFolderAwaited(1, [this, generation](bool) {
         if (generation != fillGeneration_ || !fill_) return;
+        fill_->replied = true;
         Pvt_FillTake(GUI_ZEM_KnownRuleSummaries(1), true);
-    };
-    rum_ruleFolderID folder{};
-    snprintf(folder.name, sizeof folder.name, "%s", GUI_AvailRuleFolderID);
-    zemError err;
-    uint64_t ticket = 0;
-    const int rc = rum_ListRulesAwaited(&folder, replied, &ticket, &err);
+    });
     if (generation != fillGeneration_ || !fill_) { // a lost connection rebuilt the list meanwhile
-        if (rc == 0) UPM_cancelAwaited(ticket);
+        GUI_ZEM_CancelRuleFolderWait(wait);
         return;
     }
-    if (rc != 0) {
-        replied(1, 0, nullptr, err);
-        return;
-    }
-    fill_->ticket = ticket;
+    fill_->wait = wait;
 }
 
 // all: the rule folder's summaries (null: none); read: just read, so the status bar counts them.
 void gui_rgConsole_c::Pvt_FillTake(const std::vector<rum_ruleSummary>* all, bool read) {
     GroupFill& f = *fill_;
     f.replied = true;
-    if (read) status_->ClearGroups();
     if (all) {
         f.groups.reserve(all->size());
-        for (const rum_ruleSummary& s : *all) {
-            if (!GUI_RGIsGroup(s)) continue;
-            f.groups.push_back(s);
-            if (read) status_->Group(UIConv_RecordKey(s), s.resourceState); // whatever the filter
-        }
+        for (const rum_ruleSummary& s : *all)
+            if (GUI_RGIsGroup(s)) f.groups.push_back(s);
+    }
+    if (read) {
+        status_->StartRecount();
+        f.count = true; // in the slices, with the rows
     }
     Pvt_FillSlice();
 }
@@ -354,6 +342,7 @@ void gui_rgConsole_c::Pvt_FillSlice() {
     const bool held = GUI_ListRowsHeldForTests();
     while (f.next < f.groups.size() && !held) {
         const rum_ruleSummary& s = f.groups[f.next++];
+        if (f.count) status_->Group(UIConv_RecordKey(s), s.resourceState); // whatever the filter
         const GUI_RGFilterResult r = GUI_RGRuleOKForFilter(s, radioValue_, nodeFilter_.constData());
         if (r == GUI_RGFilterResult::BadRadio) {
             UICONV_INTERNAL_ERROR("Pvt_RuleOKForFilter: Bad radio_button_id");
@@ -378,6 +367,7 @@ void gui_rgConsole_c::Pvt_FillFinish() {
         for (auto& row : f->rows)
             list_->AddDynButton(std::move(row));
     });
+    if (f->count) status_->EndRecount(); // the groups the read did not name are gone
     if (f->deletedAt >= 0 && !list_->GetSelectedButton()) list_->PostAction_OnDeletingItem(f->deletedAt);
     // Then what changed after the groups were read, in the order it happened.
     for (rum_ruleSummary& s : f->notices)

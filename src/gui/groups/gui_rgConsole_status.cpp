@@ -107,25 +107,35 @@ void gui_rgStatusBar_c::Changed() {
     if (bar_ && !redraw_.isActive()) redraw_.start();
 }
 
-void gui_rgStatusBar_c::ClearGroups() {
-    groups_.clear();
-    for (int& c : counts_)
-        c = 0;
-    Changed();
+void gui_rgStatusBar_c::StartRecount() {
+    ++recount_;
 }
 
 void gui_rgStatusBar_c::Group(const QString& name, int32_t state) {
     const Count now = CountOf(state);
     auto it = groups_.find(name);
     if (it == groups_.end()) {
-        groups_.insert(name, int8_t(now));
+        groups_.insert(name, GroupEntry{int8_t(now), recount_});
     } else {
-        if (*it == now) return;
-        counts_[*it]--;
-        *it = int8_t(now);
+        it->recount = recount_;
+        if (it->count == now) return;
+        counts_[it->count]--;
+        it->count = int8_t(now);
     }
     counts_[now]++;
     Changed();
+}
+
+void gui_rgStatusBar_c::EndRecount() {
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (it->recount == recount_) {
+            ++it;
+            continue;
+        }
+        counts_[it->count]--;
+        it = groups_.erase(it);
+        Changed();
+    }
 }
 
 void gui_rgStatusBar_c::ClearNodes() {

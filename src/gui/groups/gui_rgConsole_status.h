@@ -23,9 +23,11 @@ public:
     explicit gui_rgStatusBar_c(QMainWindow* window); // null window: counts only
     ~gui_rgStatusBar_c();
 
-    // Groups: a rebuild starts over, then reports every group; a notice reports one.
-    void ClearGroups();
+    // Groups: a notice reports one. A rebuild starts a recount, reports every group, and ends
+    // it: the groups not reported since it started are gone then (until then they still count).
+    void StartRecount();
     void Group(const QString& name, int32_t resourceState);
+    void EndRecount();
     // Nodes: the same for node states (2 running; anything else: no running agent).
     void ClearNodes();
     void Node(const QString& name, int32_t nodeState);
@@ -48,7 +50,12 @@ private:
     void Changed();
 
     int counts_[Counts] = {};
-    QHash<QString, int8_t> groups_;
+    struct GroupEntry {
+        int8_t count;     // Count
+        uint32_t recount; // the recount that last saw the group
+    };
+    QHash<QString, GroupEntry> groups_;
+    uint32_t recount_ = 0;
     std::map<QString, int32_t> nodes_; // sorted by name
     QPointer<QStatusBar> bar_;
     QLabel* domain_ = nullptr;

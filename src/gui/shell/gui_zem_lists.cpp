@@ -14,6 +14,7 @@
 #include "rm.h"
 #include "sam.h"
 #include "sec.h"
+#include "upm_transport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,10 +65,14 @@ std::map<std::string, SharedRead> g_shared;
 GUI_ZEM_SharedReads::GUI_ZEM_SharedReads() {
     g_shared.clear();
     g_shareDepth++;
+    // The long lists some windows await go out once every window has read what it reads now:
+    // otherwise each read would wait behind them.
+    UPM_holdAwaited();
 }
 
 GUI_ZEM_SharedReads::~GUI_ZEM_SharedReads() {
     if (--g_shareDepth == 0) g_shared.clear();
+    UPM_releaseAwaited();
 }
 
 void GUI_ZEM_ForgetSharedReads() {
@@ -532,6 +537,90 @@ gui_ZEM_ruleSummaries::gui_ZEM_ruleSummaries(int folderType, bool kept, const ch
 const rum_ruleSummary* gui_ZEM_ruleSummaries::Next() {
     if (kept_) return next_ < kept_->size() ? &(*kept_)[next_++] : nullptr;
     return read_->GetNextRule();
+}
+
+namespace {
+// The shared awaited reads of the two folders, and who waits for them.
+struct RuleFolderWait {
+    uint64_t id;
+    int folder;    // 0 or 1
+    uint64_t read; // the read waited for
+    GUI_ZEM_RuleFolderDone done;
+};
+std::vector<RuleFolderWait> g_ruleFolderWaits;
+uint64_t g_ruleFolderTicket[2] = {0, 0}; // the read on its way (0: none)
+uint64_t g_ruleFolderRead[2] = {0, 0};   // serial of the folder's newest read
+uint64_t g_nextRuleFolderWait = 1;
+
+// Runs, one by one, the waits of the folder's read: each done may ask for another read, whose
+// waits are not these.
+void RunRuleFolderWaits(int folder, uint64_t read, bool ok) {
+    for (;;) {
+        auto it = std::find_if(g_ruleFolderWaits.begin(), g_ruleFolderWaits.end(),
+                               [&](const RuleFolderWait& w) { return w.folder == folder && w.read == read; });
+        if (it == g_ruleFolderWaits.end()) return;
+        GUI_ZEM_RuleFolderDone done = std::move(it->done);
+        g_ruleFolderWaits.erase(it);
+        if (done) done(ok);
+    }
+}
+} // namespace
+
+uint64_t GUI_ZEM_ReadRuleFolderAwaited(int folderType, GUI_ZEM_RuleFolderDone done, const char* file,
+                                       unsigned line) {
+    const int f = folderType == 0 ? 0 : 1;
+    const uint64_t id = g_nextRuleFolderWait++;
+    if (g_ruleFolderTicket[f] && UPM_awaiting(g_ruleFolderTicket[f])) {
+        g_ruleFolderWaits.push_back({id, f, g_ruleFolderRead[f], std::move(done)});
+        return id;
+    }
+    // A read lost with its connection is waited for no more.
+    std::erase_if(g_ruleFolderWaits, [&](const RuleFolderWait& w) { return w.folder == f; });
+    const uint64_t read = ++g_ruleFolderRead[f];
+    g_ruleFolderWaits.push_back({id, f, read, std::move(done)});
+    auto replied = [f, read, file, line](int rc, int32_t count, rum_ruleSummary* rules, const zemError& e) {
+        if (g_ruleFolderRead[f] == read) g_ruleFolderTicket[f] = 0;
+        bool ok = false;
+        {
+            // A failure is reported as a read's: the operator may answer a question meanwhile.
+            gui_ZEM_ruleSummaryList list(f, rc, count, rules, e, file, line);
+            ok = GUI_ZEM_KnownRuleSummaries(f) != nullptr;
+        }
+        RunRuleFolderWaits(f, read, ok);
+    };
+    rum_ruleFolderID folder{};
+    snprintf(folder.name, sizeof folder.name, "%s", f == 0 ? GUI_MainRuleFolderID : GUI_AvailRuleFolderID);
+    zemError err;
+    uint64_t ticket = 0;
+    if (rum_ListRulesAwaited(&folder, replied, &ticket, &err) != 0) {
+        replied(1, 0, nullptr, err);
+        return 0;
+    }
+    g_ruleFolderTicket[f] = ticket;
+    return id;
+}
+
+void GUI_ZEM_CancelRuleFolderWait(uint64_t wait) {
+    auto it = std::find_if(g_ruleFolderWaits.begin(), g_ruleFolderWaits.end(),
+                           [&](const RuleFolderWait& w) { return w.id == wait; });
+    if (it == g_ruleFolderWaits.end()) return;
+    const int f = it->folder;
+    const uint64_t read = it->read;
+    g_ruleFolderWaits.erase(it);
+    if (g_ruleFolderRead[f] != read || !g_ruleFolderTicket[f]) return;
+    if (std::none_of(g_ruleFolderWaits.begin(), g_ruleFolderWaits.end(),
+                     [&](const RuleFolderWait& w) { return w.folder == f && w.read == read; })) {
+        UPM_cancelAwaited(g_ruleFolderTicket[f]);
+        g_ruleFolderTicket[f] = 0;
+    }
+}
+
+bool GUI_ZEM_RuleFolderWaiting(uint64_t wait) {
+    return wait &&
+           std::any_of(g_ruleFolderWaits.begin(), g_ruleFolderWaits.end(), [&](const RuleFolderWait& w) {
+               return w.id == wait && UPM_awaiting(g_ruleFolderTicket[w.folder]) &&
+                      g_ruleFolderRead[w.folder] == w.read;
+           });
 }
 
 uint64_t GUI_ZEM_RuleFolderReads(int folderType) {

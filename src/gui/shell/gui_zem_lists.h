@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ protected:
 // reconnection, a list that changed), the first window to build a summary list reads it from the
 // agent and every later one gets a copy of that read, so each list is read once for all windows.
 // A notice delivered meanwhile (from a nested event loop) ends the sharing of what was read before
-// it. Nested scopes share one set of reads; each new scope starts from nothing.
+// it. Nested scopes share one set of reads; each new scope starts from nothing. Awaited requests
+// asked for meanwhile are sent when the scope ends (UPM_holdAwaited).
 class GUI_ZEM_SharedReads {
 public:
     GUI_ZEM_SharedReads();
@@ -266,6 +268,17 @@ private:
     size_t next_ = 0;
     std::optional<gui_ZEM_ruleSummaryList> read_;
 };
+// A whole read of a rule folder with its reply awaited (rum_ListRulesAwaited), shared: whoever asks
+// while one is on its way (or waits to be sent) joins it. Once the reply has come the summaries
+// known are refreshed as by a read (a failure reported once) and each done still waiting runs, in
+// the order they asked, told whether the folder was read. Gives the wait's id, or 0 when the
+// request could not be sent (the failure reported and done run before returning). Cancelling a wait
+// drops its done; a read nobody waits for any more is cancelled. A lost connection forgets the read
+// and its waits, as it forgets awaited requests.
+using GUI_ZEM_RuleFolderDone = std::function<void(bool read)>;
+uint64_t GUI_ZEM_ReadRuleFolderAwaited(int folderType, GUI_ZEM_RuleFolderDone done, GUI_ZEM_CALLSITE);
+void GUI_ZEM_CancelRuleFolderWait(uint64_t wait);
+bool GUI_ZEM_RuleFolderWaiting(uint64_t wait); // its done is still to run
 // How many times the folder was read whole: a window that finds it changed since a notice knows
 // the summaries known are as read after that notice.
 uint64_t GUI_ZEM_RuleFolderReads(int folderType);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // ---- combo boxes ----
 
@@ -36,6 +37,14 @@ tk_Combo::~tk_Combo() = default;
 
 tk_ComboRow* tk_Combo::Add(std::unique_ptr<tk_ComboRow> row, const tk_ComboRow* before) {
     if (!row) return nullptr;
+    if (batching_ && box_ && !before) {
+        tk_ComboRow* r = row.get();
+        rows_.push_back(std::move(row));
+        longest_ = std::max(longest_, int(r->Text().size()));
+        pending_.append(r->Text());
+        return r;
+    }
+    Flush();
     int pos = before ? IndexOf(before) : -1;
     if (pos < 0) pos = int(rows_.size());
     tk_ComboRow* r = row.get();
@@ -57,8 +66,56 @@ namespace {
 constexpr int kLargeMaxChars = 64;
 } // namespace
 
+void tk_Combo::StartBatch() {
+    batching_ = true;
+}
+
+void tk_Combo::EndBatch() {
+    batching_ = false;
+    Flush();
+}
+
+void tk_Combo::StartReplace() {
+    Flush();
+    replaced_.clear();
+    if (box_) {
+        replaced_.reserve(qsizetype(rows_.size()));
+        for (const auto& r : rows_)
+            replaced_.append(r->Text());
+    }
+    rows_.clear();
+    selected_ = -1;
+    replacing_ = true;
+    batching_ = true;
+}
+
+void tk_Combo::Flush() {
+    if (replacing_) {
+        replacing_ = false;
+        const QStringList texts = std::exchange(pending_, QStringList());
+        const QStringList shown = std::exchange(replaced_, QStringList());
+        if (!box_ || texts == shown) return; // the box shows these rows already
+        box_->clear();
+        SizeForRows();
+        box_->insertItems(0, texts);
+        box_->setCurrentIndex(-1); // the choice is the caller's
+        return;
+    }
+    if (pending_.isEmpty()) return;
+    const QStringList texts = std::exchange(pending_, QStringList());
+    if (!box_) return;
+    SizeForRows(); // a large list is made large before its rows go in
+    const int cur = box_->currentIndex();
+    box_->insertItems(box_->count(), texts);
+    if (cur < 0) box_->setCurrentIndex(-1);
+}
+
 void tk_Combo::NoteRow(const QString& text) {
     longest_ = std::max(longest_, int(text.size()));
+    SizeForRows();
+}
+
+void tk_Combo::SizeForRows() {
     if (!box_ || int(rows_.size()) < kLargeRows) return;
     if (!large_)
         MakeLarge();
@@ -95,6 +152,7 @@ void tk_Combo::MakeLarge() {
 }
 
 bool tk_Combo::Remove(tk_ComboRow* row) {
+    Flush();
     const int pos = IndexOf(row);
     if (pos < 0) return false;
     if (box_)
@@ -108,6 +166,9 @@ bool tk_Combo::Remove(tk_ComboRow* row) {
 }
 
 void tk_Combo::Clear() {
+    pending_.clear();
+    replaced_.clear();
+    replacing_ = false;
     if (box_) box_->clear();
     rows_.clear();
     selected_ = -1;
@@ -124,10 +185,12 @@ int tk_Combo::IndexOf(const tk_ComboRow* row) const {
 }
 
 tk_ComboRow* tk_Combo::Selected() const {
+    if (replacing_) return nullptr; // the rows the box shows are gone
     return At(box_ ? box_->currentIndex() : selected_);
 }
 
 bool tk_Combo::Select(const tk_ComboRow* row) {
+    Flush();
     const int pos = IndexOf(row);
     if (pos < 0) return false;
     if (box_)

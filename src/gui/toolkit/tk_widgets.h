@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -59,15 +60,31 @@ public:
     static constexpr int kLargeRows = 200;
     bool Large() const { return large_; }
 
+    // Rows added at the end between StartBatch and EndBatch reach the combo box together at the
+    // end, or when anything else is asked of the combo meanwhile (one insertion for a long list
+    // instead of one each).
+    void StartBatch();
+    void EndBatch();
+    // A batch that replaces every row: the combo is empty (nothing selected) for what is added
+    // until EndBatch, while the box goes on showing the old rows; it keeps them (and its choice)
+    // when the new rows have the same texts in the same order.
+    void StartReplace();
+
 private:
     void NoteRow(const QString& text);
+    void SizeForRows();
     void MakeLarge();
+    void Flush();
 
     QPointer<QComboBox> box_;
     std::vector<std::unique_ptr<tk_ComboRow>> rows_;
     int selected_ = -1; // used when there is no combo box
     int longest_ = 0;   // characters of the longest text added
     bool large_ = false;
+    bool batching_ = false;
+    bool replacing_ = false;
+    QStringList pending_;  // texts of the last rows, not in the box yet
+    QStringList replaced_; // while replacing: the texts the box shows
 };
 
 // The radio buttons inside a container widget. A button's value is its "value" property, else

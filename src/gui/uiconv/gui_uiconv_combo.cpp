@@ -16,7 +16,7 @@ UIConv_dynCombo_c::UIConv_dynCombo_c(tk_Window* window, const char* fieldName, c
 void UIConv_dynCombo_c::StartRebuild() {
     tk_ComboRow* sel = Selected();
     remembered_ = sel ? sel->Text().left(256) : QString();
-    Clear();
+    StartReplace();
 }
 
 UIConv_dynCombo_Button_c* UIConv_dynCombo_c::AddDynButton(std::unique_ptr<UIConv_dynCombo_Button_c> row,
@@ -30,6 +30,7 @@ UIConv_dynCombo_Button_c* UIConv_dynCombo_c::AddDynButton(UIConv_dynCombo_Button
 }
 
 void UIConv_dynCombo_c::EndRebuild() {
+    EndBatch();
     if (remembered_.isEmpty() || !SelectText(remembered_)) {
         if (Count() > 0)
             Select(At(0));

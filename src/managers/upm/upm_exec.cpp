@@ -246,7 +246,8 @@ uint64_t upm_nextTicket = 1;
 // untaken (the simulator does past 8 MB), and two long lists asked for at once would do that. A
 // request waits until the replies of those sent before it have come.
 bool replyOnItsWay() {
-    return std::any_of(upm_awaited.begin(), upm_awaited.end(), [](const Awaited& a) { return a.sent && !a.replied; });
+    return std::any_of(upm_awaited.begin(), upm_awaited.end(),
+                       [](const Awaited& a) { return a.sent && !a.replied; });
 }
 
 int sendRequest(int32_t component, int32_t request, const void* body, size_t length, zemError* err) {
@@ -262,9 +263,13 @@ int sendRequest(int32_t component, int32_t request, const void* body, size_t len
     return 0;
 }
 
+// While held, or while a request waited for goes out before them, awaited requests wait.
+int upm_awaitedHolds = 0;
+bool upm_requestWaitedFor = false;
+
 // Sends the oldest awaited request that waits, when no reply is on its way.
 void sendNextAwaited() {
-    if (replyOnItsWay()) return;
+    if (upm_awaitedHolds > 0 || upm_requestWaitedFor || replyOnItsWay()) return;
     for (Awaited& a : upm_awaited) {
         if (a.sent) continue;
         a.sent = true;
@@ -327,7 +332,9 @@ int UPM_sendAwaited(int32_t component, int32_t request, const void* body, size_t
         PUSH(UPM_ERR_NOT_CONNECTED);
         return 1;
     }
-    const bool now = !replyOnItsWay();
+    const bool now =
+        upm_awaitedHolds == 0 && !replyOnItsWay() &&
+        std::none_of(upm_awaited.begin(), upm_awaited.end(), [](const Awaited& a) { return !a.sent; });
     try {
         Awaited a{upm_nextTicket, component, request, std::move(onReply), false, now, {}};
         if (!now) a.body.assign(static_cast<const char*>(body), static_cast<const char*>(body) + length);
@@ -355,6 +362,14 @@ size_t UPM_awaitedCount() {
     return upm_awaited.size();
 }
 
+void UPM_holdAwaited() {
+    ++upm_awaitedHolds;
+}
+
+void UPM_releaseAwaited() {
+    if (upm_awaitedHolds > 0 && --upm_awaitedHolds == 0) sendNextAwaited();
+}
+
 static UPM_exchangeObserver upm_exchangeObserver = nullptr;
 
 void UPM_setExchangeObserver(UPM_exchangeObserver observer) {
@@ -370,9 +385,18 @@ static int exchangeOnce(int32_t component, int32_t request, const void* body, si
         PUSH(UPM_ERR_SEND);
         return 1;
     }
-    // The replies of awaited requests on their way come first (queued for the pump): the request
-    // goes out once they have come, so that the agent never holds two replies for this client.
+    // The reply of an awaited request on its way comes first (queued for the pump): the request
+    // goes out once it has come, so that the agent never holds two replies for this client. Awaited
+    // requests not sent yet go after this one: it is waited for, they are not.
     UPM_requestTraffic* traffic = nullptr; // set once the request is sent
+    struct Ahead {
+        bool was = upm_requestWaitedFor;
+        Ahead() { upm_requestWaitedFor = true; }
+        ~Ahead() {
+            upm_requestWaitedFor = was;
+            sendNextAwaited();
+        }
+    } ahead;
     for (;;) {
         if (!traffic && !replyOnItsWay()) {
             if (UPM_proxySock == -1) { // not connected, or lost while taking them

@@ -243,6 +243,11 @@ void UPM_cancelAwaited(uint64_t ticket);
 // Whether the request's handler is still to run (not cancelled, nor forgotten with its connection).
 bool UPM_awaiting(uint64_t ticket);
 size_t UPM_awaitedCount(); // awaited requests not yet handed over (cancelled ones included)
+// Awaited requests asked for while held wait to be sent until the last hold is released (a program
+// that is about to ask for several things at once, some waited for: those go first, instead of
+// each waiting for the long lists asked for before them). Holds nest.
+void UPM_holdAwaited();
+void UPM_releaseAwaited();
 namespace upm_detail {
 void forgetAwaited();
 }

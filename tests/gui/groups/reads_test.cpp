@@ -338,8 +338,9 @@ TEST_F(GroupReads, ReconnectionReadsEachListOnce) {
     const std::string before = connect_currentConnectedNodeName;
     sim.ctl(QStringLiteral("drop"));
     ASSERT_TRUE(waitFor([&] {
+        // The long lists go out one after the other once the windows have read the rest.
         return UPM_isProxyConnected() && !gui_domainConnection_c::Instance().Disconnected() &&
-               requests(ZR_COMP_RUM, RUM_REQ_LIST_RULES) > 0;
+               requests(ZR_COMP_RUM, RUM_REQ_LIST_RULES) > 0 && UPM_awaitedCount() == 0;
     }));
     deliver();
     report("reconnection");

@@ -312,6 +312,57 @@ TEST_F(ToolkitTest, ComboRowsAndSelection) {
     }
 }
 
+// A batch reaches the box in one insertion, made large first when it is long; a replacing batch
+// leaves the box alone (and its choice) when the rows come back the same, and replaces them when not.
+TEST_F(ToolkitTest, ComboBatchesInsertOnceAndReplacingWithTheSameRowsLeavesTheBox) {
+    QComboBox box;
+    tk_Combo combo(&box);
+    int inserted = 0, removed = 0, choices = 0;
+    QObject::connect(box.model(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(box.model(), &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+    QObject::connect(&box, &QComboBox::currentIndexChanged, [&] { ++choices; });
+    auto fill = [&](int n, const char* prefix) {
+        for (int i = 0; i < n; ++i)
+            combo.Add(std::make_unique<tk_ComboRow>(QString("%1%2").arg(prefix).arg(i), i));
+    };
+    combo.StartBatch();
+    fill(tk_Combo::kLargeRows + 50, "rg");
+    EXPECT_EQ(box.count(), 0) << "nothing reaches the box before the batch ends";
+    combo.EndBatch();
+    EXPECT_EQ(inserted, 1);
+    ASSERT_EQ(box.count(), tk_Combo::kLargeRows + 50);
+    EXPECT_EQ(box.itemText(7), "rg7");
+    EXPECT_TRUE(combo.Large());
+    EXPECT_EQ(combo.Selected(), nullptr);
+    ASSERT_TRUE(combo.SelectText("rg42"));
+
+    // The same rows again: the box is left as it is, the choice with it (on the new rows).
+    inserted = removed = choices = 0;
+    combo.StartReplace();
+    EXPECT_EQ(combo.Selected(), nullptr) << "the old rows are gone while the new ones come";
+    fill(tk_Combo::kLargeRows + 50, "rg");
+    combo.EndBatch();
+    EXPECT_EQ(inserted + removed + choices, 0);
+    ASSERT_NE(combo.Selected(), nullptr);
+    EXPECT_EQ(combo.Selected()->Text(), "rg42");
+    EXPECT_EQ(combo.Selected(), combo.At(42));
+
+    // Other rows: replaced at once, nothing chosen; a row added before another mid-batch goes
+    // where it belongs.
+    combo.StartReplace();
+    fill(3, "node");
+    combo.Add(std::make_unique<tk_ComboRow>("All Nodes", -1), combo.At(0));
+    combo.Add(std::make_unique<tk_ComboRow>("node3", 3));
+    combo.EndBatch();
+    EXPECT_EQ(removed, 1);
+    ASSERT_EQ(box.count(), 5);
+    EXPECT_EQ(box.itemText(0), "All Nodes");
+    EXPECT_EQ(box.itemText(4), "node3");
+    EXPECT_EQ(combo.At(4)->Text(), "node3");
+    EXPECT_EQ(combo.Selected(), nullptr);
+    EXPECT_EQ(box.currentIndex(), -1);
+}
+
 // A list of every process of a large domain: its width does not come from measuring every row
 // (one very long text among them does not widen the box), typing filters the rows by any part of
 // their text, and leaving the field chooses the row named or shows the chosen row again.

@@ -12,8 +12,13 @@
 #include <cstdlib>
 
 #include "gui_availTracking.h"
+#include "gui_datachange.h"
 #include "gui_availTrackingChart.h"
 #include "rm_records.h"
+#include "rm.h"
+#include "gui_connect.h"
+#include "gui_rgConsole_status.h"
+#include "gui_rgConsole.h"
 #include "tracking_fixture.h"
 #include "upm_transport.h"
 
@@ -81,6 +86,60 @@ TEST_F(Tracking, OpensFromTheMainWindowOrSaysThereIsNoData) {
     ASSERT_NE(rg, nullptr);
     EXPECT_EQ(rg->currentText(), QStringLiteral("web"));
     EXPECT_EQ(rg->count(), 4);
+}
+
+// The group chooser and the main window read the groups together, with the reply awaited: a
+// reconnection reads the folder once and leaves the chooser as it was (no rows made again); a group
+// deleted meanwhile leaves the chooser and the status bar's counts once the groups are read again.
+TEST_F(Tracking, GroupChooserAndMainWindowShareOneReadOfTheGroups) {
+    ASSERT_NO_FATAL_FAILURE(startConsole());
+    mainCommand(20009, "web");
+    ASSERT_NE(console(), nullptr);
+    auto* rg = qobject_cast<QComboBox*>(console()->FindField(QStringLiteral("FID_RG")));
+    ASSERT_NE(rg, nullptr);
+    ASSERT_EQ(rg->count(), 4);
+    int rowsChanged = 0;
+    QObject::connect(rg->model(), &QAbstractItemModel::rowsRemoved, [&] { ++rowsChanged; });
+    QObject::connect(rg->model(), &QAbstractItemModel::rowsInserted, [&] { ++rowsChanged; });
+    gui_rgStatusBar_c* status = mainConsoleP->StatusBar();
+    auto counted = [&] {
+        int n = 0;
+        for (int c = 0; c < gui_rgStatusBar_c::Counts; ++c)
+            n += status->GroupCount(gui_rgStatusBar_c::Count(c));
+        return n;
+    };
+    EXPECT_EQ(counted(), 4);
+    auto settled = [&] {
+        return waitFor([] {
+            return UPM_isProxyConnected() && !gui_domainConnection_c::Instance().Disconnected() &&
+                   !mainConsoleP->Filling() && UPM_awaitedCount() == 0;
+        });
+    };
+
+    UPM_resetTraffic();
+    sim.ctl(QStringLiteral("drop"));
+    ASSERT_TRUE(waitFor([] { return UPM_requestTrafficFor(ZR_COMP_RUM, RUM_REQ_LIST_RULES).requests > 0; }));
+    ASSERT_TRUE(settled());
+    deliver();
+    EXPECT_EQ(UPM_requestTrafficFor(ZR_COMP_RUM, RUM_REQ_LIST_RULES).requests, 1u);
+    EXPECT_EQ(rowsChanged, 0);
+    EXPECT_EQ(rg->count(), 4);
+    EXPECT_EQ(rg->currentText(), QStringLiteral("web"));
+    EXPECT_EQ(counted(), 4);
+
+    rum_ruleID db{};
+    snprintf(db.name, sizeof db.name, "db");
+    zemError err;
+    ASSERT_EQ(rum_DeactivateRule(&db, &err), 0); // an enabled rule is not deleted
+    ASSERT_EQ(rum_DeleteRule(&db, &err), 0);
+    deliver();
+    gui_g_centralDataChangeNotifier.DomainRuleList_Changed(); // as the main window's Delete does
+    ASSERT_TRUE(waitFor([&] { return rg->count() == 3; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(rg->findText(QStringLiteral("db")), -1);
+    EXPECT_EQ(rg->currentText(), QStringLiteral("web"));
+    EXPECT_EQ(mainConsoleP->GroupList()->FindButtonByKey(QStringLiteral("db")), nullptr);
+    EXPECT_EQ(counted(), 3);
 }
 
 TEST_F(Tracking, OnlineMarkersStartTheRange) {

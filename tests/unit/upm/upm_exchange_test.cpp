@@ -398,6 +398,49 @@ TEST_F(ExchangeTest, ARequestGoesOutOnceTheRepliesBeforeItHaveCome) {
     EXPECT_EQ(g_delivered, (std::vector<std::string>{"reply 4:r3"}));
 }
 
+TEST_F(ExchangeTest, ARequestWaitedForGoesBeforeAwaitedOnesNotSentYetAndHoldsKeepThemBack) {
+    static int calls = 0;
+    calls = 0;
+    peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
+        ++calls;
+        c.reply(rq, cat({be32(1), cstr(("r" + std::to_string(calls)).c_str())}));
+    });
+    auto handler = [](const UPM_msgHdr&, char* b) {
+        g_delivered.push_back(std::string(b + 4));
+        free(b);
+    };
+    auto waitedFor = [this] {
+        int n = 0;
+        adm_traceElement** ring = nullptr;
+        EXPECT_EQ(UPM_getAgentTraceRing(&n, &ring, &err), 0);
+        std::string text = n == 1 ? ring[0]->text : "";
+        rc_free(ring);
+        return text;
+    };
+    uint64_t a = 0, b = 0, c = 0;
+    // A is on its way, B waits for it; the request waited for takes A's reply and goes before B.
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &a, &err), 0);
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &b, &err), 0);
+    EXPECT_EQ(waitedFor(), "r2");
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(2));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"r1", "r3"}));
+
+    // Held: an awaited request waits, requests waited for go at once; the release sends it.
+    g_delivered.clear();
+    const uint64_t sent = UPM_requestsSent();
+    UPM_holdAwaited();
+    UPM_holdAwaited();
+    ASSERT_EQ(UPM_sendAwaited(9000, 4, nullptr, 0, handler, &c, &err), 0);
+    EXPECT_EQ(UPM_requestsSent() - sent, 0u);
+    EXPECT_EQ(waitedFor(), "r4");
+    UPM_releaseAwaited();
+    EXPECT_EQ(UPM_requestsSent() - sent, 1u); // one hold is left
+    UPM_releaseAwaited();
+    EXPECT_EQ(UPM_requestsSent() - sent, 2u);
+    ASSERT_TRUE(pumpAsTheEventLoopDoes(1));
+    EXPECT_EQ(g_delivered, (std::vector<std::string>{"r5"}));
+}
+
 TEST_F(ExchangeTest, ErrorRepliesAndMalformedReplies) {
     peer.on(9000, 5, [](const Request& rq, PeerConnection& c) { c.replyError(rq, {}); });
     EXPECT_EQ(UPM_clearAgentTraceRing(&err), 1);
