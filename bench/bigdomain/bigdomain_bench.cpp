@@ -10,6 +10,7 @@
 //              service), closed again after each
 //   filter     a storm of group state changes with the main window listing every group, the change
 //              to "On-line Groups", the same storm with that filter (groups leave and enter it),
+//              three times each, alternated (the CPU of each is the median of its three runs),
 //              and the other filter changes (radio buttons, the node chooser, and the find field
 //              where the main window has one)
 //   burst      1000 events in 0.2 s with the event log open
@@ -242,16 +243,41 @@ void filterChange(SimDomain& d, StallProbe& probe, const std::string& what,
 
 void filters(SimDomain& d, StallProbe& probe, int rate, int seconds) {
     const std::string storming = "storm " + std::to_string(rate) + "/s " + std::to_string(seconds) + " s, ";
-    Row all = storm(d, probe, storming + "All Groups", rate, seconds);
-    report(all);
-    filterChange(d, probe, "filter All Groups -> On-line Groups",
-                 [&] { radio(d, "RADIO_ONLINE_RG")->click(); });
-    Row online = storm(d, probe, storming + "On-line Groups", rate, seconds);
-    const double ratio = online.cpu / std::max(all.cpu, 1e-6);
-    char note[64];
-    snprintf(note, sizeof note, "%.2f x All Groups", ratio);
-    if (ratio > kFilteredStormRatio) addOver(online, "CPU > 1.2 x All Groups");
-    report(online, note);
+    // A storm's CPU varies by a quarter from one run to the next on a shared machine: the two are
+    // compared by the medians of alternated runs.
+    constexpr int kPairs = 3;
+    std::vector<Row> all, online;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        if (pair > 0) {
+            radio(d, "RADIO_ALL_RG")->click();
+            d.WaitIdle(300, 60000);
+        }
+        all.push_back(storm(d, probe, storming + "All Groups", rate, seconds));
+        if (pair == 0)
+            filterChange(d, probe, "filter All Groups -> On-line Groups",
+                         [&] { radio(d, "RADIO_ONLINE_RG")->click(); });
+        else
+            radio(d, "RADIO_ONLINE_RG")->click();
+        online.push_back(storm(d, probe, storming + "On-line Groups", rate, seconds));
+    }
+    // The run of median CPU, with the longest stall of them all.
+    auto median = [](std::vector<Row> rows) {
+        const Row worst = *std::max_element(rows.begin(), rows.end(),
+                                            [](const Row& a, const Row& b) { return a.stallMs < b.stallMs; });
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.cpu < b.cpu; });
+        Row r = rows[rows.size() / 2];
+        r.stallMs = worst.stallMs;
+        r.over = worst.over;
+        return r;
+    };
+    const Row allMedian = median(all);
+    Row onlineMedian = median(online);
+    const double ratio = onlineMedian.cpu / std::max(allMedian.cpu, 1e-6);
+    char note[96];
+    snprintf(note, sizeof note, "%.2f x All Groups (CPU: medians of %d alternated runs)", ratio, kPairs);
+    if (ratio > kFilteredStormRatio) addOver(onlineMedian, "CPU > 1.2 x All Groups");
+    report(allMedian, "CPU: median of 3 runs; stall: the longest");
+    report(onlineMedian, note);
     filterChange(d, probe, "filter On-line -> Groups Not On-line",
                  [&] { radio(d, "RADIO_NOTONLINE_RG")->click(); });
     filterChange(d, probe, "filter Groups Not On-line -> All Groups",
