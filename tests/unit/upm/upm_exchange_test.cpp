@@ -101,6 +101,16 @@ protected:
         EXPECT_EQ(mm_openScopeCount(), 0);
     }
 
+    // The peer answers each trace ring request with one line naming its turn: "r1", "r2", ...
+    void answerTraceRingsInTurn() {
+        static int calls = 0;
+        calls = 0;
+        peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
+            ++calls;
+            c.reply(rq, cat({be32(1), cstr(("r" + std::to_string(calls)).c_str())}));
+        });
+    }
+
     AgentPeer peer;
     zemError err{};
 };
@@ -363,12 +373,7 @@ TEST_F(ExchangeTest, AwaitedRepliesComeFromThePumpInStreamOrder) {
 // an awaited request asked for while another's reply is on its way goes out once that reply has
 // come, and a request waited for takes the awaited replies on their way off the stream first.
 TEST_F(ExchangeTest, ARequestGoesOutOnceTheRepliesBeforeItHaveCome) {
-    static int calls = 0;
-    calls = 0;
-    peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
-        ++calls;
-        c.reply(rq, cat({be32(1), cstr(("r" + std::to_string(calls)).c_str())}));
-    });
+    answerTraceRingsInTurn();
     auto handler = [](const UPM_msgHdr& h, char* b) {
         g_delivered.push_back("reply " + std::to_string(h.request) + ":" + std::string(b + 4));
         free(b);
@@ -399,12 +404,7 @@ TEST_F(ExchangeTest, ARequestGoesOutOnceTheRepliesBeforeItHaveCome) {
 }
 
 TEST_F(ExchangeTest, ARequestWaitedForGoesBeforeAwaitedOnesNotSentYetAndHoldsKeepThemBack) {
-    static int calls = 0;
-    calls = 0;
-    peer.on(9000, 4, [](const Request& rq, PeerConnection& c) {
-        ++calls;
-        c.reply(rq, cat({be32(1), cstr(("r" + std::to_string(calls)).c_str())}));
-    });
+    answerTraceRingsInTurn();
     auto handler = [](const UPM_msgHdr&, char* b) {
         g_delivered.push_back(std::string(b + 4));
         free(b);
